@@ -1,0 +1,8 @@
+#include "app/steps.h"
+
+namespace vg {
+
+// Not built yet.
+void GetBasicStats(vt::Console&, Dice&, MainStats&) {}
+
+}  // namespace vg

@@ -1,0 +1,67 @@
+// The two dice of the game, drawing from one random source.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vg {
+
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  // A uniform draw in 0..m-1 (m >= 1).
+  virtual std::uint32_t below(std::uint32_t m) = 0;
+  // Seed from the time of day (or from a fixed seed given beforehand).
+  virtual void seed() = 0;
+};
+
+// xoshiro256** seeded through splitmix64: the same seed throws the same
+// dice on every machine.
+class SeededSource : public RandomSource {
+ public:
+  explicit SeededSource(std::optional<std::uint64_t> fixedSeed = std::nullopt);
+  std::uint32_t below(std::uint32_t m) override;
+  void seed() override;
+  void seedWith(std::uint64_t value);
+  // Folds hours, minutes, seconds and hundredths of the local time of day.
+  static std::uint64_t timeOfDaySeed();
+
+ private:
+  std::uint64_t next();
+  std::optional<std::uint64_t> fixedSeed_;
+  std::uint64_t s_[4]{};
+};
+
+// Test source: each entry is the face of the die to come up (1-based), so a
+// script reads like the dice on the table.  Running out throws.
+class ScriptedSource : public RandomSource {
+ public:
+  ScriptedSource() = default;
+  explicit ScriptedSource(std::vector<std::uint32_t> faces);
+  void push(std::uint32_t face) { faces_.push_back(face); }
+  std::uint32_t below(std::uint32_t m) override;
+  void seed() override { ++seeds_; }
+  std::size_t remaining() const { return faces_.size() - pos_; }
+  std::size_t draws() const { return pos_; }
+  int seeds() const { return seeds_; }
+
+ private:
+  std::vector<std::uint32_t> faces_;
+  std::size_t pos_ = 0;
+  int seeds_ = 0;
+};
+
+class Dice {
+ public:
+  explicit Dice(RandomSource& source) : source_(&source) {}
+  std::int16_t DieSix(std::int16_t count);
+  std::int16_t DieTen();
+  void Seed() { source_->seed(); }
+  RandomSource& source() { return *source_; }
+
+ private:
+  RandomSource* source_;
+};
+
+}  // namespace vg

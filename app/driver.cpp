@@ -1,0 +1,55 @@
+#include "app/driver.h"
+
+#include "app/steps.h"
+#include "console/menu.h"
+#include "console/prompts.h"
+#include "console/virtual_screen.h"
+
+namespace vg {
+
+void Generate(vt::Console& con, Dice& dice, Character& ch) {
+  con.setMode(25);
+  FirstScreen(con);
+  WhichDBase(con, ch.skillFileName, ch.careerFileName);
+  for (int n = 1; n <= MAXSKILLS; ++n) {
+    ch.skills[n].name.clear();
+    ch.skills[n].total = -1;
+  }
+  dice.Seed();
+  ch.traits.gender = PickGender(con, dice);
+  SelectCategory(con, dice, ch.traits);
+  GetBasicStats(con, dice, ch.traits);
+  GetTermLengths(con, dice, ch.traits);
+  MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, ch.skillFileName.view(),
+             ch.careerFileName.view());
+
+  // The notice before the sheet.
+  vt::Header(con);
+  con.textColor(15);
+  con.textBackground(0);
+  con.writeln("The program will next show you as much of the character");
+  con.writeln("sheet as will fit on the screen.  Don't worry the whole thing");
+  con.writeln("will be in the output text file.");
+  con.writeln();
+  con.textColor(13);
+  con.writeln("WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!");
+  con.textColor(15);
+  con.writeln();
+  vt::ReturnKey(con, "to view the character.", true);
+
+  con.setMode(50);
+  {
+    vt::Screen page(false);
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, Today());
+    page.Show(con);
+    con.textColor(15);
+    con.textBackground(0);
+    con.readKey();  // any key; an extended key's second byte stays pending
+    FileCharacter(page);
+  }
+  con.clrScr();
+  con.setMode(25);
+  FinishedScreen(con);
+}
+
+}  // namespace vg

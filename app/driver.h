@@ -1,0 +1,13 @@
+// The generation driver: the fixed sequence of one run.
+#pragma once
+
+#include "app/dice.h"
+#include "app/record.h"
+#include "console/console.h"
+
+namespace vg {
+
+// Runs one generation from the title pages to the closing page.
+void Generate(vt::Console& con, Dice& dice, Character& ch);
+
+}  // namespace vg

@@ -1,0 +1,52 @@
+// The steps of a generation run, in the order the driver calls them.
+#pragma once
+
+#include <string_view>
+
+#include "app/dice.h"
+#include "app/record.h"
+#include "app/work_tables.h"
+#include "console/console.h"
+#include "console/virtual_screen.h"
+
+namespace vg {
+
+struct SheetDate {
+  int month = 1;
+  int day = 1;
+  int year = 2000;
+};
+SheetDate Today();
+
+inline constexpr std::string_view OUTPUTFILE = "VRTLCHAR.TXT";
+
+// Title pages and the closing page.
+void FirstScreen(vt::Console& con);
+void FinishedScreen(vt::Console& con);
+
+// Which database edition; records the two file names only.
+void WhichDBase(vt::Console& con, String26& skillFileName, String26& careerFileName);
+
+// Body and attributes.
+String8 PickGender(vt::Console& con, Dice& dice);
+void GetZeroBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
+void GetLowBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
+void GetNormalBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
+void GetHighBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
+void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits);
+void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits);
+void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
+
+// Careers, skills, nationality, names and languages.
+void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
+                MainSkills& langs, MainStats& traits,
+                std::string_view skillFileName, std::string_view careerFileName);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits);
+void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
+
+// The sheet and its filing.
+void MakeSheet(vt::Screen& page, const MainStats& traits, const MainSkills& skills,
+               const MainSkills& langs, SheetDate date);
+void FileCharacter(const vt::Screen& page, std::string_view fileName = OUTPUTFILE);
+
+}  // namespace vg

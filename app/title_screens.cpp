@@ -1,0 +1,98 @@
+#include "app/steps.h"
+#include "console/prompts.h"
+
+namespace vg {
+
+namespace {
+
+void Line(vt::Console& con, std::string_view text) { con.writeln(text); }
+
+}  // namespace
+
+void FirstScreen(vt::Console& con) {
+  // Page 1: the notice.
+  vt::Header(con);
+  con.textColor(15);
+  con.textBackground(0);
+  Line(con, "This character generator is written and maintained by the vortelgen developers.");
+  Line(con, "");
+  Line(con, "The VORTEL game, its setting, rules and terms belong to their rights holders;");
+  Line(con, "their material appears here only as far as a player needs it to build a");
+  Line(con, "character, and no claim is made on it.");
+  Line(con, "");
+  Line(con, "Please read the following before you go on:");
+  con.textColor(12);
+  Line(con, "THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR");
+  Line(con, "IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,");
+  Line(con, "FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT.  IN NO EVENT SHALL THE");
+  Line(con, "AUTHORS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY ARISING FROM, OUT");
+  Line(con, "OF OR IN CONNECTION WITH THE SOFTWARE OR ITS USE, INCLUDING ANY LOSS OF DATA");
+  Line(con, "OR ANY CHARACTER LOST TO THE DICE.");
+  con.textColor(15);
+  Line(con, "");
+  Line(con, "You may copy and give away this program freely, as long as it stays whole,");
+  Line(con, "unchanged and free of charge, with its data files and its readme.  Selling");
+  Line(con, "it, or bundling it with anything that is sold, needs written permission.");
+  Line(con, "Characters you make with it are yours to use in your own games.");
+  Line(con, "");
+  Line(con, "Thanks to every player and game master who tested it and sent corrections.");
+  Line(con, "");
+  vt::ReturnKey(con, "to continue.", true);
+
+  // Page 2: how the menus work, and where the rules differ.
+  vt::Header(con);
+  con.textColor(15);
+  con.textBackground(0);
+  con.write("All screens with a ");
+  con.textBackground(1);
+  con.write("blue highlight bar( like this)");
+  con.textBackground(0);
+  con.writeln(" operate this way:");
+  Line(con, "use the up and down arrow keys to select your choice,");
+  Line(con, "then press the enter/return key to confirm/accept it.");
+  Line(con, "");
+  con.textColor(12);
+  Line(con, "Deviations from the generation rules in the various paper rpg rulebooks:");
+  con.textColor(15);
+  Line(con, "1) Female's Consciousness & Life Levels calculated by rule's mass formula,");
+  Line(con, "   yet final reported mass calculated ( size * 2) + 40 + body type modifier.");
+  Line(con, "");
+  Line(con, "2) Sea Military, Interface Military, Independent Trader, ");
+  Line(con, "   and Smuggler/Pirate careers receive English for free.");
+  Line(con, "");
+  Line(con, "3) Academics receive 1 skill point in each of their three academic specialties.");
+  Line(con, "");
+  Line(con, "4) The Info Warrior career was added for this program; no rulebook has it.");
+  Line(con, "");
+  Line(con, "5) For more details see the readme.txt file that came with the software.");
+  Line(con, "");
+  Line(con, "Comments, corrections and requests for permission to republish are welcome");
+  Line(con, "on the vortelgen project's issue tracker, where the source is kept as well.");
+  Line(con, "");
+  vt::ReturnKey(con, "to continue.", true);
+}
+
+void FinishedScreen(vt::Console& con) {
+  con.write('\a');
+  vt::Header(con);
+  con.textColor(15);
+  con.textBackground(0);
+  Line(con, "The program is done.");
+  Line(con, "");
+  Line(con, "Your character has been saved( attached) at the end of the file called");
+  Line(con, "VRTLCHAR.TXT ( the program will create the file if not found).");
+  Line(con, "");
+  Line(con, "Additional characters are just added at the end of the file.");
+  Line(con, "");
+  Line(con, "You should either cut and paste the characters into permanent files,");
+  Line(con, "or just rename VRTLCHAR.TXT before running the software again.");
+  Line(con, "");
+  Line(con, "This output file is designed for non-proportional printing.");
+  Line(con, "");
+  Line(con, "Try Win3.11/Win95 Notepad, or your own word processor to print it.");
+  Line(con, "Use tiny margins ( left,right, top, and bottom) and it will fit on one page.");
+  Line(con, "");
+  vt::ReturnKey(con, "to exit program.", true);
+}
+
+}  // namespace vg

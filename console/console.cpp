@@ -1,0 +1,208 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vt {
+
+Console::Console(Backend* backend)
+    : backend_(backend),
+      cells_(kColumns * kMaxRows),
+      dirty_(kColumns * kMaxRows, true),
+      dirtyCount_(kColumns * kMaxRows) {}
+
+void Console::setMode(int rows) {
+  rows_ = rows >= kMaxRows ? kMaxRows : 25;
+  wx1_ = 1;
+  wy1_ = 1;
+  wx2_ = kColumns;
+  wy2_ = rows_;
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
+  std::fill(dirty_.begin(), dirty_.end(), true);
+  dirtyCount_ = static_cast<int>(dirty_.size());
+  cx_ = 1;
+  cy_ = 1;
+  if (backend_) backend_->modeChanged(*this);
+}
+
+void Console::window(int x1, int y1, int x2, int y2) {
+  if (x1 < 1 || y1 < 1 || x2 > kColumns || y2 > rows_ || x1 > x2 || y1 > y2)
+    return;
+  wx1_ = x1;
+  wy1_ = y1;
+  wx2_ = x2;
+  wy2_ = y2;
+  cx_ = 1;
+  cy_ = 1;
+}
+
+void Console::textColor(int color) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (color & 0x8F));
+}
+
+void Console::textBackground(int color) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
+}
+
+void Console::gotoXY(int x, int y) {
+  if (x < 1 || y < 1 || x > wx2_ - wx1_ + 1 || y > wy2_ - wy1_ + 1) return;
+  cx_ = x;
+  cy_ = y;
+}
+
+void Console::put(int x, int y, Cell c) {
+  int i = index(x, y);
+  if (cells_[i] == c) return;
+  cells_[i] = c;
+  if (!dirty_[i]) {
+    dirty_[i] = true;
+    ++dirtyCount_;
+  }
+}
+
+void Console::clrScr() {
+  for (int y = wy1_; y <= wy2_; ++y)
+    for (int x = wx1_; x <= wx2_; ++x) put(x, y, Cell{' ', attr_});
+  cx_ = 1;
+  cy_ = 1;
+}
+
+void Console::clrEol() {
+  for (int x = wx1_ + cx_ - 1; x <= wx2_; ++x)
+    put(x, wy1_ + cy_ - 1, Cell{' ', attr_});
+}
+
+void Console::scrollUp() {
+  for (int y = wy1_; y < wy2_; ++y)
+    for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y + 1)]);
+  for (int x = wx1_; x <= wx2_; ++x) put(x, wy2_, Cell{' ', attr_});
+}
+
+void Console::newline() {
+  cx_ = 1;
+  if (wy1_ + cy_ - 1 >= wy2_)
+    scrollUp();
+  else
+    ++cy_;
+}
+
+void Console::advance() {
+  if (wx1_ + cx_ - 1 >= wx2_)
+    newline();
+  else
+    ++cx_;
+}
+
+void Console::write(char c) {
+  auto b = static_cast<std::uint8_t>(c);
+  switch (b) {
+    case 7:
+      bell();
+      return;
+    case 8:
+      if (cx_ > 1) --cx_;
+      return;
+    case 10:
+      if (wy1_ + cy_ - 1 >= wy2_)
+        scrollUp();
+      else
+        ++cy_;
+      return;
+    case 13:
+      cx_ = 1;
+      return;
+    default:
+      put(wx1_ + cx_ - 1, wy1_ + cy_ - 1, Cell{b, attr_});
+      advance();
+  }
+}
+
+void Console::write(std::string_view s) {
+  for (char c : s) write(c);
+}
+
+void Console::writeln(std::string_view s) {
+  write(s);
+  newline();
+}
+
+void Console::bell() {
+  ++bells_;
+  ++totalBells_;
+}
+
+void Console::insLine() {
+  int row = wy1_ + cy_ - 1;
+  for (int y = wy2_; y > row; --y)
+    for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y - 1)]);
+  for (int x = wx1_; x <= wx2_; ++x) put(x, row, Cell{' ', attr_});
+}
+
+void Console::delLine() {
+  int row = wy1_ + cy_ - 1;
+  for (int y = row; y < wy2_; ++y)
+    for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y + 1)]);
+  for (int x = wx1_; x <= wx2_; ++x) put(x, wy2_, Cell{' ', attr_});
+}
+
+const Cell& Console::cell(int x, int y) const {
+  if (x < 1 || x > kColumns || y < 1 || y > kMaxRows)
+    throw std::out_of_range("cell outside the screen");
+  return cells_[index(x, y)];
+}
+
+void Console::setCell(int x, int y, Cell c) {
+  if (x < 1 || x > kColumns || y < 1 || y > rows_) return;
+  put(x, y, c);
+}
+
+void Console::setCellAttr(int x, int y, std::uint8_t attr) {
+  if (x < 1 || x > kColumns || y < 1 || y > rows_) return;
+  Cell c = cells_[index(x, y)];
+  c.attr = attr;
+  put(x, y, c);
+}
+
+std::string Console::rowText(int y, int x1, int x2) const {
+  std::string s;
+  for (int x = x1; x <= x2; ++x) s.push_back(static_cast<char>(cell(x, y).ch));
+  return s;
+}
+
+void Console::clearDirty() {
+  std::fill(dirty_.begin(), dirty_.end(), false);
+  dirtyCount_ = 0;
+}
+
+void Console::flush() {
+  if (backend_) backend_->present(*this);
+}
+
+void Console::waitForKey() {
+  if (!pending_.empty()) return;
+  flush();
+  if (!backend_) throw std::logic_error("console has no keyboard");
+  while (pending_.empty()) backend_->nextKey(pending_, true);
+}
+
+std::uint8_t Console::readKey() {
+  waitForKey();
+  std::uint8_t b = pending_.front();
+  pending_.pop_front();
+  return b;
+}
+
+bool Console::keyPressed() {
+  if (!pending_.empty()) return true;
+  flush();
+  return backend_ && backend_->nextKey(pending_, false) && !pending_.empty();
+}
+
+std::uint8_t Console::pollKey() {
+  if (!keyPressed()) return 0;
+  std::uint8_t b = pending_.front();
+  pending_.pop_front();
+  return b;
+}
+
+}  // namespace vt

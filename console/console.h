@@ -1,0 +1,153 @@
+// In-memory model of an 80-column colour text screen with a DOS-style keyboard.
+//
+// The model holds every cell (a code page 437 character and an attribute
+// byte), the output window, the text colours and the cursor.  Everything the
+// program shows goes through it; a Backend only mirrors the changed cells to
+// a real terminal (or to nothing, in tests) and delivers keys.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kMaxRows = 50;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Scan codes of extended keys, as the second byte after a zero byte.
+namespace scan {
+inline constexpr std::uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63,
+                              F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
+inline constexpr std::uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75,
+                              Right = 77, End = 79, Down = 80, PgDn = 81,
+                              Insert = 82, Delete = 83;
+}  // namespace scan
+
+// Plain key bytes.
+namespace key {
+inline constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, CtrlX = 24,
+                              Escape = 27, Del = 127;
+}
+
+class Console;
+
+// A backend mirrors the model somewhere and supplies key bytes.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Bring the display up to date with the model (changed cells, cursor,
+  // bells).  Called before every wait for a key.
+  virtual void present(Console& con) = 0;
+  // Append the bytes of the next key to `out` (one byte, or a zero byte and
+  // a scan code).  When `block` is true, sleep until a key arrives; when it
+  // is false, return false at once if no key is waiting.
+  virtual bool nextKey(std::deque<std::uint8_t>& out, bool block) = 0;
+  // The screen mode changed (25 or 50 rows).
+  virtual void modeChanged(Console&) {}
+};
+
+class Console {
+ public:
+  explicit Console(Backend* backend = nullptr);
+
+  void setBackend(Backend* backend) { backend_ = backend; }
+  Backend* backend() const { return backend_; }
+
+  // --- modes and geometry ------------------------------------------------
+  // 25 or 50 rows; clears the screen and resets the window to the full screen.
+  void setMode(int rows);
+  int rows() const { return rows_; }
+
+  // --- window, colours, cursor (window-relative, 1-based) -----------------
+  void window(int x1, int y1, int x2, int y2);
+  void fullWindow() { window(1, 1, kColumns, rows_); }
+  int windowLeft() const { return wx1_; }
+  int windowTop() const { return wy1_; }
+  int windowRight() const { return wx2_; }
+  int windowBottom() const { return wy2_; }
+
+  void textColor(int color);       // 0..15 foreground
+  void textBackground(int color);  // 0..7 background
+  std::uint8_t textAttr() const { return attr_; }
+  void setTextAttr(std::uint8_t a) { attr_ = a; }
+
+  void gotoXY(int x, int y);  // ignored when outside the window
+  int whereX() const { return cx_; }
+  int whereY() const { return cy_; }
+
+  // --- output at the cursor ----------------------------------------------
+  void clrScr();  // window filled with blanks in the current attribute
+  void clrEol();
+  void write(char c);
+  void write(std::string_view s);
+  void writeln(std::string_view s = {});
+  void bell();
+  void insLine();  // at the cursor row, inside the window
+  void delLine();
+
+  // --- direct cell access (absolute, 1-based) ------------------------------
+  const Cell& cell(int x, int y) const;
+  void setCell(int x, int y, Cell c);
+  void setCellAttr(int x, int y, std::uint8_t attr);
+  // The characters of row y, columns x1..x2, as a string (for tests/debug).
+  std::string rowText(int y, int x1 = 1, int x2 = kColumns) const;
+
+  // --- keyboard ------------------------------------------------------------
+  // Blocking read of one key byte; an extended key is a zero byte, then its
+  // scan code on the next call.
+  std::uint8_t readKey();
+  // True when a key byte is waiting (never blocks).
+  bool keyPressed();
+  // One non-waiting read: the next key byte, or 0 when none is waiting.
+  std::uint8_t pollKey();
+  // Sleep until a key is waiting, without taking it.
+  void waitForKey();
+
+  // Push the model to the backend now.
+  void flush();
+
+  // --- change tracking, for backends ----------------------------------------
+  bool isDirty(int x, int y) const { return dirty_[index(x, y)]; }
+  bool anyDirty() const { return dirtyCount_ > 0; }
+  void clearDirty();
+  int takeBells() {
+    int b = bells_;
+    bells_ = 0;
+    return b;
+  }
+  // Absolute cursor position (1-based).
+  int cursorColumn() const { return wx1_ + cx_ - 1; }
+  int cursorRow() const { return wy1_ + cy_ - 1; }
+  // Total bells since construction (tests).
+  int bellCount() const { return totalBells_; }
+
+ private:
+  static int index(int x, int y) { return (y - 1) * kColumns + (x - 1); }
+  void put(int x, int y, Cell c);
+  void advance();
+  void newline();
+  void scrollUp();
+
+  Backend* backend_;
+  int rows_ = 25;
+  int wx1_ = 1, wy1_ = 1, wx2_ = kColumns, wy2_ = 25;
+  int cx_ = 1, cy_ = 1;
+  std::uint8_t attr_ = 0x07;
+  std::vector<Cell> cells_;
+  std::vector<bool> dirty_;
+  int dirtyCount_ = 0;
+  int bells_ = 0;
+  int totalBells_ = 0;
+  std::deque<std::uint8_t> pending_;
+};
+
+}  // namespace vt

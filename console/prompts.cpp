@@ -1,0 +1,130 @@
+#include "console/prompts.h"
+
+#include <cstdio>
+
+#include "console/menu.h"
+#include "console/number_reader.h"
+
+namespace vt {
+
+namespace {
+std::string buildWord = "FAST";
+
+void Beep(Console& con) { con.write('\a'); }
+}  // namespace
+
+void SetBuildWord(std::string_view word) { buildWord = std::string(word); }
+
+std::string TitleLine() {
+  return "VORTEL Character Generator" + std::string(19, ' ') + "Version 1.3 " +
+         buildWord + " ( 11 Feb 2002)";
+}
+
+void Header(Console& con) {
+  con.clrScr();
+  con.textBackground(0);
+  con.textColor(14);
+  con.writeln(TitleLine());
+  con.textColor(15);
+  con.writeln();
+}
+
+void Instruct(Console& con, std::string_view text) {
+  con.textColor(11);
+  con.writeln(text.substr(0, 80));
+  con.textColor(15);
+}
+
+void ReturnKey(Console& con, std::string_view text, bool show) {
+  if (show) {
+    con.textColor(11);
+    con.write(PROMPTPREFIX);
+    con.write(text.substr(0, 26));
+    con.textColor(15);
+  }
+  for (;;) {
+    bool extended = false;
+    std::uint8_t c = GetKey(con, extended);
+    if (!extended && c == key::Enter) return;
+  }
+}
+
+void GetField(Console& con, int x, int y, String80& text, int maxLen,
+              bool numeric, std::int16_t& value, std::int16_t& code) {
+  if (maxLen < 1) maxLen = 1;
+  if (maxLen > 80) maxLen = 80;
+  const std::string blank(static_cast<std::size_t>(maxLen), '_');
+  if (numeric) {
+    text = std::to_string(value);
+  }
+  std::string buffer(text.view().substr(0, static_cast<std::size_t>(maxLen)));
+  con.gotoXY(x, y);
+  con.write("[" + blank + "]");
+  con.gotoXY(x + 1, y);
+  con.write(buffer);
+
+  for (;;) {
+    std::uint8_t k = con.readKey();
+    if (k == 0) {
+      // An extended key types nothing into a field.
+      con.readKey();
+      Beep(con);
+      continue;
+    }
+    if (k >= 32 && k <= 125) {
+      if (static_cast<int>(buffer.size()) >= maxLen ||
+          (numeric && (k < '0' || k > '9'))) {
+        Beep(con);
+      } else {
+        buffer.push_back(static_cast<char>(k));
+        con.gotoXY(x + 1, y);
+        con.write(buffer);
+      }
+    } else if (k == key::Backspace || k == key::Del) {
+      if (buffer.empty()) {
+        Beep(con);
+      } else {
+        buffer.pop_back();
+        con.gotoXY(x + 1, y);
+        con.write(buffer + "_");
+        con.gotoXY(con.whereX() - 1, con.whereY());
+      }
+    } else if (k == key::Enter) {
+      break;
+    } else if (k == key::CtrlX || k == key::Escape) {
+      con.gotoXY(x + 1, y);
+      con.write(blank);
+      buffer.clear();
+    } else {
+      Beep(con);
+    }
+  }
+  con.gotoXY(x + 1, y);
+  con.write(blank);
+  con.gotoXY(x + 1, y);
+  con.write(buffer);
+  text = buffer;
+  value = 0;
+  code = 0;
+  if (numeric) {
+    IntRead r = ReadInt(buffer);
+    value = r.code == 0 ? r.value : 0;
+    code = static_cast<std::int16_t>(r.code);
+  }
+}
+
+std::string CEW(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return std::string(text.substr(0, n));
+}
+
+bool Open(std::string_view fileName) {
+  std::string name(fileName);
+  std::FILE* f = std::fopen(name.c_str(), "r");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace vt

@@ -1,0 +1,121 @@
+#include "console/virtual_screen.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace vt {
+
+std::uint8_t Screen::currentAttr = 15;
+
+String10 IntStr(long number, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%*ld", width < 0 ? 0 : width, number);
+  return String10(std::string_view(buf));
+}
+
+String80 RealStr(double number, bool scientific, int width, int decimals) {
+  char buf[128];
+  if (width < 0) width = 0;
+  if (width > 80) width = 80;
+  if (scientific) {
+    int digits = width > 7 ? width - 7 : 1;
+    std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
+  } else {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 30) decimals = 30;
+    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, number);
+  }
+  return String80(std::string_view(buf));
+}
+
+Screen::Screen(bool onScreen) { Init(onScreen); }
+
+Screen::~Screen() { Done(); }
+
+void Screen::Init(bool /*onScreen*/) {
+  // The page always starts off-screen; Show puts it on the console.
+  for (auto& line : store_) line = std::make_unique<Line>();
+  shownOn_ = nullptr;
+  x_ = 1;
+  y_ = 1;
+  topLine_ = 1;
+  followCursor_ = true;
+}
+
+void Screen::Done() {
+  for (auto& line : store_) line.reset();
+  shownOn_ = nullptr;
+}
+
+ScreenAtom& Screen::cellRef(int col, int line) {
+  if (!store_[static_cast<std::size_t>(line - 1)])
+    throw std::logic_error("virtual screen used after Done");
+  return (*store_[static_cast<std::size_t>(line - 1)])[static_cast<std::size_t>(col - 1)];
+}
+
+ScreenAtom Screen::at(int col, int line) const {
+  if (col < 1 || col > VWIDTH || line < 1 || line > VHEIGHT)
+    throw std::out_of_range("outside the page");
+  if (shownOn_ && line <= TextInfo::visibleY) {
+    const Cell& c = shownOn_->cell(col, line);
+    return ScreenAtom{c.ch, c.attr};
+  }
+  const auto& l = store_[static_cast<std::size_t>(line - 1)];
+  if (!l) throw std::logic_error("virtual screen used after Done");
+  return (*l)[static_cast<std::size_t>(col - 1)];
+}
+
+void Screen::Blank(ScreenAtom atom) {
+  for (int line = 1; line <= VHEIGHT; ++line)
+    for (int col = 1; col <= TextInfo::visibleX; ++col) {
+      cellRef(col, line) = atom;
+      if (shownOn_ && line <= TextInfo::visibleY)
+        shownOn_->setCell(col, line, Cell{atom.Ch, atom.Attr});
+    }
+  x_ = 1;
+  y_ = 1;
+}
+
+void Screen::WrSTo(std::string_view text) {
+  for (char c : text) {
+    if (x_ > TextInfo::visibleX) {
+      x_ = 1;
+      y_ = y_ >= VHEIGHT ? 1 : y_ + 1;
+    }
+    if (y_ < 1 || y_ > VHEIGHT || x_ < 1) return;
+    ScreenAtom atom{static_cast<std::uint8_t>(c), currentAttr};
+    if (shownOn_ && y_ <= TextInfo::visibleY)
+      shownOn_->setCell(x_, y_, Cell{atom.Ch, atom.Attr});
+    else
+      cellRef(x_, y_) = atom;
+    ++x_;
+  }
+}
+
+void Screen::Show(Console& con) {
+  if (shownOn_) {
+    con.write('\a');
+    return;
+  }
+  for (int line = 1; line <= TextInfo::visibleY; ++line)
+    for (int col = 1; col <= TextInfo::visibleX; ++col) {
+      const ScreenAtom& a = cellRef(col, line);
+      con.setCell(col, line, Cell{a.Ch, a.Attr});
+    }
+  shownOn_ = &con;
+}
+
+std::string Screen::OutString(int lineNo) const {
+  int last = 0;
+  for (int col = 79; col >= 1; --col)
+    if (at(col, lineNo).Ch != ' ') {
+      last = col;
+      break;
+    }
+  if (last == 0) return " ";
+  std::string s;
+  for (int col = 1; col <= last; ++col) s.push_back(static_cast<char>(at(col, lineNo).Ch));
+  return s;
+}
+
+}  // namespace vt

@@ -1,0 +1,84 @@
+// An off-screen page of 66 lines of 80 cells, on which the character sheet
+// is composed before it is shown and written out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/pstring.h"
+
+namespace vt {
+
+// Console geometry, fixed at start-up.
+struct TextInfo {
+  static constexpr int visibleX = 80;
+  static constexpr int visibleY = 50;
+};
+
+inline constexpr int VHEIGHT = 66;
+inline constexpr int VWIDTH = 80;
+
+struct ScreenAtom {
+  std::uint8_t Ch = ' ';
+  std::uint8_t Attr = 7;
+  std::uint16_t Atom() const { return static_cast<std::uint16_t>(Attr * 256 + Ch); }
+};
+inline constexpr ScreenAtom CLEARATOM{' ', 7};
+
+using String10 = PString<10>;
+
+// Decimal form of n right-aligned in `width` columns (wider when needed).
+String10 IntStr(long number, int width);
+// Fixed-point form with `decimals` digits, right-aligned in `width`; with
+// `scientific`, exponent notation in `width` columns.
+String80 RealStr(double number, bool scientific, int width, int decimals);
+
+class Screen {
+ public:
+  using Line = std::array<ScreenAtom, VWIDTH>;
+
+  // The system builds its page off-screen (onScreen false).
+  explicit Screen(bool onScreen = false);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void Init(bool onScreen);
+  void Done();
+  void Blank(ScreenAtom atom);
+  void Col(std::uint8_t c) { x_ = c; }
+  void Lin(std::uint8_t l) { y_ = l; }
+  void WrSTo(std::string_view text);
+  void WrITo(long number, int width) { WrSTo(IntStr(number, width).view()); }
+  void WrRTo(double number, bool scientific, int width, int decimals) {
+    WrSTo(RealStr(number, scientific, width, decimals).view());
+  }
+  // Copies the first visibleY lines to the console; from then on those lines
+  // are the console's rows.  A second call only rings the bell.
+  void Show(Console& con);
+  // The text of a line without trailing blanks; a blank line gives " ".
+  std::string OutString(int lineNo) const;
+
+  int x() const { return x_; }
+  int y() const { return y_; }
+  // The cell as the page holds it (through the console once shown).
+  ScreenAtom at(int col, int line) const;
+
+  static std::uint8_t currentAttr;
+
+ private:
+  ScreenAtom& cellRef(int col, int line);
+
+  std::array<std::unique_ptr<Line>, VHEIGHT> store_;
+  Console* shownOn_ = nullptr;
+  int x_ = 1;
+  int y_ = 1;
+  int topLine_ = 1;
+  bool followCursor_ = true;
+};
+
+}  // namespace vt
