@@ -1,0 +1,33 @@
+// The two-pane screen on which skill points and language points are spent.
+#pragma once
+
+#include <cstdint>
+
+#include "app/record.h"
+#include "app/work_tables.h"
+#include "console/console.h"
+
+namespace vg {
+
+struct PaneRect {
+  std::uint8_t x1, y1, x2, y2;
+};
+// Pane 1: information; pane 2: the list.
+inline constexpr PaneRect PANES[2] = {{42, 2, 78, 24}, {2, 2, 39, 24}};
+// Text colour by category 1..3, and the normal text colour.
+inline constexpr std::int16_t SKILLCOLOR[4] = {2, 14, 12, 15};
+
+void FramePane(vt::Console& con, int pane);
+void SplitScreen(vt::Console& con);
+void UsePane(vt::Console& con, int pane);
+void ShowSkillLine(vt::Console& con, const SkillEntry& entry);
+// Pane 2: lines 1..min(23, showCount) with table[showList[i]].
+void ShowSkillList(vt::Console& con, const SkillTable& table, const CareerWork& work);
+// Pane 1, cleared and redrawn.
+void ShowTermInfo(vt::Console& con, const CareerWork& work, const MainStats& traits);
+// Runs the screen until the user confirms; changes level/cost of the shown
+// entries of `table` and work.freePoints.
+void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
+                 const MainStats& traits);
+
+}  // namespace vg
