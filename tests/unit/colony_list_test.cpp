@@ -175,3 +175,171 @@ TEST(ColonyFitsTest, CategoryClassAndYear) {
 
 }  // namespace
 }  // namespace vg
+
+// ---- the colony page and the colony browser ----
+
+#include <functional>
+
+#include "console/prompts.h"
+#include "console/scripted_backend.h"
+#include "temp_cwd.h"
+
+namespace vg {
+namespace {
+
+std::string At20(const std::string& text) { return std::string(19, ' ') + text; }
+
+TEST(ShowColonyTest, PageRows) {
+  std::vector<AColony> read = ParseColonies(
+      "H\r\nx\r\n*                  2300  Alpha Centauri        Prospect          C "
+      "Large      1.2   3");
+  ASSERT_EQ(read.size(), 2u);
+  vt::Console con;
+  con.textColor(15);
+  ShowColony(con, read[1]);
+  const std::pair<int, std::string> rows[] = {
+      {4, At20("       Number [   2]")},
+      {6, At20("  Nationality [*                  ]")},
+      {8, At20("  Founded     [2300]")},
+      {10, At20("  System Name [Alpha Centauri        ]")},
+      {12, At20("  World Name  [Prospect          ]")},
+      {14, At20("  Location    [C]")},
+      {16, At20("  Colony Size [Large     ]")},
+      {18, At20("  Gravity Val [1.20]")},
+      {20, At20("Gravity Class [3]")},
+      {22, At20("Use up/down arrow keys to cycle colonies")},
+      {23, At20("Press enter/return key to accept colony")},
+  };
+  for (const auto& [row, text] : rows) EXPECT_EQ(vt::CEW(con.rowText(row)), text) << row;
+  for (int row : {1, 2, 3, 5, 7, 9, 24, 25}) EXPECT_EQ(vt::CEW(con.rowText(row)), "") << row;
+  // The blue field is as wide as the padded column; no line break after row 23.
+  EXPECT_EQ(con.cell(34, 6).attr, 0x0F);
+  EXPECT_EQ(con.cell(35, 6).attr, 0x1F);
+  EXPECT_EQ(con.cell(53, 6).attr, 0x1F);
+  EXPECT_EQ(con.cell(54, 6).attr, 0x0F);
+  EXPECT_EQ(con.whereY(), 23);
+}
+
+// The number field of row 4 on the page shown at each wait for a key.
+std::function<void(vt::Console&)> RecordNumbers(std::vector<int>& shown) {
+  return [&shown](vt::Console& cn) {
+    std::string row = cn.rowText(4);
+    std::size_t open = row.find('[');
+    shown.push_back(open == std::string::npos ? -1 : std::stoi(row.substr(open + 1, 4)));
+  };
+}
+
+struct PickCase {
+  const char* what;
+  const char* frontierCore;
+  int gClass;
+  int age;  // birth year 2417 - age
+  std::function<void(vt::ScriptedBackend&)> keys;
+  std::vector<int> shown;
+  const char* world;
+};
+
+TEST(PickColonyTest, FiltersBrowsesAndCopies) {
+  vgtest::TempCwd dir({{"lists/colonies_pick.dat", "CLNYLIST.DAT"}});
+  const PickCase cases[] = {
+      {"core class 3, born 2387", "Core", 3, 30, [](auto& k) { k.down(5).up().enter(); },
+       {1, 2, 4, 5, 5, 5, 4}, "Lantern           "},
+      {"born 2388 adds the next colony", "Core", 3, 29, [](auto& k) { k.down(9).enter(); },
+       {1, 2, 4, 5, 6, 6, 6, 6, 6, 6}, "Ember             "},
+      {"born 2349 keeps the oldest", "Core", 3, 68, [](auto& k) { k.down().enter(); },
+       {1, 1}, "Prospect          "},
+      {"frontier", "Frontier", 3, 30, [](auto& k) { k.up().enter(); }, {3, 3},
+       "Nettle Reach      "},
+  };
+  for (const PickCase& c : cases) {
+    vt::ScriptedBackend keys;
+    c.keys(keys);
+    vt::Console con(&keys);
+    std::vector<int> shown;
+    keys.onWait = RecordNumbers(shown);
+    MainStats t;
+    t.frontierCore = c.frontierCore;
+    t.gClass = static_cast<std::uint8_t>(c.gClass);
+    t.birthYear = static_cast<std::int16_t>(2417 - c.age);
+    t.gravity = "Normal-G";
+    PickColony(con, t);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(keys.remaining(), 0u) << c.what;
+    EXPECT_EQ(t.homeWorld.view(), c.world) << c.what;
+    EXPECT_EQ(t.gravity.view(), "Normal-G") << c.what;
+    EXPECT_EQ(t.gClass, c.gClass) << c.what;
+    EXPECT_EQ(vt::CEW(con.rowText(4)), "") << c.what << ": screen not cleared";
+  }
+}
+
+TEST(PickColonyTest, CopiesTheWorldAsStored) {
+  vgtest::TempCwd dir({{"lists/colonies_pick.dat", "CLNYLIST.DAT"}});
+  vt::ScriptedBackend keys;
+  keys.down().enter();
+  vt::Console con(&keys);
+  con.textColor(12);
+  con.textBackground(1);
+  con.window(10, 5, 40, 20);
+  std::vector<std::uint8_t> attrs;
+  keys.onWait = [&](vt::Console& cn) { attrs.push_back(cn.cell(20, 4).attr); };
+  MainStats t;
+  t.frontierCore = "Core";
+  t.gClass = 3;
+  t.birthYear = 2387;
+  t.nationality = "old";
+  PickColony(con, t);
+  EXPECT_EQ(t.nationality.view(), "Freeland           ");
+  EXPECT_EQ(t.homeSystem.view(), "Tau Ceti              ");
+  EXPECT_EQ(t.homeWorld.view(), "Harrow            ");
+  EXPECT_EQ(t.homeSize.view(), "Small     ");
+  EXPECT_DOUBLE_EQ(t.gravityVal, 0.95);
+  EXPECT_EQ(t.frontierCore.view(), "Core");
+  // Whole screen, white on black, from the first page on.
+  EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x0F, 0x0F}));
+  EXPECT_EQ(con.windowLeft(), 1);
+  EXPECT_EQ(con.windowBottom(), 25);
+  EXPECT_EQ(con.textAttr(), 0x0F);
+}
+
+TEST(PickColonyTest, NoFittingColonySaysSoThenOffersEveryColony) {
+  vgtest::TempCwd dir({{"lists/colonies_pick.dat", "CLNYLIST.DAT"}});
+  vt::ScriptedBackend keys;
+  keys.down().enter();    // not taken by the message: only Enter goes on
+  keys.down(6).enter();   // the last of all seven colonies
+  vt::Console con(&keys);
+  std::vector<std::string> messages;
+  std::vector<int> shown;
+  auto numbers = RecordNumbers(shown);
+  keys.onWait = [&](vt::Console& cn) {
+    messages.push_back(vt::CEW(cn.rowText(12)));
+    numbers(cn);
+  };
+  MainStats t;
+  t.frontierCore = "Frontier";
+  t.gClass = 4;
+  t.birthYear = 2387;
+  PickColony(con, t);
+  ASSERT_EQ(messages.size(), 9u);
+  EXPECT_EQ(messages[0], NOCOLONYMESSAGE);
+  EXPECT_EQ(messages[1], NOCOLONYMESSAGE);
+  EXPECT_EQ(std::vector<int>(shown.begin() + 2, shown.end()),
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(t.homeWorld.view(), "Ceres Hab         ");
+  EXPECT_EQ(t.nationality.view(), "*                  ");
+}
+
+TEST(PickColonyTest, MissingFileIsErrorTwo) {
+  vgtest::TempCwd dir{};
+  vt::Console con;
+  MainStats t;
+  try {
+    PickColony(con, t);
+    FAIL() << "no error";
+  } catch (const vt::RunError& e) {
+    EXPECT_EQ(e.code, 2);
+    EXPECT_STREQ(e.what(), "cannot open CLNYLIST.DAT: No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace vg

@@ -173,3 +173,178 @@ TEST(FindNationTest, FirstExactMatchElseCountPlusOne) {
 
 }  // namespace
 }  // namespace vg
+
+// ---- the value fields, the browse loop, the nation page and the step ----
+
+#include "app/list_browser.h"
+#include "console/scripted_backend.h"
+#include "console/prompts.h"
+#include "temp_cwd.h"
+
+namespace vg {
+namespace {
+
+TEST(ValueFieldTest, TextFieldColoursAndCuts) {
+  vt::Console con;
+  con.textColor(14);
+  ShowTextField(con, 5, 3, "Label", "Value");
+  EXPECT_EQ(con.rowText(3, 1, 20), "    Label [Value]   ");
+  for (int x = 5; x <= 11; ++x) EXPECT_EQ(con.cell(x, 3).attr, 0x0E) << x;
+  for (int x = 12; x <= 16; ++x) EXPECT_EQ(con.cell(x, 3).attr, 0x1E) << x;
+  EXPECT_EQ(con.cell(17, 3).attr, 0x0E);
+  EXPECT_EQ(con.whereY(), 4);  // the line is ended
+  EXPECT_EQ(con.whereX(), 1);
+
+  ShowTextField(con, 1, 6, std::string(30, 'L'), std::string(28, 'v'));
+  EXPECT_EQ(vt::CEW(con.rowText(6)), std::string(26, 'L') + " [" + std::string(26, 'v') + "]");
+}
+
+TEST(ValueFieldTest, NumberFieldFormats) {
+  struct Row {
+    double value;
+    int width;
+    int decimals;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {7, 4, 0, "[   7]"},   {2417, 4, 0, "[2417]"}, {12345, 4, 0, "[12345]"},
+      {1.2, 4, 2, "[1.20]"},  {0, 4, 2, "[0.00]"},   {0.05, 4, 2, "[0.05]"},
+      {3, 1, 0, "[3]"},       {-5, 4, 0, "[  -5]"},
+  };
+  for (const Row& r : rows) {
+    vt::Console con;
+    ShowNumberField(con, 1, 1, "N", r.value, r.width, r.decimals);
+    EXPECT_EQ(vt::CEW(con.rowText(1)), std::string("N ") + r.shown) << r.shown;
+  }
+}
+
+struct BrowseCase {
+  const char* what;
+  std::vector<std::int16_t> list;
+  std::function<void(vt::ScriptedBackend&)> keys;
+  std::vector<std::int16_t> shown;  // entry drawn on each pass
+  std::int16_t chosen;
+};
+
+TEST(BrowseListTest, MovesWithoutWrapAndRedrawsEveryPass) {
+  const BrowseCase cases[] = {
+      {"enter at once", {4, 7, 9}, [](auto& k) { k.enter(); }, {4}, 4},
+      {"up on the first stays", {4, 7, 9}, [](auto& k) { k.up().up().enter(); }, {4, 4, 4}, 4},
+      {"down to the last and past it", {4, 7, 9},
+       [](auto& k) { k.down(3).enter(); }, {4, 7, 9, 9}, 9},
+      {"down then up", {4, 7, 9}, [](auto& k) { k.down(2).up().enter(); }, {4, 7, 9, 7}, 7},
+      {"other keys only redraw", {4, 7, 9},
+       [](auto& k) { k.down().left().right().type("x ").byte(27).ext(vt::scan::PgDn).enter(); },
+       {4, 7, 7, 7, 7, 7, 7, 7}, 7},
+      {"one entry", {2}, [](auto& k) { k.down().up().enter(); }, {2, 2, 2}, 2},
+  };
+  for (const BrowseCase& c : cases) {
+    vt::ScriptedBackend keys;
+    c.keys(keys);
+    vt::Console con(&keys);
+    std::vector<std::int16_t> shown;
+    std::int16_t chosen = BrowseList(
+        con,
+        [&](std::int16_t i) {
+          shown.push_back(i);
+          con.gotoXY(1, 1);
+          con.write("page");
+        },
+        c.list);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(chosen, c.chosen) << c.what;
+    EXPECT_EQ(keys.remaining(), 0u) << c.what;
+    EXPECT_EQ(vt::CEW(con.rowText(1)), "") << c.what << ": screen not cleared";
+  }
+}
+
+TEST(ShowNationTest, PageRows) {
+  vt::Console con;
+  con.textColor(15);
+  con.gotoXY(1, 24);
+  con.write("left over");
+  ANation n = ParseNationLine("S Eur Freeland                  Freelandic*Norren", 12);
+  ShowNation(con, n);
+  EXPECT_EQ(vt::CEW(con.rowText(4)), std::string(19, ' ') + "  Number         [  12]");
+  EXPECT_EQ(vt::CEW(con.rowText(6)), std::string(19, ' ') + "  Country        [Freeland]");
+  EXPECT_EQ(vt::CEW(con.rowText(8)), std::string(19, ' ') + "  Region         [Europe]");
+  EXPECT_EQ(vt::CEW(con.rowText(10)),
+            std::string(19, ' ') + "  Language(s)    [Freelandic*Norren]");
+  EXPECT_EQ(vt::CEW(con.rowText(14)),
+            std::string(19, ' ') + "  Has colony(s)  [Beyond Sol system]");
+  EXPECT_EQ(vt::CEW(con.rowText(18)),
+            std::string(19, ' ') + "  Use up/down arrows to scroll choices");
+  EXPECT_EQ(vt::CEW(con.rowText(19)),
+            std::string(19, ' ') + "  Press enter/return to confirm/accept");
+  EXPECT_EQ(con.whereY(), 20);
+  EXPECT_EQ(vt::CEW(con.rowText(24)), "");
+  EXPECT_EQ(con.cell(37, 6).attr, 0x0F);
+  EXPECT_EQ(con.cell(38, 6).attr, 0x1F);  // the value on blue
+
+  ANation none = ParseNationLine("  Xyz Nowhere", 3);
+  ShowNation(con, none);
+  EXPECT_EQ(vt::CEW(con.rowText(8)), std::string(19, ' ') + "  Region         [Unknown]");
+  EXPECT_EQ(vt::CEW(con.rowText(14)), "");
+}
+
+struct PickNationCase {
+  const char* what;
+  const char* nationality;
+  std::function<void(vt::ScriptedBackend&)> keys;
+  bool browser;
+  const char* wantNationality;
+  const char* wantNatLang;
+};
+
+TEST(PickNationTest, BrowserOnlyForOpenNationalities) {
+  vgtest::TempCwd dir({{"lists/nations_small.dat", "EARTHNAT.DAT"}});
+  const PickNationCase cases[] = {
+      {"open, first nation", "*                  ", [](auto& k) { k.enter(); }, true,
+       "Freeland", "Freelandic*Norren"},
+      {"open, third nation", "*Open Charter      ", [](auto& k) { k.down(2).enter(); }, true,
+       "  Ostmark", "Ostic"},
+      {"open, the empty last line", "*", [](auto& k) { k.down(20).enter(); }, true, "", ""},
+      {"listed nation, padded", "Tarvonia           ", [](auto&) {}, false, "Tarvonia",
+       "Tarvonic"},
+      {"duplicate name takes the first", "Freeland", [](auto&) {}, false, "Freeland",
+       "Freelandic*Norren"},
+      {"not listed", "Nowhere Land       ", [](auto&) {}, false, "Nowhere Land", ""},
+      {"leading blank before the star", " *Freeland  ", [](auto&) {}, false, " *Freeland", ""},
+      {"letter case counts", "freeland", [](auto&) {}, false, "freeland", ""},
+  };
+  for (const PickNationCase& c : cases) {
+    vt::ScriptedBackend keys;
+    c.keys(keys);
+    vt::Console con(&keys);
+    int pages = 0;
+    keys.onWait = [&](vt::Console& cn) {
+      if (cn.rowText(18).find("Use up/down arrows to scroll choices") != std::string::npos)
+        ++pages;
+    };
+    MainStats t;
+    t.nationality = c.nationality;
+    t.natLang = "Stale*Value";
+    PickNation(con, t);
+    EXPECT_EQ(pages > 0, c.browser) << c.what;
+    EXPECT_EQ(t.nationality.view(), c.wantNationality) << c.what;
+    EXPECT_EQ(t.natLang.view(), c.wantNatLang) << c.what;
+    EXPECT_EQ(keys.remaining(), 0u) << c.what;
+  }
+}
+
+TEST(PickNationTest, MissingFileIsErrorTwo) {
+  vgtest::TempCwd dir{};
+  vt::Console con;
+  MainStats t;
+  t.nationality = "Freeland";
+  try {
+    PickNation(con, t);
+    FAIL() << "no error";
+  } catch (const vt::RunError& e) {
+    EXPECT_EQ(e.code, 2);
+    EXPECT_STREQ(e.what(), "cannot open EARTHNAT.DAT: No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace vg
