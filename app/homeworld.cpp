@@ -1,8 +1,79 @@
+#include <string>
+#include <string_view>
+
+#include "app/attributes.h"
 #include "app/steps.h"
+#include "console/menu.h"
+#include "console/prompts.h"
 
 namespace vg {
 
-// Not built yet.
-void SelectCategory(vt::Console&, Dice&, MainStats&) {}
+namespace {
+
+constexpr std::string_view gravityNames[5] = {"", "Zero-G  ", "Low-G   ", "Normal-G",
+                                              "High-G  "};
+constexpr std::string_view gravityLines[5] = {
+    "",
+    "      Zero-G   = 0.00 - 0.39",
+    "      Low-G    = 0.40 - 0.80",
+    "      Normal-G = 0.81 - 1.39",
+    "      High-G   = 1.40 +",
+};
+
+std::uint8_t CoreGravity(vt::Console& con, Dice& dice) {
+  vt::Header(con);
+  vt::Instruct(con, " Select your Core gravity type");
+  con.writeln("      Determine Randomly");
+  con.writeln(gravityLines[1]);
+  con.writeln(gravityLines[3]);
+  con.writeln();
+  const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 3);
+  if (item == 2) return 1;
+  if (item == 3) return 3;
+  return dice.DieTen() <= 2 ? 1 : 3;
+}
+
+std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
+  vt::Header(con);
+  vt::Instruct(con, " Select your Frontier gravity type");
+  con.writeln("      Determine Randomly");
+  for (int g = 1; g <= 4; ++g) con.writeln(gravityLines[g]);
+  con.writeln();
+  const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 5);
+  if (item >= 2) return static_cast<std::uint8_t>(item - 1);
+  const std::int16_t die = dice.DieTen();
+  if (die <= 2) return 1;
+  if (die <= 5) return 2;
+  if (die <= 8) return 3;
+  return 4;
+}
+
+}  // namespace
+
+void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
+  vt::Header(con);
+  vt::Instruct(con, " Select your homeworld's category");
+  con.writeln("      Determine Randomly");
+  con.writeln("      Core");
+  con.writeln("      Frontier");
+  con.writeln();
+  con.gotoXY(2, 22);
+  con.write("While designing remember your character is " + vt::CEW(traits.gender.view()) +
+            ".");
+  const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 19, 3);
+  traits.frontierCore = item == 2 ? "Core" : "Frontier";
+  if (item == 1 && dice.DieTen() <= 3) traits.frontierCore = "Core";
+
+  traits.gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
+                                                : FrontierGravity(con, dice);
+  traits.gravity = gravityNames[traits.gClass];
+  switch (traits.gClass) {
+    case 1: GetZeroBody(con, dice, traits.bodyType); break;
+    case 2: GetLowBody(con, dice, traits.bodyType); break;
+    case 3: GetNormalBody(con, dice, traits.bodyType); break;
+    default: GetHighBody(con, dice, traits.bodyType); break;
+  }
+  traits.body = bodyNames[traits.bodyType];
+}
 
 }  // namespace vg

@@ -1,8 +1,39 @@
+#include "app/colony_list.h"
+#include "app/earth_nations.h"
 #include "app/steps.h"
+#include "console/prompts.h"
 
 namespace vg {
 
-// Not built yet.
-void GetNationalityAndNames(vt::Console&, MainStats&) {}
+namespace {
+
+// The setting's current year: a character is `age` years old in it.
+constexpr std::int16_t kCurrentYear = 2417;
+constexpr int kNameChars = 26;
+constexpr int kNameColumn = 30;
+
+void AskName(vt::Console& con, int row, std::string_view label, String26& name) {
+  vt::String80 text;
+  std::int16_t value = 0;
+  std::int16_t code = 0;
+  con.gotoXY(1, row);
+  con.writeln(label);
+  vt::GetField(con, kNameColumn, row, text, kNameChars, false, value, code);
+  name = text.view();
+}
+
+}  // namespace
+
+void GetNationalityAndNames(vt::Console& con, MainStats& traits) {
+  traits.birthYear = static_cast<std::int16_t>(kCurrentYear - traits.age);
+  PickColony(con, traits);
+  PickNation(con, traits);
+
+  vt::Header(con);
+  con.write(" Gender = ");
+  con.write(traits.gender);
+  AskName(con, 5, "Player's Name ", traits.player);
+  AskName(con, 7, "Character's Name ", traits.name);
+}
 
 }  // namespace vg

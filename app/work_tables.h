@@ -67,6 +67,10 @@ struct CareerWork {
 // vt::RunError (2 missing, 100 too short, 3 refused value).
 void ReadDataFiles(CareerWork& work, std::string_view skillFileName,
                    std::string_view careerFileName);
+// The same with the three files looked up in `folder` instead of the current
+// directory; messages still name the bare file names.
+void ReadDataFilesIn(CareerWork& work, std::string_view folder,
+                     std::string_view skillFileName, std::string_view careerFileName);
 
 // Index of the first skill among 1..skillCount named exactly `name`, else
 // skillCount + 1.

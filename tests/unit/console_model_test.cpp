@@ -8,11 +8,118 @@ namespace {
 TEST(ConsoleModel, WritingAtTheBottomRightCornerScrollsTheWindow) {
   vt::Console con;
   con.setMode(25);
+  con.gotoXY(1, 1);
+  con.write("top");
   con.gotoXY(80, 25);
   con.write('X');
   EXPECT_EQ(con.cell(80, 24).ch, 'X');
-  EXPECT_EQ(con.whereY(), 25);
+  EXPECT_EQ(con.rowText(25), std::string(80, ' '));
+  EXPECT_NE(con.rowText(1).substr(0, 3), "top");
   EXPECT_EQ(con.whereX(), 1);
+  EXPECT_EQ(con.whereY(), 25);
+}
+
+TEST(ConsoleModel, TextWrapsAtTheWindowEdgeAndKeepsTheAttribute) {
+  vt::Console con;
+  con.setMode(25);
+  con.window(11, 3, 20, 6);
+  con.textColor(14);
+  con.textBackground(1);
+  con.write("abcdefghijKLM");
+  EXPECT_EQ(con.rowText(3, 11, 20), "abcdefghij");
+  EXPECT_EQ(con.rowText(4, 11, 13), "KLM");
+  EXPECT_EQ(con.cell(12, 4).attr, 0x1E);
+  EXPECT_EQ(con.cell(10, 3).ch, ' ');  // nothing outside the window
+  EXPECT_EQ(con.whereX(), 4);
+  EXPECT_EQ(con.whereY(), 2);
+}
+
+TEST(ConsoleModel, ClearScreenInsideAWindowOnlyClearsTheWindow) {
+  vt::Console con;
+  con.setMode(25);
+  for (int y = 1; y <= 25; ++y) {
+    con.gotoXY(1, y);
+    con.write(std::string(79, '#'));
+  }
+  con.window(2, 2, 39, 24);
+  con.textBackground(0);
+  con.clrScr();
+  EXPECT_EQ(con.cell(1, 2).ch, '#');
+  EXPECT_EQ(con.cell(2, 2).ch, ' ');
+  EXPECT_EQ(con.cell(39, 24).ch, ' ');
+  EXPECT_EQ(con.cell(40, 24).ch, '#');
+  EXPECT_EQ(con.cell(2, 25).ch, '#');
+}
+
+TEST(ConsoleModel, InsertAndDeleteLineMoveOnlyTheWindowRows) {
+  vt::Console con;
+  con.setMode(25);
+  con.window(2, 2, 10, 5);
+  for (int r = 1; r <= 4; ++r) {
+    con.gotoXY(1, r);
+    con.write(std::string(1, static_cast<char>('0' + r)));
+  }
+  con.gotoXY(1, 1);
+  con.delLine();
+  EXPECT_EQ(con.cell(2, 2).ch, '2');
+  EXPECT_EQ(con.cell(2, 4).ch, '4');
+  EXPECT_EQ(con.cell(2, 5).ch, ' ');
+  con.gotoXY(1, 1);
+  con.insLine();
+  EXPECT_EQ(con.cell(2, 2).ch, ' ');
+  EXPECT_EQ(con.cell(2, 3).ch, '2');
+  EXPECT_EQ(con.cell(2, 5).ch, '4');
+  EXPECT_EQ(con.cell(2, 6).ch, ' ');  // below the window: untouched
+}
+
+TEST(ConsoleModel, BellIsCountedAndWritesNothing) {
+  vt::Console con;
+  con.setMode(25);
+  con.write("a\ab");
+  EXPECT_EQ(con.rowText(1, 1, 3), "ab ");
+  EXPECT_EQ(con.bellCount(), 1);
+}
+
+TEST(ConsoleModel, OnlyChangedCellsAreMarkedDirty) {
+  vt::Console con;
+  con.setMode(25);
+  con.clearDirty();
+  con.gotoXY(5, 5);
+  con.write("x");
+  con.setCellAttr(7, 7, 0x07);  // same attribute as before: no change
+  EXPECT_TRUE(con.isDirty(5, 5));
+  EXPECT_FALSE(con.isDirty(6, 5));
+  EXPECT_FALSE(con.isDirty(7, 7));
+  con.setCellAttr(7, 7, 0x1F);
+  EXPECT_TRUE(con.isDirty(7, 7));
+}
+
+TEST(ConsoleModel, ExtendedKeysArriveAsZeroThenScanCode) {
+  vt::ScriptedBackend keys;
+  keys.type("a").up().enter();
+  vt::Console con(&keys);
+  EXPECT_FALSE(keys.remaining() == 0);
+  EXPECT_EQ(con.readKey(), 'a');
+  EXPECT_EQ(con.readKey(), 0);
+  EXPECT_EQ(con.readKey(), vt::scan::Up);
+  EXPECT_TRUE(con.keyPressed());
+  EXPECT_EQ(con.pollKey(), 13);
+  EXPECT_EQ(con.pollKey(), 0);
+  EXPECT_THROW(con.readKey(), vt::ScriptExhausted);
+}
+
+TEST(ConsoleModel, FiftyRowModeHasFiftyRowsAndTwentyFiveClearsThem) {
+  vt::Console con;
+  con.setMode(50);
+  EXPECT_EQ(con.rows(), 50);
+  con.gotoXY(1, 50);
+  con.write("z");
+  EXPECT_EQ(con.cell(1, 50).ch, 'z');
+  con.setMode(25);
+  EXPECT_EQ(con.rows(), 25);
+  EXPECT_EQ(con.cell(1, 50).ch, ' ');
+  con.gotoXY(1, 30);  // outside the 25-row screen: ignored
+  EXPECT_EQ(con.whereY(), 1);
 }
 
 }  // namespace

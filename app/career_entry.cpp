@@ -1,0 +1,99 @@
+#include <string>
+#include <vector>
+
+#include "app/careers.h"
+#include "console/menu.h"
+#include "console/prompts.h"
+
+namespace vg {
+namespace {
+
+// Character k (1-based) of a field, or a blank beyond its end.
+char CharAt(std::string_view s, int k) {
+  return k <= static_cast<int>(s.size()) ? s[k - 1] : ' ';
+}
+
+template <std::size_t N>
+void SetCharAt(PString<N>& field, int k, char c) {
+  std::string s = field.str();
+  if (k <= static_cast<int>(s.size())) {
+    s[k - 1] = c;
+    field = s;
+  }
+}
+
+constexpr std::size_t kMaxChoices = 22;
+
+struct Kind {
+  const char* text;
+  int category;  // 0: the skill keeps its own
+};
+
+Kind KindOf(char letter) {
+  switch (letter) {
+    case 'P': case 'p': return {"Primary ", 1};
+    case 'R': case 'r': return {"Related ", 2};
+    case 'U': case 'u': return {"Unrelated ", 3};
+    default: return {"", 0};
+  }
+}
+
+}  // namespace
+
+void StartCareer(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
+  const ACareer& c = work.careers[branCar];
+  for (int j = 1; j <= work.skillCount; ++j) {
+    SkillEntry& e = work.workSkills[j];
+    e.category = c.skillType[j];
+    if (c.givenPoints[j] > 0)
+      BuyLevels(work.workSkills, j, c.givenPoints[j], 1);
+    else
+      e.cost = CostToRaise(e.category, e);
+  }
+  work.langPoints = static_cast<std::int16_t>(work.langPoints + LangInfoPoints(c.langInfo.view()));
+  String80 list = LangInfoList(c.langInfo.view());
+  for (std::uint8_t k = NextLang(work, list); k > 0; k = NextLang(work, list))
+    work.workLangs[k].level = 0;
+  for (int i = 1; i <= work.langCount; ++i)
+    work.workLangs[i].floorLevel = work.workLangs[i].level;
+  ChooseSpecialties(con, work, branCar);
+}
+
+void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
+  ACareer& c = work.careers[branCar];
+  if (c.specPoints.view().substr(0, 8) == "00000000") return;
+  for (int k = 1; k <= 8; ++k) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (k - 1));
+    std::vector<int> group;
+    for (int i = 1; i <= MAXSKILLS; ++i)
+      if (c.specMask[i] & bit) group.push_back(i);
+    if (group.empty()) continue;
+    // Rows 4..25 hold the choices; the data check keeps groups smaller.
+    if (group.size() > kMaxChoices) group.resize(kMaxChoices);
+    const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
+    vt::Header(con);
+    con.textColor(15);
+    con.textBackground(0);
+    con.gotoXY(1, 3);
+    con.writeln(std::string("Select a ") + kind.text + "specialty from this list of " +
+                std::to_string(group.size()) + " choices");
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      con.gotoXY(1, static_cast<int>(4 + i));
+      con.write("    ");
+      con.write(work.workSkills[group[i]].name.view());
+    }
+    const int choice = vt::ActiveMenu(con, 4, 4, 27, static_cast<int>(group.size()));
+    const int skill = group[choice - 1];
+    const char digit = CharAt(c.specPoints.view(), k);
+    const int points = (digit >= '0' && digit <= '9') ? digit - '0' : 0;
+    SkillEntry& e = work.workSkills[skill];
+    if (kind.category != 0) e.category = static_cast<std::int16_t>(kind.category);
+    BuyLevels(work.workSkills, skill, points, e.category);
+    c.specMask[skill] = 0;
+    SetCharAt(c.specPoints, k, '0');
+    SetCharAt(c.specKinds, k, '-');
+  }
+  c.specPoints = "00000000";
+}
+
+}  // namespace vg

@@ -1,0 +1,65 @@
+// The careers step: background skills, the career table, entering a career
+// with its specialties, and the terms loop.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/dice.h"
+#include "app/record.h"
+#include "app/work_tables.h"
+#include "console/console.h"
+
+namespace vg {
+
+using ShowList = Array1<std::uint8_t, MAXSKILLS>;
+
+// How many terms may reach each turning point, by term number 1..6 (index 0
+// unused).
+inline constexpr std::int16_t TURNLIMIT[7] = {0, 2, 2, 6, 10, 14, 18};
+
+// --- background skills ------------------------------------------------------
+// Every skill becomes Primary; `list` holds the indexes of the skills flagged
+// for a Core (respectively Frontier) world, in index order.
+void ListCoreSkills(SkillTable& table, int skillCount, ShowList& list,
+                    std::uint8_t& count);
+void ListFrontierSkills(SkillTable& table, int skillCount, ShowList& list,
+                        std::uint8_t& count);
+// Background points are (edu + 1) div 2.
+std::int16_t BackgroundPoints(std::int16_t edu);
+void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits);
+
+// --- the Branch and Career Available Table ---------------------------------
+void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCar,
+                  String26& careerName);
+
+// --- entering a career ------------------------------------------------------
+void StartCareer(vt::Console& con, CareerWork& work, std::uint8_t branCar);
+void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar);
+
+// --- the terms --------------------------------------------------------------
+struct TermFlags {
+  bool allDone = false;
+  bool switched = false;
+};
+
+// Skill points of a term: its length, +2 when intel + det > 30, -2 when it is
+// below 10, at least 1.
+std::int16_t TermPoints(int length, int intel, int det);
+// Whether the careers end after term `turningPoint` (1..6); draws one DieTen
+// when the lengths were rolled.
+bool TurningPointEnds(Dice& dice, const MainStats& traits, int turningPoint);
+void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
+            TermFlags& flags);
+void AskNextStep(vt::Console& con, const MainStats& traits, TermFlags& flags);
+
+// Background, the first career and its terms, and the optional second
+// career with its terms, on tables already read.
+void RunCareers(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits);
+
+// The working tables copied into the character's skills and languages.
+void CopyResults(const CareerWork& work, MainSkills& skills, MainSkills& langs);
+// Strike damage: ((Melee level, 0 when not held) + strength) div 3, over 10.
+double StrikeDamage(const CareerWork& work, std::int16_t strength);
+
+}  // namespace vg

@@ -1,0 +1,113 @@
+#include "app/colony_list.h"
+
+#include <string>
+
+#include "app/earth_nations.h"
+#include "app/list_browser.h"
+#include "console/number_reader.h"
+#include "console/prompts.h"
+#include "console/run_error.h"
+
+namespace vg {
+
+AColony ParseColonyLine(std::string_view line, std::int16_t number) {
+  AColony c;
+  c.nationality = ListField(line, 1, 19);
+  c.founded = vt::WholeNumberOrZero(ListField(line, 20, 4));
+  c.systemName = ListField(line, 26, 22);
+  c.worldName = ListField(line, 48, 18);
+  c.location = ListField(line, 66, 1);
+  c.colonySize = ListField(line, 68, 10);
+  vt::RealRead gravity = vt::ReadReal(ListField(line, 78, 4));
+  c.gravityVal = gravity.code == 0 ? gravity.value : 0.0;
+  c.gravityClass =
+      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, 85, 1)));
+  c.number = number;
+  return c;
+}
+
+std::vector<AColony> ParseColonies(std::string_view bytes,
+                                   std::string_view fileName) {
+  std::vector<std::string> lines = ListLines(bytes);
+  if (lines.size() > static_cast<std::size_t>(MAXCOLONIES)) {
+    // The heading is line 1, so colony k is on line k + 1.
+    throw vt::RunError(3, std::string(fileName) + " line " +
+                              std::to_string(MAXCOLONIES + 2) + ": more than " +
+                              std::to_string(MAXCOLONIES) + " colonies");
+  }
+  std::vector<AColony> colonies;
+  colonies.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    colonies.push_back(ParseColonyLine(lines[i], static_cast<std::int16_t>(i + 1)));
+  }
+  return colonies;
+}
+
+void ReadColonies(ColonyTable& colonies, std::int16_t& count,
+                  std::string_view fileName) {
+  std::vector<AColony> read = ParseColonies(ReadListFile(fileName), fileName);
+  count = 0;
+  for (const AColony& c : read) colonies[static_cast<std::size_t>(++count)] = c;
+}
+
+bool ColonyFits(const AColony& colony, const MainStats& traits) {
+  std::string_view category = traits.frontierCore.view().substr(0, 1);
+  return colony.location.view() == category &&
+         colony.gravityClass == traits.gClass &&
+         colony.founded <= traits.birthYear;
+}
+
+void ShowColony(vt::Console& con, const AColony& colony) {
+  constexpr int x = 20;
+  con.clrScr();
+  ShowNumberField(con, x, 4, "       Number", colony.number, 4, 0);
+  ShowTextField(con, x, 6, "  Nationality", colony.nationality);
+  ShowNumberField(con, x, 8, "  Founded    ", colony.founded, 4, 0);
+  ShowTextField(con, x, 10, "  System Name", colony.systemName);
+  ShowTextField(con, x, 12, "  World Name ", colony.worldName);
+  ShowTextField(con, x, 14, "  Location   ", colony.location);
+  ShowTextField(con, x, 16, "  Colony Size", colony.colonySize);
+  ShowNumberField(con, x, 18, "  Gravity Val", colony.gravityVal, 4, 2);
+  ShowNumberField(con, x, 20, "Gravity Class", colony.gravityClass, 1, 0);
+  con.gotoXY(x, 22);
+  con.write("Use up/down arrow keys to cycle colonies");
+  con.gotoXY(x, 23);
+  con.write("Press enter/return key to accept colony");
+}
+
+void PickColony(vt::Console& con, MainStats& traits) {
+  con.fullWindow();
+  con.textColor(15);
+  con.textBackground(0);
+  con.clrScr();
+
+  ColonyTable colonies;
+  std::int16_t count = 0;
+  ReadColonies(colonies, count);
+
+  std::vector<std::int16_t> list;
+  for (std::int16_t i = 1; i <= count; ++i) {
+    if (ColonyFits(colonies[static_cast<std::size_t>(i)], traits)) list.push_back(i);
+  }
+  if (list.empty()) {
+    // Better any home than none: say so, then offer the whole list.
+    con.gotoXY(1, 12);
+    con.writeln(NOCOLONYMESSAGE);
+    con.gotoXY(1, 14);
+    vt::ReturnKey(con, "to see every colony", true);
+    for (std::int16_t i = 1; i <= count; ++i) list.push_back(i);
+  }
+
+  std::int16_t chosen = BrowseList(
+      con,
+      [&](std::int16_t i) { ShowColony(con, colonies[static_cast<std::size_t>(i)]); },
+      list);
+  const AColony& home = colonies[static_cast<std::size_t>(chosen)];
+  traits.nationality = home.nationality;
+  traits.homeWorld = home.worldName;
+  traits.homeSystem = home.systemName;
+  traits.gravityVal = home.gravityVal;
+  traits.homeSize = home.colonySize;
+}
+
+}  // namespace vg

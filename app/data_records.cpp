@@ -1,0 +1,153 @@
+#include "app/data_records.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace vg {
+
+namespace {
+
+template <std::size_t N>
+void PutString(std::uint8_t* out, const PString<N>& s) {
+  out[0] = static_cast<std::uint8_t>(s.size());
+  for (std::size_t i = 0; i < N; ++i)
+    out[1 + i] = i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0;
+}
+
+template <std::size_t N>
+PString<N> GetString(const std::uint8_t* in, const char* field, Faults* faults) {
+  std::size_t len = in[0];
+  if (len > N) {
+    if (faults)
+      faults->push_back({std::string(field) + " length byte", std::to_string(len),
+                         "is above its capacity " + std::to_string(N)});
+    len = N;
+  }
+  return PString<N>(std::string_view(reinterpret_cast<const char*>(in + 1), len));
+}
+
+void PutInt16(std::uint8_t* out, std::int16_t v) {
+  auto u = static_cast<std::uint16_t>(v);
+  out[0] = static_cast<std::uint8_t>(u & 0xFF);
+  out[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+std::int16_t GetInt16(const std::uint8_t* in) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
+}
+
+// Offsets of the career record.
+constexpr std::size_t C_NAME = 0, C_BRANCH = 27, C_COOL = 54, C_LANG = 56, C_SPECPOINTS = 137,
+                      C_SPECKINDS = 146, C_MASK = 155, C_GIVEN = 283, C_TYPE = 411;
+
+}  // namespace
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+SkillBytes EncodeSkill(const SkillFileRec& rec) {
+  SkillBytes b{};
+  PutString(b.data(), rec.name);
+  PutInt16(b.data() + 27, rec.maxLevel);
+  b[29] = rec.frontierFlag;
+  b[30] = rec.coreFlag;
+  return b;
+}
+
+SkillFileRec DecodeSkill(const std::uint8_t* bytes, Faults* faults) {
+  SkillFileRec rec;
+  rec.name = GetString<26>(bytes, "name", faults);
+  rec.maxLevel = GetInt16(bytes + 27);
+  rec.frontierFlag = bytes[29];
+  rec.coreFlag = bytes[30];
+  return rec;
+}
+
+CareerBytes EncodeCareer(const ACareer& rec) {
+  CareerBytes b{};
+  PutString(b.data() + C_NAME, rec.name);
+  PutString(b.data() + C_BRANCH, rec.branch);
+  PutInt16(b.data() + C_COOL, rec.coolBonus);
+  PutString(b.data() + C_LANG, rec.langInfo);
+  PutString(b.data() + C_SPECPOINTS, rec.specPoints);
+  PutString(b.data() + C_SPECKINDS, rec.specKinds);
+  for (int i = 1; i <= MAXSKILLS; ++i) {
+    b[C_MASK + i - 1] = rec.specMask[i];
+    b[C_GIVEN + i - 1] = rec.givenPoints[i];
+    b[C_TYPE + i - 1] = rec.skillType[i];
+  }
+  return b;
+}
+
+ACareer DecodeCareer(const std::uint8_t* bytes, Faults* faults) {
+  ACareer rec;
+  rec.name = GetString<26>(bytes + C_NAME, "name", faults);
+  rec.branch = GetString<26>(bytes + C_BRANCH, "branch", faults);
+  rec.coolBonus = GetInt16(bytes + C_COOL);
+  rec.langInfo = GetString<80>(bytes + C_LANG, "langInfo", faults);
+  rec.specPoints = GetString<8>(bytes + C_SPECPOINTS, "specPoints", faults);
+  rec.specKinds = GetString<8>(bytes + C_SPECKINDS, "specKinds", faults);
+  for (int i = 1; i <= MAXSKILLS; ++i) {
+    rec.specMask[i] = bytes[C_MASK + i - 1];
+    rec.givenPoints[i] = bytes[C_GIVEN + i - 1];
+    rec.skillType[i] = bytes[C_TYPE + i - 1];
+  }
+  return rec;
+}
+
+LangBytes EncodeLang(const String26& name) {
+  LangBytes b{};
+  PutString(b.data(), name);
+  return b;
+}
+
+String26 DecodeLang(const std::uint8_t* bytes, Faults* faults) {
+  return GetString<26>(bytes, "name", faults);
+}
+
+Faults CheckSkill(const SkillFileRec& rec) {
+  Faults f;
+  if (rec.maxLevel < 0 || rec.maxLevel > 10)
+    f.push_back({"maxLevel", std::to_string(rec.maxLevel), "is outside 0..10"});
+  return f;
+}
+
+std::vector<int> GroupMembers(const ACareer& rec, int k) {
+  std::vector<int> members;
+  for (int i = 1; i <= MAXSKILLS; ++i)
+    if (rec.specMask[i] & (1u << (k - 1))) members.push_back(i);
+  return members;
+}
+
+Faults CheckCareer(const ACareer& rec, int skillCount) {
+  Faults f;
+  for (int j = 1; j <= skillCount && j <= MAXSKILLS; ++j) {
+    int t = rec.skillType[j];
+    if (t < 1 || t > 3)
+      f.push_back({"skillType[" + std::to_string(j) + "]", std::to_string(t),
+                   "is not 1, 2 or 3"});
+  }
+  for (int k = 1; k <= 8; ++k) {
+    std::vector<int> members = GroupMembers(rec, k);
+    if (members.empty()) continue;
+    std::string group = "specKinds[" + std::to_string(k) + "]";
+    if (rec.specKinds.size() < static_cast<std::size_t>(k)) {
+      f.push_back({group, "(missing)", "for a group that has skills"});
+    } else {
+      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rec.specKinds[k - 1])));
+      if (c != 'P' && c != 'R' && c != 'U' && c != 'T')
+        f.push_back({group, Quoted(std::string(1, rec.specKinds[k - 1])),
+                     "is not P, R, U or T"});
+    }
+    if (members.size() > static_cast<std::size_t>(MAXSPECGROUP))
+      f.push_back({"specialty group " + std::to_string(k), std::to_string(members.size()) + " skills",
+                   "is more than " + std::to_string(MAXSPECGROUP)});
+    for (int i : members)
+      if (i > skillCount)
+        f.push_back({"specMask[" + std::to_string(i) + "]", std::to_string(rec.specMask[i]),
+                     "puts a skill beyond the last loaded skill (" + std::to_string(skillCount) +
+                         ") in group " + std::to_string(k)});
+  }
+  return f;
+}
+
+}  // namespace vg

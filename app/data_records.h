@@ -1,0 +1,67 @@
+// The record formats of the skill, career and languages databases: fixed-size
+// records, little-endian, no header.  One codec for the generator and the
+// data tool, and the checks of the values the working tables can take.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/work_tables.h"
+
+namespace vg {
+
+inline constexpr std::size_t SKILLRECSIZE = 31;
+inline constexpr std::size_t CAREERRECSIZE = 539;
+inline constexpr std::size_t LANGRECSIZE = 27;
+inline constexpr const char* LANGFILENAME = "LANGS.DAT";
+inline constexpr int MAXSPECGROUP = 21;  // rows below row 4 of the specialty menu
+
+struct SkillFileRec {
+  String26 name;
+  std::int16_t maxLevel = 0;
+  std::uint8_t frontierFlag = 0;
+  std::uint8_t coreFlag = 0;
+  friend bool operator==(const SkillFileRec&, const SkillFileRec&) = default;
+};
+
+// One value of a record that cannot be taken: "<field> <value> <why>".
+struct FieldFault {
+  std::string field;
+  std::string value;
+  std::string why;
+  std::string text() const { return field + " " + value + " " + why; }
+};
+using Faults = std::vector<FieldFault>;
+
+using SkillBytes = std::array<std::uint8_t, SKILLRECSIZE>;
+using CareerBytes = std::array<std::uint8_t, CAREERRECSIZE>;
+using LangBytes = std::array<std::uint8_t, LANGRECSIZE>;
+
+SkillBytes EncodeSkill(const SkillFileRec& rec);
+CareerBytes EncodeCareer(const ACareer& rec);
+LangBytes EncodeLang(const String26& name);
+
+// Decoding keeps at most a field's capacity of characters; a length byte
+// above the capacity is reported in `faults` when given.
+SkillFileRec DecodeSkill(const std::uint8_t* bytes, Faults* faults = nullptr);
+ACareer DecodeCareer(const std::uint8_t* bytes, Faults* faults = nullptr);
+String26 DecodeLang(const std::uint8_t* bytes, Faults* faults = nullptr);
+
+// The values a loaded skill must keep to (maxLevel 0..10).
+Faults CheckSkill(const SkillFileRec& rec);
+// The values a career in use must keep to, against `skillCount` loaded skills:
+// skillType 1..3 for every loaded skill, a P/R/U/T kind letter for every
+// group that has skills, no group larger than MAXSPECGROUP, no group member
+// beyond the loaded skills.
+Faults CheckCareer(const ACareer& rec, int skillCount);
+
+// The skill indexes 1..128 of specialty group k (1..8), in index order.
+std::vector<int> GroupMembers(const ACareer& rec, int k);
+
+// Short readable rendering of a string value for messages: in quotes.
+std::string Quoted(std::string_view text);
+
+}  // namespace vg

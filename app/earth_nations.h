@@ -1,0 +1,69 @@
+// The Earth-nations list: reading it, one nation's page and the step that
+// picks the character's Earth nation or looks up its native languages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/record.h"
+#include "console/console.h"
+
+namespace vg {
+
+inline constexpr std::string_view NATIONFILE = "EARTHNAT.DAT";
+inline constexpr int MAXNATIONS = 128;
+
+struct ANation {
+  bool hasColony = false;
+  PString<3> region;
+  String26 country;
+  String26 languages;
+  std::int16_t number = 0;
+};
+
+using NationTable = Array1<ANation, MAXNATIONS>;
+
+// The data lines of one of the two text lists: a line ends at CR (a following
+// LF is skipped), byte 26 or the end of the bytes ends the data, the heading
+// line is dropped, and whatever follows the last line end is one more line
+// (so there is always at least one).  Each line keeps its first 255 bytes.
+std::vector<std::string> ListLines(std::string_view bytes);
+
+// Characters `first`..`first + width - 1` (1-based) of a line, as far as the
+// line reaches.
+std::string_view ListField(std::string_view line, int first, int width);
+
+// One data line as a nation, numbered `number`.
+ANation ParseNationLine(std::string_view line, std::int16_t number);
+
+// Every nation of the file's bytes, in file order.  More than MAXNATIONS
+// lines throws vt::RunError(3, "<fileName> line <n>: more than 128 nations").
+std::vector<ANation> ParseNations(std::string_view bytes,
+                                  std::string_view fileName = NATIONFILE);
+
+// The whole of a file's bytes; a missing file throws
+// vt::RunError(2, "cannot open <fileName>: <reason>").
+std::string ReadListFile(std::string_view fileName);
+
+// Reads the nations list from the current directory into the table.
+void ReadNations(NationTable& nations, std::int16_t& count,
+                 std::string_view fileName = NATIONFILE);
+
+// The region name shown for a region code ("Unknown" when not in the table).
+std::string_view RegionName(std::string_view code);
+
+// Index of the first nation among 1..count whose country is `name` (cut to
+// 26 characters), else count + 1.
+std::int16_t FindNation(const NationTable& nations, std::int16_t count,
+                        std::string_view name);
+
+// One nation's page on a cleared screen.
+void ShowNation(vt::Console& con, const ANation& nation);
+
+// Settles `nationality` and `natLang`: the nation browser for an open ("*")
+// nationality, else a look-up of the nationality in the list.
+void PickNation(vt::Console& con, MainStats& traits);
+
+}  // namespace vg

@@ -1,0 +1,206 @@
+#include "app/spending_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/menu.h"
+
+namespace vg {
+namespace {
+
+// n right-aligned in `width` columns (wider when it needs more).
+std::string Right(long n, std::size_t width) {
+  std::string s = std::to_string(n);
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+int CategoryColor(const SkillEntry& e) {
+  return (e.category >= 1 && e.category <= 3) ? SKILLCOLOR[e.category - 1] : SKILLCOLOR[3];
+}
+
+const SkillEntry& Shown(const SkillTable& table, const CareerWork& work, int i) {
+  return table[work.showList[i]];
+}
+
+constexpr int kListRows = 23;
+constexpr int kBarLeft = 2;
+constexpr int kBarRight = 28;
+
+void PaintRow(vt::Console& con, int paneRow, const SkillEntry& e, bool bar) {
+  const int y = PANES[1].y1 + paneRow - 1;
+  vt::MakeBar(con, kBarLeft, y, kBarRight,
+              static_cast<std::uint8_t>(CategoryColor(e) + (bar ? 16 : 0)));
+}
+
+void WriteLineAt(vt::Console& con, int paneRow, const SkillEntry& e) {
+  con.gotoXY(1, paneRow);
+  ShowSkillLine(con, e);
+}
+
+bool AskDone(vt::Console& con, const CareerWork& work, const MainStats& traits) {
+  UsePane(con, 1);
+  con.gotoXY(2, 8);
+  con.textColor(SKILLCOLOR[0]);
+  con.textBackground(0);
+  con.write("Are You Sure You Are Done [Y/N] ");
+  con.textColor(SKILLCOLOR[3]);
+  for (;;) {
+    con.waitForKey();
+    bool extended = false;
+    std::uint8_t k = vt::GetKey(con, extended);
+    if (extended) continue;
+    if (k == 'Y' || k == 'y') return true;
+    if (k == 'N' || k == 'n') {
+      ShowTermInfo(con, work, traits);
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+void FramePane(vt::Console& con, int pane) {
+  const PaneRect& p = PANES[pane - 1];
+  con.fullWindow();
+  vt::MakeBorder(con, p.x1 - 1, p.y1 - 1, p.x2 + 1, p.y2 + 1, 2);
+}
+
+void SplitScreen(vt::Console& con) {
+  con.fullWindow();
+  con.textColor(SKILLCOLOR[3]);
+  con.textBackground(0);
+  con.clrScr();
+  FramePane(con, 1);
+  FramePane(con, 2);
+  con.textColor(SKILLCOLOR[3]);
+  con.textBackground(0);
+  UsePane(con, 2);
+}
+
+void UsePane(vt::Console& con, int pane) {
+  const PaneRect& p = PANES[pane - 1];
+  con.window(p.x1, p.y1, p.x2, p.y2);
+}
+
+void ShowSkillLine(vt::Console& con, const SkillEntry& e) {
+  std::string line = e.name.str();
+  if (line.size() < 26) line.insert(0, 26 - line.size(), ' ');
+  line += ' ';
+  line += (e.level != e.floorLevel) ? "  *" : "   ";
+  line += (e.level >= e.maxLevel) ? std::string("  -") : Right(e.cost, 3);
+  line += (e.level == -1) ? std::string("  -") : Right(e.level, 3);
+  con.textColor(CategoryColor(e));
+  con.textBackground(0);
+  con.write(line);
+  con.textColor(SKILLCOLOR[3]);
+}
+
+void ShowSkillList(vt::Console& con, const SkillTable& table, const CareerWork& work) {
+  UsePane(con, 2);
+  const int rows = std::min<int>(kListRows, work.showCount);
+  for (int i = 1; i <= rows; ++i) WriteLineAt(con, i, Shown(table, work, i));
+}
+
+void ShowTermInfo(vt::Console& con, const CareerWork& work, const MainStats& traits) {
+  UsePane(con, 1);
+  con.textColor(SKILLCOLOR[3]);
+  con.textBackground(0);
+  con.clrScr();
+  auto at = [&con](int row, const std::string& text) {
+    con.gotoXY(2, row);
+    con.write(text);
+  };
+  at(1, traits.career.str());
+  at(2, "Turning Point: " + Right(work.turningPoint, 2));
+  at(3, "Age at end of this term: " + std::to_string(traits.age));
+  at(5, "Career Skill Points   = " + Right(work.careerPoints, 2));
+  at(6, "Points Remaining Free = " + Right(work.freePoints, 2));
+  at(10, "* means spent points this term");
+  at(11, "First number is cost to raise it");
+  at(12, "Second number is current level");
+  at(14, "Up/Down Arrow keys select a skill");
+  at(15, "Right arrow increases skill level");
+  at(16, "Left arrow decreases level ( if *)");
+  at(18, "Press 'q' or 'e' to finish term");
+}
+
+void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
+                 const MainStats& traits) {
+  UsePane(con, 2);
+  const int count = work.showCount;
+  const int rows = std::min(kListRows, count);
+  int cursor = 1, prev = 1, top = 0;
+  bool done = rows == 0;  // an empty list has nothing to buy
+  while (!done) {
+    UsePane(con, 2);
+    PaintRow(con, prev, Shown(table, work, prev + top), false);
+    PaintRow(con, cursor, Shown(table, work, cursor + top), true);
+    con.waitForKey();
+    bool extended = false;
+    const std::uint8_t k = vt::GetKey(con, extended);
+    if (extended) {
+      prev = cursor;
+      SkillEntry& e = table[work.showList[cursor + top]];
+      switch (k) {
+        case vt::scan::Up:
+          if (--cursor == 0) {
+            cursor = 1;
+            if (top > 0) {
+              con.gotoXY(1, 1);
+              con.textColor(SKILLCOLOR[3]);
+              con.textBackground(0);
+              con.insLine();
+              --top;
+              ++prev;
+              WriteLineAt(con, 1, Shown(table, work, top + 1));
+            }
+          }
+          break;
+        case vt::scan::Down:
+          if (++cursor > rows) {
+            cursor = rows;
+            if (top < count - rows) {
+              con.gotoXY(1, 1);
+              con.textColor(SKILLCOLOR[3]);
+              con.textBackground(0);
+              con.delLine();
+              ++top;
+              --prev;
+              WriteLineAt(con, rows, Shown(table, work, rows + top));
+            }
+          }
+          break;
+        case vt::scan::Right:
+          if (e.level < e.maxLevel && work.freePoints >= e.cost) {
+            ++e.level;
+            work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
+            if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
+            WriteLineAt(con, cursor, e);
+            ShowTermInfo(con, work, traits);
+          }
+          break;
+        case vt::scan::Left:
+          if (e.level > -1 && e.level > e.floorLevel) {
+            e.cost = SkillCost(e.category, e.level);
+            work.freePoints = static_cast<std::int16_t>(work.freePoints + e.cost);
+            --e.level;
+            WriteLineAt(con, cursor, e);
+            ShowTermInfo(con, work, traits);
+          }
+          break;
+        default:
+          break;
+      }
+    } else if (k == vt::key::Enter) {
+      ShowTermInfo(con, work, traits);
+    } else if (k == 'q' || k == 'Q' || k == 'e' || k == 'E') {
+      done = AskDone(con, work, traits);
+    }
+  }
+  con.fullWindow();
+  con.textBackground(0);
+  con.clrScr();
+}
+
+}  // namespace vg

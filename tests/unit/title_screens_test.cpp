@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/steps.h"
+#include "console/console.h"
+#include "console/prompts.h"
+#include "console/scripted_backend.h"
+
+namespace {
+
+using Screen = std::vector<std::string>;
+
+Screen Rows(vt::Console& con) {
+  Screen s;
+  for (int y = 1; y <= con.rows(); ++y) s.push_back(con.rowText(y));
+  return s;
+}
+
+std::string Trim(const std::string& s) { return vt::CEW(s); }
+
+TEST(TitleScreens, FirstScreenShowsTwoPagesAndIgnoresEverythingButEnter) {
+  vt::ScriptedBackend keys;
+  vt::Console con(&keys);
+  con.setMode(25);
+  std::vector<Screen> pages;
+  std::vector<std::uint8_t> barAttrs;
+  keys.onWait = [&](vt::Console& c) {
+    if (pages.empty() || Rows(c) != pages.back()) pages.push_back(Rows(c));
+    if (pages.size() == 2 && barAttrs.empty())
+      for (int x = 1; x <= 70; ++x) barAttrs.push_back(c.cell(x, 3).attr);
+  };
+  keys.up().type("x").byte(27).enter();  // page 1: only Enter leaves
+  keys.down().enter();                    // page 2
+  vg::FirstScreen(con);
+  EXPECT_EQ(keys.remaining(), 0u);
+  ASSERT_EQ(pages.size(), 2u);
+
+  const Screen& p1 = pages[0];
+  EXPECT_EQ(Trim(p1[0]), vt::TitleLine());
+  for (int row : {2, 4, 8, 16, 21, 23}) EXPECT_EQ(Trim(p1[row - 1]), "") << "row " << row;
+  for (int row : {3, 5, 6, 7, 9, 10, 15, 17, 20, 22}) EXPECT_NE(Trim(p1[row - 1]), "") << "row " << row;
+  EXPECT_EQ(Trim(p1[23]), "Press enter/return key to continue.");
+
+  const Screen& p2 = pages[1];
+  const std::vector<std::pair<int, std::string>> fixed = {
+      {3, "All screens with a blue highlight bar( like this) operate this way:"},
+      {4, "use the up and down arrow keys to select your choice,"},
+      {5, "then press the enter/return key to confirm/accept it."},
+      {7, "Deviations from the generation rules in the various paper rpg rulebooks:"},
+      {8, "1) Female's Consciousness & Life Levels calculated by rule's mass formula,"},
+      {9, "   yet final reported mass calculated ( size * 2) + 40 + body type modifier."},
+      {11, "2) Sea Military, Interface Military, Independent Trader, "},
+      {12, "   and Smuggler/Pirate careers receive English for free."},
+      {14, "3) Academics receive 1 skill point in each of their three academic specialties."},
+      {18, "5) For more details see the readme.txt file that came with the software."},
+      {23, "Press enter/return key to continue."},
+  };
+  for (const auto& [row, text] : fixed)
+    EXPECT_EQ(p2[row - 1].substr(0, text.size()), text) << "row " << row;
+  EXPECT_EQ(p2[15].substr(0, 3), "4) ");
+  EXPECT_NE(p2[15].find("Info Warrior"), std::string::npos);
+  for (int row : {6, 10, 13, 15, 17, 19, 22}) EXPECT_EQ(Trim(p2[row - 1]), "") << "row " << row;
+  // White on black, then white on blue for the sample bar, then black again.
+  ASSERT_EQ(barAttrs.size(), 70u);
+  EXPECT_EQ(barAttrs[0], 0x0F);
+  EXPECT_EQ(barAttrs[19], 0x1F);  // column 20: "blue highlight bar( like this)"
+  EXPECT_EQ(barAttrs[48], 0x1F);  // column 49: its closing parenthesis
+  EXPECT_EQ(barAttrs[49], 0x0F);
+  // No line of either page is longer than 79 characters.
+  for (const auto& page : pages)
+    for (const auto& row : page) EXPECT_EQ(row[79], ' ');
+}
+
+TEST(TitleScreens, FinishedScreenBeepsAndNamesTheOutputFile) {
+  vt::ScriptedBackend keys;
+  vt::Console con(&keys);
+  con.setMode(25);
+  int bellsBeforeWait = -1;
+  keys.onWait = [&](vt::Console& c) { bellsBeforeWait = c.bellCount(); };
+  keys.ext(vt::scan::Right).enter();
+  vg::FinishedScreen(con);
+  EXPECT_EQ(bellsBeforeWait, 1);
+  EXPECT_EQ(Trim(con.rowText(3)), "The program is done.");
+  EXPECT_EQ(Trim(con.rowText(6)), "VRTLCHAR.TXT ( the program will create the file if not found).");
+  EXPECT_EQ(Trim(con.rowText(11)), "or just rename VRTLCHAR.TXT before running the software again.");
+  EXPECT_EQ(Trim(con.rowText(16)),
+            "Use tiny margins ( left,right, top, and bottom) and it will fit on one page.");
+  EXPECT_EQ(Trim(con.rowText(18)), "Press enter/return key to exit program.");
+}
+
+TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
+  struct Case {
+    int downs;
+    const char* skills;
+    const char* careers;
+  };
+  for (Case c : {Case{0, "SKILLS.DAT", "CAREERS.DAT"}, Case{1, "SKILLSX.DAT", "CAREERSX.DAT"},
+                 Case{2, "SKILLS.DAT", "CAREERS.DAT"}}) {
+    vt::ScriptedBackend keys;
+    vt::Console con(&keys);
+    con.setMode(25);
+    std::uint8_t barEnd = 0, pastBar = 0;
+    keys.onWait = [&](vt::Console& s) {
+      barEnd = s.cell(54, 4).attr;
+      pastBar = s.cell(55, 4).attr;
+    };
+    keys.down(c.downs).enter();
+    vg::String26 skills, careers;
+    vg::WhichDBase(con, skills, careers);
+    EXPECT_EQ(skills, c.skills);
+    EXPECT_EQ(careers, c.careers);
+    EXPECT_EQ(Trim(con.rowText(3)), " Select which Career/Skill Database");
+    EXPECT_EQ(Trim(con.rowText(4)), "      Basic Rules ( RPG's Rover's Manual)");
+    EXPECT_EQ(Trim(con.rowText(5)), "      Basic Rules + Kalembra and Solvane Sourcebooks");
+    if (c.downs != 1) {
+      EXPECT_EQ(barEnd, 0x1F);  // 48 columns wide from column 7
+      EXPECT_NE(pastBar, 0x1F);
+    }
+  }
+}
+
+}  // namespace

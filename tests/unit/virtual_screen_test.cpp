@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/virtual_screen.h"
+
+namespace {
+
+TEST(VirtualScreen, TextWrapsToTheNextLineAtColumnEighty) {
+  vt::Screen page;
+  page.Blank(vt::CLEARATOM);
+  page.Lin(3);
+  page.Col(75);
+  page.WrSTo("0123456789");
+  EXPECT_EQ(page.OutString(3), std::string(74, ' ') + "01234");  // column 80 is never saved
+  EXPECT_EQ(page.at(80, 3).Ch, '5');
+  EXPECT_EQ(page.OutString(4), "6789");
+  EXPECT_EQ(page.x(), 5);
+  EXPECT_EQ(page.y(), 4);
+}
+
+TEST(VirtualScreen, WritingPastTheLastLineContinuesOnLineOne) {
+  vt::Screen page;
+  page.Blank(vt::CLEARATOM);
+  page.Lin(66);
+  page.Col(79);
+  page.WrSTo("abc");
+  EXPECT_EQ(page.at(79, 66).Ch, 'a');
+  EXPECT_EQ(page.at(80, 66).Ch, 'b');
+  EXPECT_EQ(page.OutString(1), "c");
+}
+
+TEST(VirtualScreen, AWriteEndingAtColumnEightyMovesTheNextWriteDown) {
+  vt::Screen page;
+  page.Blank(vt::CLEARATOM);
+  page.Lin(5);
+  page.Col(78);
+  page.WrSTo("xyz");
+  EXPECT_EQ(page.x(), 81);
+  page.WrSTo("next");
+  EXPECT_EQ(page.OutString(6), "next");
+  page.WrSTo("");
+  EXPECT_EQ(page.x(), 5);
+}
+
+TEST(VirtualScreen, OutStringDropsTrailingBlanksAndGivesOneBlankForAnEmptyLine) {
+  vt::Screen page;
+  page.Blank(vt::CLEARATOM);
+  page.Lin(2);
+  page.Col(1);
+  page.WrSTo("seven   ");
+  page.Lin(7);
+  page.Col(80);
+  page.WrSTo("Z");
+  EXPECT_EQ(page.OutString(2), "seven");
+  EXPECT_EQ(page.OutString(7), " ");  // only column 80 holds text
+  EXPECT_EQ(page.OutString(40), " ");
+}
+
+TEST(VirtualScreen, ShowCopiesFiftyLinesAndASecondShowOnlyRings) {
+  vt::Console con;
+  con.setMode(50);
+  vt::Screen page;
+  page.Blank(vt::CLEARATOM);
+  page.Lin(1);
+  page.Col(10);
+  page.WrSTo("VORTEL");
+  page.Lin(50);
+  page.Col(1);
+  page.WrSTo("row fifty");
+  page.Lin(51);
+  page.Col(1);
+  page.WrSTo("row fifty-one");
+  page.Show(con);
+  EXPECT_EQ(con.rowText(1, 10, 15), "VORTEL");
+  EXPECT_EQ(con.cell(10, 1).attr, 15);
+  EXPECT_EQ(con.cell(1, 2).attr, 7);  // blank cells keep the clear attribute
+  EXPECT_EQ(con.rowText(50, 1, 9), "row fifty");
+  EXPECT_EQ(page.OutString(51), "row fifty-one");
+  EXPECT_EQ(con.bellCount(), 0);
+  page.Show(con);
+  EXPECT_EQ(con.bellCount(), 1);
+  // After Show, the first fifty lines are read back through the console.
+  EXPECT_EQ(page.OutString(1), "         VORTEL");
+}
+
+struct NumberCase {
+  double value;
+  int width;
+  int decimals;
+  const char* text;
+};
+
+TEST(VirtualScreen, IntStrAndRealStrWidenButNeverCut) {
+  EXPECT_EQ(vt::IntStr(7, 3).str(), "  7");
+  EXPECT_EQ(vt::IntStr(-12, 1).str(), "-12");
+  EXPECT_EQ(vt::IntStr(2417, 2).str(), "2417");
+  EXPECT_EQ(vt::IntStr(0, 0).str(), "0");
+  const NumberCase reals[] = {
+      {0.89, 4, 2, "0.89"}, {1.0, 4, 2, "1.00"}, {0.4, 3, 1, "0.4"},
+      {12.25, 3, 1, "12.2"}, {1.5, 6, 2, "  1.50"}, {0.0, 4, 2, "0.00"},
+  };
+  for (const auto& c : reals)
+    EXPECT_EQ(vt::RealStr(c.value, false, c.width, c.decimals).str(), c.text) << c.value;
+}
+
+}  // namespace
