@@ -322,6 +322,39 @@ class Run:
         """Wait until predicate(cells of 1-based row) holds."""
         self.wait_until(lambda: predicate(self.cells()[row - 1]), what, timeout)
 
+    def answer_until(self, text, deadline_s=240):
+        """Answer whatever the program asks until `text` shows: Enter on
+        menus (the first choice, usually the dice), "Kim" in a field that
+        Enter alone does not pass, 'q' and 'y' to finish a spending term,
+        'n' to any other yes/no question."""
+        deadline = time.monotonic() + deadline_s
+        while True:
+            screen = self.text()
+            if text in screen:
+                return
+            if time.monotonic() > deadline:
+                raise HarnessError("never reached %r\n%s" % (text, self.dump()))
+            if "Are You Sure You Are Done" in screen:
+                attempts = [["y"]]
+            elif "[Y/N]" in screen:
+                attempts = [["n"], ["y"]]
+            elif "to finish term" in screen:
+                attempts = [["q"]]
+            else:
+                attempts = [["Enter"], ["literal:Kim", "Enter"]]
+            for keys in attempts:
+                for k in keys:
+                    if k.startswith("literal:"):
+                        self.type(k[len("literal:"):])
+                    else:
+                        self.keys(k)
+                try:
+                    self.wait_until(lambda: self.text() != screen,
+                                    "the screen to change", timeout=3)
+                    break
+                except HarnessError:
+                    continue
+
     def wait_exit(self, timeout=None):
         """Wait for the program to end; returns its exit status."""
         self.wait_until(lambda: os.path.exists(self.status_file),

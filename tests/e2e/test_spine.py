@@ -39,30 +39,9 @@ def to_edition_menu(run, build="fast"):
     return rows
 
 
-def drive_to_notice(run, deadline_s=240):
-    """Answer every question between the edition menu and the notice with
-    the first choice (the dice) or a short name, until the notice shows."""
-    deadline = time.monotonic() + deadline_s
-    while True:
-        screen = run.text()
-        if NOTICE in screen:
-            return
-        if time.monotonic() > deadline:
-            raise harness.HarnessError("never reached the notice\n" + run.dump())
-        run.keys("Enter")
-        try:
-            run.wait_until(lambda: run.text() != screen, "the screen to change",
-                           timeout=3)
-        except harness.HarnessError:
-            # Nothing moved: perhaps a field wants text.
-            if NOTICE not in run.text():
-                run.type("Kim")
-                run.keys("Enter")
-                try:
-                    run.wait_until(lambda: run.text() != screen,
-                                   "the screen to change", timeout=3)
-                except harness.HarnessError:
-                    pass
+def drive_to_notice(run):
+    """Let the dice (or a short name) answer every question up to the notice."""
+    run.answer_until(NOTICE)
 
 
 def assert_terminal_back(test, run):
