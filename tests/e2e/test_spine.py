@@ -156,6 +156,12 @@ class Interrupts(unittest.TestCase):
                 assert_terminal_back(self, r)
 
 
+def whole_first_page(rows):
+    return (rows[0].startswith(TITLE_HEAD) and
+            rows[2].startswith("This character generator") and
+            "Press enter/return key to continue." in rows[23])
+
+
 def program_pids(shell_pid):
     path = "/proc/%d/task/%d/children" % (shell_pid, shell_pid)
     with open(path) as f:
@@ -170,14 +176,13 @@ class Terminals(unittest.TestCase):
             text = " ".join(screen)
             self.assertIn("80 columns and 25 rows", text)
             r.resize(80, 25)
-            screen = r.wait_for("Press enter/return key to continue.")
-            self.assertTrue(screen[0].startswith(TITLE_HEAD))
-            self.assertNotIn("too small", "\n".join(screen))
+            r.wait_until(lambda: whole_first_page(r.screen()), "the whole first page")
+            self.assertNotIn("too small", r.text())
             # Shrinking again brings the notice back at once.
             r.resize(80, 24)
             r.wait_for("too small")
             r.resize(80, 25)
-            r.wait_for("Press enter/return key to continue.")
+            r.wait_until(lambda: whole_first_page(r.screen()), "the whole first page")
 
     def test_sheet_fits_a_25_row_terminal_without_notice(self):
         with harness.Run(rows=25) as r:
