@@ -1,0 +1,204 @@
+// A whole run through the driver, from the first title page to the closing
+// page, on scripted keys and dice over a small data set made here.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/data_records.h"
+#include "app/dice.h"
+#include "app/driver.h"
+#include "console/console.h"
+#include "console/prompts.h"
+#include "console/scripted_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Pad(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+class InTempDir {
+ public:
+  InTempDir() {
+    old_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "vortel-driver-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    fs::current_path(dir_);
+  }
+  ~InTempDir() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+ private:
+  fs::path old_, dir_;
+};
+
+template <class Bytes>
+void Append(std::ofstream& out, const Bytes& b) {
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+void WriteData() {
+  {
+    std::ofstream out("SKILLS.DAT", std::ios::binary);
+    const vg::SkillFileRec skills[] = {
+        {"Melee", 10, 1, 1}, {"Linguistics", 5, 0, 1}, {"Streetwise", 6, 1, 0}, {"Piloting", 8, 0, 0}};
+    for (const auto& s : skills) Append(out, vg::EncodeSkill(s));
+    for (int i = 5; i <= 128; ++i) Append(out, vg::EncodeSkill(vg::SkillFileRec{}));
+  }
+  {
+    std::ofstream out("CAREERS.DAT", std::ios::binary);
+    vg::ACareer c;
+    c.name = "Courier";
+    c.branch = "Civilian";
+    c.coolBonus = 1;
+    c.langInfo = " 1 00 English";
+    c.specPoints = "00000000";
+    c.specKinds = "PPPPPPPP";
+    for (int j = 1; j <= 4; ++j) c.skillType[j] = 3;
+    c.skillType[4] = 1;  // Piloting is Primary
+    c.givenPoints[4] = 2;
+    Append(out, vg::EncodeCareer(c));
+    for (int i = 2; i <= 50; ++i) Append(out, vg::EncodeCareer(vg::ACareer{}));
+  }
+  {
+    std::ofstream out("LANGS.DAT", std::ios::binary);
+    for (const char* l : {"English", "French", "Lunar Creole"}) Append(out, vg::EncodeLang(l));
+    for (int i = 4; i <= 80; ++i) Append(out, vg::EncodeLang(""));
+  }
+  {
+    std::ofstream out("CLNYLIST.DAT", std::ios::binary);
+    out << "Nationality        Year  System                World             L Size      Grav   C\r\n";
+    out << Pad("*", 19) << "2290  " << Pad("Tau Ceti", 22) << Pad("Haven", 18) << "C "
+        << Pad("Large", 10) << "1.05   3\r\n";
+    out << Pad("*", 19) << "2400  " << Pad("Too Late", 22) << Pad("Newworld", 18) << "C "
+        << Pad("Small", 10) << "1.00   3";
+  }
+  {
+    std::ofstream out("EARTHNAT.DAT", std::ios::binary);
+    out << "F Reg Country                   Languages\r\n";
+    out << "S Eur " << Pad("Republic of Vell", 26) << "French*Lunar Creole\r\n";
+    out << "  As  " << Pad("Kaeso", 26) << "English";
+  }
+}
+
+std::vector<std::string> ReadLines(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string all = ss.str();
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(all.substr(start) + "<no CRLF>");
+      break;
+    }
+    lines.push_back(all.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
+  InTempDir tmp;
+  WriteData();
+
+  vt::ScriptedBackend keys;
+  keys.enter().enter();                 // the two title pages
+  keys.enter();                         // rulebook edition
+  keys.down().enter();                  // Male
+  keys.down().enter();                  // Core
+  keys.down(2).enter();                 // Normal-G
+  keys.down(2).enter();                 // Normal body
+  keys.down().enter();                  // attributes entered by the user
+  for (const char* roll : {"10", "9", "8", "16", "15", "11", "12"}) keys.type(roll).enter();
+  keys.enter();                         // the final table
+  keys.down().enter();                  // term lengths entered
+  keys.type("5").enter().type("0").enter();
+  keys.right().type("qy");              // background: buy Melee at level 0
+  keys.enter();                         // the one career
+  keys.type("ey");                      // its only term
+  keys.enter();                         // the colony
+  keys.enter();                         // the Earth nation
+  keys.type("Pat").enter().type("Zed").enter();
+  keys.down().right().type("qy");       // languages: buy French
+  keys.enter();                         // the notice
+  std::vector<std::string> sheetRows;
+  int rowsAtSheet = 0;
+  keys.onWait = [&](vt::Console& con) {
+    if (con.rows() == 50 && sheetRows.empty()) {
+      rowsAtSheet = con.rows();
+      for (int y = 1; y <= 50; ++y) sheetRows.push_back(con.rowText(y));
+    }
+  };
+  keys.ext(vt::scan::Down);             // any key leaves the sheet
+  keys.enter();                         // the closing page
+
+  vg::ScriptedSource src({4, 8, 1, 3});  // looks, eyesight, hearing, coolness
+  vg::Dice dice(src);
+  vg::Character ch;
+  vt::Console con(&keys);
+  vg::Generate(con, dice, ch);
+
+  EXPECT_EQ(keys.remaining(), 0u);
+  EXPECT_EQ(src.remaining(), 0u);
+  EXPECT_EQ(src.seeds(), 1);
+  EXPECT_EQ(con.rows(), 25);
+  EXPECT_EQ(vt::CEW(con.rowText(3)), "The program is done.");
+
+  const vg::MainStats& t = ch.traits;
+  EXPECT_EQ(t.gender, "Male  ");
+  EXPECT_EQ(t.frontierCore, "Core");
+  EXPECT_EQ(t.gClass, 3);
+  EXPECT_EQ(t.age, 23);
+  EXPECT_EQ(t.birthYear, 2394);
+  EXPECT_EQ(t.nationality, "Republic of Vell");
+  EXPECT_EQ(t.homeWorld, vg::String26(Pad("Haven", 18)));
+  EXPECT_DOUBLE_EQ(t.gravityVal, 1.05);
+  EXPECT_EQ(t.firstCareer, "Courier");
+  EXPECT_EQ(t.firstTerms, 1);
+  EXPECT_EQ(t.firstYears, 5);
+  EXPECT_EQ(t.coolness, 3);  // the only term ended by the turning point: no bonus
+  EXPECT_EQ(t.looks, "Good-Looking");
+  EXPECT_EQ(t.eyeSight, "Excellent");
+  EXPECT_EQ(t.hearing, "Poor");
+  EXPECT_EQ(ch.skills[1].name, "Melee");
+  EXPECT_EQ(ch.skills[1].total, 0);
+  EXPECT_EQ(ch.skills[4].total, 1);  // 2 given points at Primary cost
+  EXPECT_EQ(ch.langs[1].name, "English");
+  EXPECT_EQ(ch.langs[2].name, "French");
+  EXPECT_EQ(ch.langs[3].name, "Lunar Creole");
+  EXPECT_EQ(ch.langs[4].total, -1);
+  EXPECT_DOUBLE_EQ(t.bcd, 0.3);  // (0 + 10) div 3 / 10
+
+  std::vector<std::string> lines = ReadLines("VRTLCHAR.TXT");
+  ASSERT_EQ(lines.size(), 66u);
+  EXPECT_EQ(lines[0], " ");
+  EXPECT_EQ(lines[3].substr(0, 3), "Zed");
+  EXPECT_EQ(lines[4].substr(0, 5), "% Pat");
+  EXPECT_EQ(lines[3].substr(40), "Nationality: Republic of Vell");
+  EXPECT_EQ(lines[17].substr(0, 34), "1 Courier" + std::string(20, ' ') + " 5yrs");
+  EXPECT_EQ(lines[18].substr(40), "Strike Damage 0.3 DPV");
+  EXPECT_EQ(lines[20], std::string(21, ' ') + "Melee  0" + std::string(11, ' ') + "English");
+  // The display showed the first 50 rows of that same page.
+  ASSERT_EQ(rowsAtSheet, 50);
+  for (int r = 0; r < 50; ++r) {
+    std::string shown = vt::CEW(sheetRows[r].substr(0, 79));
+    EXPECT_EQ(shown.empty() ? " " : shown, lines[r]) << "row " << r + 1;
+  }
+}
+
+}  // namespace

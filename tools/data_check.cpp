@@ -1,0 +1,478 @@
+#include "tools/data_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "app/colony_list.h"
+#include "app/data_records.h"
+#include "app/earth_nations.h"
+#include "app/work_tables.h"
+#include "console/number_reader.h"
+#include "console/run_error.h"
+
+namespace vd {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string Where(const std::string& file, int record, std::string_view name) {
+  std::string w = file + " record " + std::to_string(record);
+  if (!name.empty()) w += " (" + vg::Quoted(name) + ")";
+  return w;
+}
+
+// A file's bytes when it exists and holds at least `need` bytes.
+std::optional<std::string> Load(const std::string& folder, const std::string& file,
+                                std::size_t need, std::size_t recSize, Lines& out) {
+  std::ifstream in(folder + "/" + file, std::ios::binary);
+  if (!in) {
+    out.push_back(file + ": missing");
+    return std::nullopt;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string bytes = s.str();
+  if (bytes.size() < need) {
+    out.push_back(file + ": " + std::to_string(bytes.size()) + " bytes, shorter than the " +
+                  std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
+                  " bytes that are read (" + std::to_string(need) + " bytes)");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+const std::uint8_t* At(const std::string& bytes, std::size_t offset) {
+  return reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset;
+}
+
+// Names in file order with their count of non-empty names; reports decoding
+// faults and gaps.
+template <class Decode>
+std::vector<std::string> Names(const std::string& file, const std::string& bytes, int records,
+                               std::size_t size, Decode decode, int& count, Lines& out) {
+  std::vector<std::string> names;
+  count = 0;
+  bool emptySeen = false;
+  for (int i = 1; i <= records; ++i) {
+    vg::Faults faults;
+    std::string name = decode(At(bytes, (i - 1) * size), faults);
+    for (const vg::FieldFault& f : faults) out.push_back(Where(file, i, name) + ": " + f.text());
+    if (name.empty()) {
+      emptySeen = true;
+    } else {
+      ++count;
+      if (emptySeen)
+        out.push_back(Where(file, i, name) +
+                      ": follows an empty record; the count of names hides the last one");
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+void Duplicates(const std::string& file, const std::vector<std::string>& names, int count,
+                const char* what, Lines& out) {
+  std::map<std::string, int> first;
+  for (int i = 1; i <= count; ++i) {
+    const std::string& n = names[i - 1];
+    if (n.empty()) continue;
+    auto [it, fresh] = first.emplace(n, i);
+    if (!fresh)
+      out.push_back(Where(file, i, n) + ": the same " + what + " name as record " +
+                    std::to_string(it->second) + " (only the first is ever found)");
+  }
+}
+
+struct SkillFile {
+  std::vector<vg::SkillFileRec> recs;
+  std::vector<std::string> names;
+  int count = 0;
+};
+
+std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
+                                     Lines& out) {
+  auto bytes = Load(folder, file, vg::MAXSKILLS * vg::SKILLRECSIZE, vg::SKILLRECSIZE, out);
+  if (!bytes) return std::nullopt;
+  SkillFile sf;
+  sf.names = Names(file, *bytes, vg::MAXSKILLS, vg::SKILLRECSIZE,
+                   [&](const std::uint8_t* p, vg::Faults& f) {
+                     sf.recs.push_back(vg::DecodeSkill(p, &f));
+                     return sf.recs.back().name.str();
+                   },
+                   sf.count, out);
+  Duplicates(file, sf.names, sf.count, "skill", out);
+  int core = 0, frontier = 0;
+  for (int i = 1; i <= sf.count; ++i) {
+    const vg::SkillFileRec& r = sf.recs[i - 1];
+    for (const vg::FieldFault& f : vg::CheckSkill(r))
+      out.push_back(Where(file, i, r.name) + ": " + f.text());
+    core += r.coreFlag != 0;
+    frontier += r.frontierFlag != 0;
+  }
+  if (core < 8)
+    out.push_back(file + ": " + std::to_string(core) +
+                  " background skills for Core worlds (coreFlag), fewer than 8");
+  if (frontier < 8)
+    out.push_back(file + ": " + std::to_string(frontier) +
+                  " background skills for Frontier worlds (frontierFlag), fewer than 8");
+  for (const char* need : {"Melee", "Linguistics"})
+    if (std::find(sf.names.begin(), sf.names.begin() + sf.count, need) ==
+        sf.names.begin() + sf.count)
+      out.push_back(file + ": no skill named " + vg::Quoted(need));
+  return sf;
+}
+
+struct CareerFile {
+  std::vector<vg::ACareer> recs;
+  std::vector<std::string> names;
+  int count = 0;
+};
+
+// The languages a langInfo list grants, walked the way entering a career
+// walks it; names that stop the walk are reported.
+std::vector<int> GrantedLanguages(const vg::CareerWork& langs, const vg::ACareer& c,
+                                  const std::string& where, Lines& out) {
+  std::vector<int> granted;
+  vg::String80 list = vg::LangInfoList(c.langInfo);
+  while (!list.empty()) {
+    std::string before = list.str();
+    int i = vg::NextLang(langs, list);
+    if (i == 0) {
+      std::string name = before.substr(0, before.find('*'));
+      out.push_back(where + ": langInfo language " + vg::Quoted(name) +
+                    " is not in LANGS.DAT (the grants stop there)");
+      break;
+    }
+    granted.push_back(i);
+  }
+  return granted;
+}
+
+std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
+                                       const std::optional<SkillFile>& skills,
+                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
+  auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
+  if (!bytes) return std::nullopt;
+  CareerFile cf;
+  cf.names = Names(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE,
+                   [&](const std::uint8_t* p, vg::Faults& f) {
+                     cf.recs.push_back(vg::DecodeCareer(p, &f));
+                     return cf.recs.back().name.str();
+                   },
+                   cf.count, out);
+  if (cf.count == 0) {
+    out.push_back(file + ": no career");
+    return cf;
+  }
+  Duplicates(file, cf.names, cf.count, "career", out);
+  std::set<std::string> kinds, branches;
+  std::set<int> cools, langPoints;
+  std::map<std::vector<std::uint8_t>, int> typeSets;
+  for (int i = 1; i <= cf.count; ++i) {
+    const vg::ACareer& c = cf.recs[i - 1];
+    std::string where = Where(file, i, c.name);
+    branches.insert(c.branch.str());
+    cools.insert(c.coolBonus);
+    if (c.branch.empty()) out.push_back(where + ": empty branch");
+    if (skills) {
+      for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
+        out.push_back(where + ": " + f.text());
+      std::vector<std::uint8_t> types(c.skillType.items.begin(),
+                                      c.skillType.items.begin() + skills->count);
+      auto [it, fresh] = typeSets.emplace(types, i);
+      if (!fresh)
+        out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
+                      std::to_string(it->second));
+      if (std::find(types.begin(), types.end(), 1) == types.end())
+        out.push_back(where + ": no Primary skill");
+      for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
+        if (c.givenPoints[j] != 0)
+          out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
+                        std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
+    }
+    for (int k = 1; k <= 8; ++k) {
+      if (vg::GroupMembers(c, k).empty()) continue;
+      if (c.specKinds.size() >= static_cast<std::size_t>(k))
+        kinds.insert(std::string(1, static_cast<char>(std::toupper(
+                                        static_cast<unsigned char>(c.specKinds[k - 1])))));
+      char p = c.specPoints.size() >= static_cast<std::size_t>(k) ? c.specPoints[k - 1] : ' ';
+      if (p < '0' || p > '9')
+        out.push_back(where + ": specPoints[" + std::to_string(k) + "] " +
+                      vg::Quoted(std::string(1, p)) + " is not a digit (the group grants 0)");
+    }
+    vt::IntRead pts = vt::ReadInt(c.langInfo.view().substr(0, 2));
+    if (pts.code != 0)
+      out.push_back(where + ": langInfo points " + vg::Quoted(c.langInfo.view().substr(0, 2)) +
+                    " is not a number (reads as 0)");
+    langPoints.insert(vg::LangInfoPoints(c.langInfo));
+    if (langs) GrantedLanguages(*langs, c, where, out);
+  }
+  if (branches.size() < 6)
+    out.push_back(file + ": " + std::to_string(branches.size()) + " branches, fewer than 6");
+  for (const char* k : {"P", "R", "U", "T"})
+    if (!kinds.count(k))
+      out.push_back(file + ": no specialty group of kind " + k + " in any career");
+  if (cools.size() < 3)
+    out.push_back(file + ": coolBonus takes " + std::to_string(cools.size()) +
+                  " different values, fewer than 3");
+  if (langPoints.size() < 2)
+    out.push_back(file + ": every career grants the same language points");
+
+  auto find = [&](const char* name) -> const vg::ACareer* {
+    for (int i = 1; i <= cf.count; ++i)
+      if (cf.names[i - 1] == name) return &cf.recs[i - 1];
+    out.push_back(file + ": no career named " + vg::Quoted(name));
+    return nullptr;
+  };
+  for (const char* name : {"Sea Military", "Interface Military", "Independent Trader",
+                           "Smuggler/Pirate"}) {
+    const vg::ACareer* c = find(name);
+    if (!c || !langs) continue;
+    Lines ignored;
+    std::vector<int> granted = GrantedLanguages(*langs, *c, "", ignored);
+    int english = vg::FindLang(*langs, "English");
+    if (english == 0 || std::find(granted.begin(), granted.end(), english) == granted.end())
+      out.push_back(file + ": career " + vg::Quoted(name) + " does not grant English in langInfo");
+  }
+  if (const vg::ACareer* c = find("Academic")) {
+    int groups = 0, ones = 0;
+    for (int k = 1; k <= 8; ++k) {
+      if (vg::GroupMembers(*c, k).empty()) continue;
+      ++groups;
+      ones += c->specPoints.size() >= static_cast<std::size_t>(k) && c->specPoints[k - 1] == '1';
+    }
+    if (groups != 3 || ones != 3)
+      out.push_back(file + ": career \"Academic\" has " + std::to_string(groups) +
+                    " specialty groups of which " + std::to_string(ones) +
+                    " grant 1 point; it needs three groups granting 1 point each");
+  }
+  find("Info Warrior");
+  return cf;
+}
+
+// Every name of `smaller` within its count is among the first `larger` count.
+void Contains(const std::string& big, const std::vector<std::string>& larger, int largeCount,
+              const std::string& small, const std::vector<std::string>& smaller, int smallCount,
+              int moreAtLeast, const char* what, Lines& out) {
+  std::set<std::string> have(larger.begin(), larger.begin() + largeCount);
+  for (int i = 1; i <= smallCount; ++i)
+    if (!have.count(smaller[i - 1]))
+      out.push_back(big + ": lacks the " + what + " " + vg::Quoted(smaller[i - 1]) + " of " + small);
+  if (largeCount < smallCount + moreAtLeast)
+    out.push_back(big + ": " + std::to_string(largeCount) + " " + what + "s, fewer than the " +
+                  std::to_string(smallCount) + " of " + small + " plus " +
+                  std::to_string(moreAtLeast));
+}
+
+std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
+  std::ifstream in(folder + "/" + file, std::ios::binary);
+  if (!in) {
+    out.push_back(file + ": missing");
+    return std::nullopt;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The names of a "*"-separated list the way the generator takes them apart.
+std::vector<std::string> ListNames(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    std::size_t star = list.find('*');
+    if (star != std::string_view::npos && star >= 2) {
+      names.emplace_back(list.substr(0, star));
+      list.remove_prefix(star + 1);
+    } else {
+      names.emplace_back(list);
+      break;
+    }
+  }
+  return names;
+}
+
+struct NationInfo {
+  std::map<std::string, bool> hasColony;  // by country
+};
+
+std::optional<NationInfo> CheckNations(const std::string& folder,
+                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
+  const std::string file = "EARTHNAT.DAT";
+  auto text = LoadText(folder, file, out);
+  if (!text) return std::nullopt;
+  std::vector<vg::ANation> nations;
+  try {
+    nations = vg::ParseNations(*text, file);
+  } catch (const vt::RunError& e) {
+    out.push_back(e.what());
+    return std::nullopt;
+  }
+  NationInfo info;
+  std::set<std::string> regions;
+  int withColonies = 0;
+  for (const vg::ANation& n : nations) {
+    std::string where = file + " line " + std::to_string(n.number + 1) +
+                        (n.country.empty() ? "" : " (" + vg::Quoted(n.country) + ")");
+    if (n.country.empty()) out.push_back(where + ": empty country name");
+    if (vg::RegionName(n.region) == "Unknown")
+      out.push_back(where + ": region code " + vg::Quoted(n.region) + " is not in the region table");
+    else
+      regions.insert(n.region.str());
+    if (!info.hasColony.emplace(n.country.str(), n.hasColony).second)
+      out.push_back(where + ": the same country as an earlier line");
+    withColonies += n.hasColony;
+    if (n.languages.empty()) out.push_back(where + ": no language");
+    if (langs)
+      for (const std::string& l : ListNames(n.languages))
+        if (vg::FindLang(*langs, l) == 0)
+          out.push_back(where + ": language " + vg::Quoted(l) + " is not in LANGS.DAT");
+  }
+  if (nations.size() < 40 || nations.size() > 128)
+    out.push_back(file + ": " + std::to_string(nations.size()) + " nations, not 40..128");
+  for (const char* code : {"Afr", "As ", "Aus", "Eur", "FrE", "Ind", "ME ", "NA ", "NAf", "PAC", "SA "})
+    if (!regions.count(code))
+      out.push_back(file + ": no nation of region " + vg::Quoted(code));
+  if (withColonies == 0) out.push_back(file + ": no nation with colonies beyond Sol (\"S\")");
+  return info;
+}
+
+void CheckColonies(const std::string& folder, const std::optional<NationInfo>& nations, Lines& out) {
+  const std::string file = "CLNYLIST.DAT";
+  auto text = LoadText(folder, file, out);
+  if (!text) return;
+  std::vector<vg::AColony> colonies;
+  try {
+    colonies = vg::ParseColonies(*text, file);
+  } catch (const vt::RunError& e) {
+    out.push_back(e.what());
+    return;
+  }
+  struct Tally {
+    int early = 0, late = 0;
+  };
+  std::map<std::pair<char, int>, Tally> tally;
+  const double lo[5] = {0, 0.00, 0.40, 0.81, 1.40};
+  const double hi[5] = {0, 0.39, 0.80, 1.39, 99.0};
+  for (const vg::AColony& c : colonies) {
+    std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
+                        vg::Quoted(Trim(c.worldName)) + ")";
+    std::string loc = c.location.str();
+    if (loc != "C" && loc != "F")
+      out.push_back(where + ": location " + vg::Quoted(loc) + " is neither C nor F");
+    int cls = c.gravityClass;
+    if (cls < 1 || cls > 4) {
+      out.push_back(where + ": gravity class " + std::to_string(cls) + " is not 1..4");
+    } else {
+      int h = static_cast<int>(std::lround(c.gravityVal * 100));
+      if (h < std::lround(lo[cls] * 100) || h > std::lround(hi[cls] * 100))
+        out.push_back(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
+                      " is outside the range of class " + std::to_string(cls));
+      if (loc == "C" && (cls == 2 || cls == 4))
+        out.push_back(where + ": a Core world of class " + std::to_string(cls) +
+                      " no character can come from");
+    }
+    if (c.founded <= 0)
+      out.push_back(where + ": year founded is not a number");
+    else if (c.founded > SETTINGYEAR)
+      out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
+                    std::to_string(SETTINGYEAR));
+    if (Trim(c.worldName).empty()) out.push_back(where + ": empty world name");
+    if (Trim(c.systemName).empty()) out.push_back(where + ": empty star system");
+    std::string nat = Trim(c.nationality);
+    if (nat.empty() || nat[0] != '*') {
+      if (nations) {
+        auto it = nations->hasColony.find(nat);
+        if (it == nations->hasColony.end())
+          out.push_back(where + ": nationality " + vg::Quoted(nat) +
+                        " neither begins with \"*\" nor is an Earth nation");
+        else if (!it->second && Trim(c.systemName) != "Sol")
+          out.push_back(where + ": nation " + vg::Quoted(nat) +
+                        " is not marked as having colonies beyond Sol");
+      }
+    }
+    if ((loc == "C" || loc == "F") && cls >= 1 && cls <= 4 && c.founded > 0) {
+      Tally& t = tally[{loc[0], cls}];
+      (c.founded <= OLDESTBIRTHYEAR ? t.early : t.late) += 1;
+    }
+  }
+  if (colonies.size() < 60 || colonies.size() > 140)
+    out.push_back(file + ": " + std::to_string(colonies.size()) + " colonies, not 60..140");
+  const std::pair<char, int> combos[] = {{'C', 1}, {'C', 3}, {'F', 1}, {'F', 2}, {'F', 3}, {'F', 4}};
+  for (auto [loc, cls] : combos) {
+    Tally t = tally[{loc, cls}];
+    std::string what = std::string(loc == 'C' ? "Core" : "Frontier") + " class " + std::to_string(cls);
+    if (t.early < 2)
+      out.push_back(file + ": " + std::to_string(t.early) + " " + what +
+                    " colonies founded in or before " + std::to_string(OLDESTBIRTHYEAR) +
+                    ", fewer than 2");
+    if (t.late < 1)
+      out.push_back(file + ": no " + what + " colony founded after " +
+                    std::to_string(OLDESTBIRTHYEAR));
+  }
+}
+
+}  // namespace
+
+Lines CheckFolder(const std::string& folder) {
+  Lines out;
+  if (!std::filesystem::is_directory(folder)) {
+    out.push_back(folder + ": not a folder");
+    return out;
+  }
+  std::optional<SkillFile> rule = CheckSkills(folder, "SKILLS.DAT", out);
+  std::optional<SkillFile> ext = CheckSkills(folder, "SKILLSX.DAT", out);
+  if (rule && rule->count < 60)
+    out.push_back("SKILLS.DAT: " + std::to_string(rule->count) + " skills, fewer than 60");
+  if (rule && ext)
+    Contains("SKILLSX.DAT", ext->names, ext->count, "SKILLS.DAT", rule->names, rule->count, 10,
+             "skill", out);
+
+  std::optional<vg::CareerWork> langs;
+  if (auto bytes = Load(folder, vg::LANGFILENAME, vg::MAXLANGS * vg::LANGRECSIZE, vg::LANGRECSIZE, out)) {
+    langs.emplace();
+    int count = 0;
+    std::vector<std::string> names =
+        Names(vg::LANGFILENAME, *bytes, vg::MAXLANGS, vg::LANGRECSIZE,
+              [](const std::uint8_t* p, vg::Faults& f) { return vg::DecodeLang(p, &f).str(); },
+              count, out);
+    Duplicates(vg::LANGFILENAME, names, count, "language", out);
+    for (int i = 1; i <= vg::MAXLANGS; ++i) langs->workLangs[i].name = names[i - 1];
+    langs->langCount = static_cast<std::int16_t>(count);
+    for (int i = 1; i <= count; ++i)
+      if (names[i - 1].find('*') != std::string::npos)
+        out.push_back(Where(vg::LANGFILENAME, i, names[i - 1]) +
+                      ": a language name with \"*\", the list separator");
+    if (count < 30)
+      out.push_back(std::string(vg::LANGFILENAME) + ": " + std::to_string(count) +
+                    " languages, fewer than 30");
+    if (vg::FindLang(*langs, "English") == 0)
+      out.push_back(std::string(vg::LANGFILENAME) + ": no language named \"English\"");
+  }
+
+  std::optional<CareerFile> ruleC = CheckCareers(folder, "CAREERS.DAT", rule, langs, out);
+  std::optional<CareerFile> extC = CheckCareers(folder, "CAREERSX.DAT", ext, langs, out);
+  if (ruleC && ruleC->count > 0 && ruleC->count < 24)
+    out.push_back("CAREERS.DAT: " + std::to_string(ruleC->count) + " careers, fewer than 24");
+  if (ruleC && extC)
+    Contains("CAREERSX.DAT", extC->names, extC->count, "CAREERS.DAT", ruleC->names, ruleC->count,
+             12, "career", out);
+
+  std::optional<NationInfo> nations = CheckNations(folder, langs, out);
+  CheckColonies(folder, nations, out);
+  return out;
+}
+
+}  // namespace vd

@@ -1,0 +1,16 @@
+// Checking a folder of the seven data files against what the generator
+// relies on and against the content rules of the shipped data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vd {
+
+inline constexpr int SETTINGYEAR = 2417;
+inline constexpr int OLDESTBIRTHYEAR = 2338;  // the earliest birth year a character can have
+
+// One line per fault, empty when the folder passes.
+std::vector<std::string> CheckFolder(const std::string& folder);
+
+}  // namespace vd
