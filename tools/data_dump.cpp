@@ -95,13 +95,21 @@ std::string DumpCareers(const std::string& bytes, const std::vector<std::string>
   auto recs = Decoded<vg::ACareer>(bytes, vg::CAREERRECSIZE, vg::DecodeCareer,
                                    [](const vg::ACareer& r) { return r.name.view(); }, last, out);
   out << "# " << recs.size() << " records of " << vg::CAREERRECSIZE << " bytes\n";
-  std::size_t skills = skillNames.empty() ? vg::MAXSKILLS : skillNames.size();
+  // Without the skill file, the skills are those up to the last typed one.
+  auto skillsOf = [&](const vg::ACareer& c) {
+    if (!skillNames.empty()) return skillNames.size();
+    std::size_t n = 0;
+    for (std::size_t j = 1; j <= vg::MAXSKILLS; ++j)
+      if (c.skillType[j] != 0) n = j;
+    return n;
+  };
   auto name = [&](int i) {
     return static_cast<std::size_t>(i) <= skillNames.size() ? skillNames[i - 1]
                                                             : "#" + std::to_string(i);
   };
   for (std::size_t n = 0; n < last; ++n) {
     const vg::ACareer& c = recs[n];
+    std::size_t skills = skillsOf(c);
     out << "\n" << n + 1 << "  " << c.branch.str() << " / " << c.name.str() << "\n";
     out << "   coolBonus " << c.coolBonus << "\n";
     out << "   langInfo  \"" << c.langInfo.str() << "\"  (" << vg::LangInfoPoints(c.langInfo)

@@ -1,0 +1,571 @@
+// The data tool: sources to files and back, and the check of a data folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/colony_list.h"
+#include "app/data_records.h"
+#include "app/earth_nations.h"
+#include "app/work_tables.h"
+#include "tools/data_check.h"
+#include "tools/data_dump.h"
+#include "tools/data_sources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSources = std::string(VORTEL_TEST_FIXTURES) + "/../../data";
+const std::string kFixtures = std::string(VORTEL_TEST_FIXTURES) + "/data";
+
+const vd::Sources& Shipped() {
+  static const vd::Sources src = vd::LoadSources(kSources);
+  return src;
+}
+
+fs::path FreshDir(const std::string& tag) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir = fs::path(::testing::TempDir()) /
+                 (std::string("vortel_tool_") + info->test_suite_name() + "_" + info->name() + "_" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+std::vector<std::string> Edition(const vd::Sources& s, bool extended) {
+  std::vector<std::string> names;
+  for (const vd::SourceSkill& k : s.skills)
+    if (extended || !k.extended) names.push_back(k.name);
+  return names;
+}
+
+TEST(DataSources, ShippedContentMeetsItsSizes) {
+  const vd::Sources& s = Shipped();
+  std::size_t ruleSkills = Edition(s, false).size(), allSkills = s.skills.size();
+  std::size_t ruleCareers = std::count_if(s.careers.begin(), s.careers.end(),
+                                          [](const vd::SourceCareer& c) { return !c.extended; });
+  EXPECT_GE(ruleSkills, 60u);
+  EXPECT_GE(allSkills, ruleSkills + 10);
+  EXPECT_LE(allSkills, 128u);
+  EXPECT_GE(ruleCareers, 24u);
+  EXPECT_GE(s.careers.size(), ruleCareers + 12);
+  EXPECT_LE(s.careers.size(), 50u);
+}
+
+TEST(DataSources, BuiltFilesReadBackAsTheSourcesSay) {
+  const vd::Sources& src = Shipped();
+  fs::path dir = FreshDir("built");
+  vd::BuildFiles(src, dir.string());
+  for (bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "extended" : "rulebook");
+    vg::CareerWork w;
+    vg::ReadDataFilesIn(w, dir.string(), extended ? "SKILLSX.DAT" : "SKILLS.DAT",
+                        extended ? "CAREERSX.DAT" : "CAREERS.DAT");
+    std::vector<std::string> names = Edition(src, extended);
+    ASSERT_EQ(w.skillCount, static_cast<int>(names.size()));
+    for (const vd::SourceSkill& k : src.skills) {
+      if (k.extended && !extended) {
+        EXPECT_EQ(vg::FindSkill(w, k.name), w.skillCount + 1) << k.name;
+        continue;
+      }
+      const vg::SkillEntry& e = w.workSkills[vg::FindSkill(w, k.name)];
+      EXPECT_EQ(e.maxLevel, k.maxLevel) << k.name;
+      EXPECT_EQ(e.coreFlag != 0, k.core) << k.name;
+      EXPECT_EQ(e.frontierFlag != 0, k.frontier) << k.name;
+    }
+    EXPECT_EQ(w.langCount, static_cast<int>(src.languages.size()));
+    int c = 0;
+    for (const vd::SourceCareer& sc : src.careers) {
+      if (sc.extended && !extended) continue;
+      const vg::ACareer& k = w.careers[++c];
+      SCOPED_TRACE(sc.name);
+      EXPECT_EQ(k.name.view(), sc.name);
+      EXPECT_EQ(k.branch.view(), sc.branch);
+      EXPECT_EQ(k.coolBonus, sc.coolBonus);
+      EXPECT_EQ(vg::LangInfoPoints(k.langInfo), sc.langPoints);
+      vg::String80 list = vg::LangInfoList(k.langInfo);
+      std::vector<std::string> granted;
+      while (int i = vg::NextLang(w, list)) granted.push_back(w.workLangs[i].name.str());
+      EXPECT_EQ(granted, sc.languages);
+      std::set<std::string> primary(sc.primary.begin(), sc.primary.end()),
+          related(sc.related.begin(), sc.related.end());
+      for (int j = 1; j <= w.skillCount; ++j) {
+        std::string n = w.workSkills[j].name.str();
+        int want = primary.count(n) ? 1 : related.count(n) ? 2 : 3;
+        EXPECT_EQ(k.skillType[j], want) << n;
+      }
+      int givenTotal = 0;
+      for (int j = 1; j <= vg::MAXSKILLS; ++j) givenTotal += k.givenPoints[j];
+      int sourceTotal = 0;
+      for (const auto& [n, p] : sc.given) {
+        int i = vg::FindSkill(w, n);
+        if (i > w.skillCount) continue;
+        EXPECT_EQ(k.givenPoints[i], p) << n;
+        sourceTotal += p;
+      }
+      EXPECT_EQ(givenTotal, sourceTotal);
+      for (std::size_t g = 0; g < 8; ++g) {
+        std::vector<std::string> members;
+        for (int i : vg::GroupMembers(k, static_cast<int>(g + 1)))
+          members.push_back(w.workSkills[i].name.str());
+        std::vector<std::string> want;
+        if (g < sc.groups.size()) {
+          for (const std::string& n : sc.groups[g].skills)
+            if (vg::FindSkill(w, n) <= w.skillCount) want.push_back(n);
+          EXPECT_EQ(k.specPoints[g], '0' + sc.groups[g].points);
+          EXPECT_EQ(k.specKinds[g], sc.groups[g].kind);
+        } else {
+          EXPECT_EQ(k.specPoints[g], '0');
+        }
+        std::sort(members.begin(), members.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(members, want) << "group " << g + 1;
+      }
+    }
+    EXPECT_EQ(w.careerCount, c);
+  }
+
+  std::vector<vg::ANation> nations = vg::ParseNations(Slurp(dir / "EARTHNAT.DAT"));
+  ASSERT_EQ(nations.size(), src.nations.size());
+  for (std::size_t i = 0; i < nations.size(); ++i) {
+    const vd::SourceNation& n = src.nations[i];
+    EXPECT_EQ(nations[i].country.view(), n.name);
+    EXPECT_EQ(nations[i].region.view(), n.region);
+    EXPECT_EQ(nations[i].hasColony, n.colonies);
+    std::string list;
+    for (const std::string& l : n.languages) list += (list.empty() ? "" : "*") + l;
+    EXPECT_EQ(nations[i].languages.view(), list);
+  }
+  std::vector<vg::AColony> colonies = vg::ParseColonies(Slurp(dir / "CLNYLIST.DAT"));
+  ASSERT_EQ(colonies.size(), src.colonies.size());
+  for (std::size_t i = 0; i < colonies.size(); ++i) {
+    const vd::SourceColony& c = src.colonies[i];
+    const vg::AColony& got = colonies[i];
+    std::string nat = got.nationality.str();
+    EXPECT_EQ(nat.substr(0, c.nationality.size()), c.nationality);
+    EXPECT_EQ(got.founded, c.founded);
+    EXPECT_EQ(got.systemName.str().substr(0, c.system.size()), c.system);
+    EXPECT_EQ(got.worldName.str().substr(0, c.world.size()), c.world);
+    EXPECT_EQ(got.location.view(), std::string(1, c.location));
+    EXPECT_NEAR(got.gravityVal, c.gravity, 0.001);
+    EXPECT_EQ(got.gravityClass, vd::GravityClass(c.gravity));
+  }
+}
+
+TEST(DataSources, TextListsEndTheirLinesWithCrLfAndHaveAHeading) {
+  std::string nations = vd::NationsText(Shipped());
+  std::string colonies = vd::ColoniesText(Shipped());
+  for (const std::string* text : {&nations, &colonies}) {
+    EXPECT_EQ(text->find('\n'), text->find("\r\n") + 1);
+    EXPECT_NE(text->substr(text->size() - 2), "\r\n");  // the last line has no line end
+    std::size_t lines = std::count(text->begin(), text->end(), '\n') + 1;
+    EXPECT_EQ(lines, (text == &nations ? Shipped().nations.size() : Shipped().colonies.size()) + 1);
+  }
+  // Every colony line puts the class digit in column 85.
+  std::istringstream in(colonies);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ASSERT_EQ(line.size(), 85u) << line;
+    EXPECT_TRUE(line[84] >= '1' && line[84] <= '4') << line;
+  }
+}
+
+TEST(GravityClass, BandsByHundredths) {
+  struct Case {
+    double g;
+    int cls;
+  } cases[] = {{0.00, 1}, {0.39, 1}, {0.40, 2}, {0.80, 2}, {0.81, 3},
+               {1.00, 3}, {1.39, 3}, {1.40, 4}, {2.35, 4}};
+  for (const Case& c : cases) EXPECT_EQ(vd::GravityClass(c.g), c.cls) << c.g;
+}
+
+TEST(DataSources, RefusesFaultySourcesNamingFileAndLine) {
+  const std::string skills = "[[skill]]\nname = \"Melee\"\n\n[[skill]]\nname = \"Pilot\"\nedition = \"extended\"\n";
+  const std::string langs = "languages = [\"English\", \"Hindi\"]\n";
+  const std::string nations = "[[nation]]\nname = \"India\"\nregion = \"Ind\"\nlanguages = [\"Hindi\", \"English\"]\n";
+  const std::string career = "[[career]]\nname = \"Scout\"\nbranch = \"Field\"\n";
+  struct Case {
+    const char* what;
+    std::string skills, careers, languages, nations, colonies;
+    std::string message;
+  } cases[] = {
+      {"syntax", "[[skill]\nname = 1\n", "", langs, "", "", "skills.toml:1:"},
+      {"unknown key", "[[skill]]\nname = \"Melee\"\nmaxlevel = 3\n", "", langs, "", "",
+       "skills.toml:3: unknown key \"maxlevel\""},
+      {"max above 10", "[[skill]]\nname = \"Melee\"\nmax = 11\n", "", langs, "", "",
+       "skills.toml:3: \"max\" 11 is outside 0..10"},
+      {"skill twice", skills + "[[skill]]\nname = \"Melee\"\n", "", langs, "", "",
+       "skills.toml:7: skill \"Melee\" is listed twice"},
+      {"edition", "[[skill]]\nname = \"Melee\"\nedition = \"deluxe\"\n", "", langs, "", "",
+       "edition \"deluxe\" is neither"},
+      {"long name", "[[skill]]\nname = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ1\"\n", "", langs, "", "",
+       "is longer than 26 characters"},
+      {"unknown skill", skills, career + "primary = [\"Meele\"]\n", langs, "", "",
+       "career \"Scout\": no skill is named \"Meele\""},
+      {"primary and related", skills, career + "primary = [\"Melee\"]\nrelated = [\"Melee\"]\n", langs, "", "",
+       "\"Melee\" is both Primary and Related"},
+      {"unknown language", skills, career + "languages = [\"Hindy\"]\n", langs, "", "",
+       "language \"Hindy\" is not in languages.toml"},
+      {"kind", skills, career + "[[career.specialty]]\nkind = \"Q\"\npoints = 1\nskills = [\"Melee\"]\n", langs, "", "",
+       "careers.toml:4: career \"Scout\": specialty kind \"Q\" is not P, R, U or T"},
+      {"points", skills, career + "[[career.specialty]]\nkind = \"P\"\npoints = 10\nskills = [\"Melee\"]\n", langs, "", "",
+       "\"points\" 10 is outside 0..9"},
+      {"given", skills, career + "given = { \"Melee\" = 0 }\n", langs, "", "",
+       "points given to \"Melee\" must be 1..255"},
+      {"star in a language", skills, "", "languages = [\"A*B\"]\n", "", "", "holds a \"*\""},
+      {"region", skills, "", langs, "[[nation]]\nname = \"X\"\nregion = \"Eu\"\n", "",
+       "nations.toml:1: nation \"X\": region \"Eu \" is not a region code"},
+      {"nation languages too long", skills, "", "languages = [\"Abcdefghijklm\", \"Nopqrstuvwxyz\"]\n",
+       "[[nation]]\nname = \"X\"\nregion = \"Eur\"\nlanguages = [\"Abcdefghijklm\", \"Nopqrstuvwxyz\"]\n", "",
+       "is longer than 26 characters"},
+      {"colony nationality", skills, "", langs, nations,
+       "[[colony]]\nnationality = \"Indya\"\nfounded = 2200\nsystem = \"S\"\nworld = \"W\"\nlocation = \"Core\"\nsize = \"Small\"\ngravity = 1.0\n",
+       "colonies.toml:1: colony nationality \"Indya\" neither begins with \"*\" nor is a nation"},
+      {"colony location", skills, "", langs, nations,
+       "[[colony]]\nnationality = \"*Open\"\nfounded = 2200\nsystem = \"S\"\nworld = \"W\"\nlocation = \"Rim\"\nsize = \"Small\"\ngravity = 1.0\n",
+       "location \"Rim\" is neither Core nor Frontier"},
+      {"colony world too long", skills, "", langs, nations,
+       "[[colony]]\nnationality = \"*Open\"\nfounded = 2200\nsystem = \"S\"\nworld = \"ABCDEFGHIJKLMNOPQRS\"\nlocation = \"Core\"\nsize = \"Small\"\ngravity = 1.0\n",
+       "is longer than 18 characters"},
+  };
+  for (const Case& c : cases) {
+    try {
+      vd::ParseSources(c.skills, c.careers, c.languages, c.nations, c.colonies);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const vd::SourceError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST(DataSources, ARulebookCareerLeavesOutExtendedSkills) {
+  vd::Sources s = vd::ParseSources(
+      "[[skill]]\nname = \"Melee\"\n[[skill]]\nname = \"Drones\"\nedition = \"extended\"\n"
+      "[[skill]]\nname = \"Rifle\"\n",
+      "[[career]]\nname = \"Soldier\"\nbranch = \"Army\"\nprimary = [\"Drones\", \"Rifle\"]\n"
+      "given = { \"Drones\" = 2 }\n"
+      "[[career.specialty]]\nkind = \"R\"\npoints = 2\nskills = [\"Drones\", \"Melee\"]\n",
+      "languages = [\"English\"]\n", "", "");
+  std::vector<vg::ACareer> rule = vd::EditionCareers(s, false), ext = vd::EditionCareers(s, true);
+  ASSERT_EQ(rule.size(), 1u);
+  EXPECT_EQ(rule[0].skillType[1], 3);
+  EXPECT_EQ(rule[0].skillType[2], 1);  // Rifle is skill 2 without Drones
+  EXPECT_EQ(rule[0].skillType[3], 0);
+  EXPECT_EQ(rule[0].givenPoints[2], 0);
+  EXPECT_EQ(vg::GroupMembers(rule[0], 1), std::vector<int>{1});
+  EXPECT_EQ(ext[0].skillType[2], 1);
+  EXPECT_EQ(ext[0].skillType[3], 1);
+  EXPECT_EQ(ext[0].givenPoints[2], 2);
+  EXPECT_EQ(vg::GroupMembers(ext[0], 1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ext[0].specPoints, "20000000");
+  EXPECT_EQ(ext[0].specKinds, "R-------");
+  EXPECT_EQ(ext[0].langInfo, " 0 00 ");
+}
+
+TEST(DataCheck, PassesTheShippedData) {
+  fs::path dir = FreshDir("shipped");
+  vd::BuildFiles(Shipped(), dir.string());
+  std::vector<std::string> faults = vd::CheckFolder(dir.string());
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+// Patches the bytes of one built file.
+using Patch = std::function<void(std::string&)>;
+
+std::vector<vd::SourceCareer>::iterator CareerNamed(vd::Sources& s, const std::string& name) {
+  return std::find_if(s.careers.begin(), s.careers.end(),
+                      [&](const vd::SourceCareer& c) { return c.name == name; });
+}
+
+// Renames skill record `number` of a skill file.
+Patch Rename(int number, std::string name) {
+  return [=](std::string& b) {
+    vg::SkillFileRec rec = vg::DecodeSkill(
+        reinterpret_cast<const std::uint8_t*>(b.data()) + (number - 1) * vg::SKILLRECSIZE);
+    rec.name = name;
+    vg::SkillBytes bytes = vg::EncodeSkill(rec);
+    b.replace((number - 1) * vg::SKILLRECSIZE, vg::SKILLRECSIZE,
+              reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+}
+
+int SkillNumber(const std::string& name) {
+  std::vector<std::string> names = Edition(Shipped(), true);
+  return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+}
+
+// Replaces one line (1-based, the heading is line 1) of a CR LF text file.
+Patch Line(int number, std::function<void(std::string&)> edit) {
+  return [=](std::string& text) {
+    std::size_t start = 0;
+    for (int n = 1; n < number; ++n) start = text.find("\r\n", start) + 2;
+    std::size_t end = text.find("\r\n", start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    edit(line);
+    text.replace(start, end == std::string::npos ? std::string::npos : end - start, line);
+  };
+}
+
+TEST(DataCheck, ReportsEachKindOfFault) {
+  struct Case {
+    const char* what;
+    std::function<void(vd::Sources&)> spoil;
+    const char* file;
+    Patch patch;
+    std::string expected;
+  } cases[] = {
+      {"maxLevel", [](vd::Sources& s) { s.skills[4].maxLevel = 11; }, nullptr, nullptr,
+       "SKILLS.DAT record 5 (\"Heavy Weapons\"): maxLevel 11 is outside 0..10"},
+      {"name length byte", nullptr, "SKILLSX.DAT", [](std::string& b) { b[31] = 30; },
+       "SKILLSX.DAT record 2 (\"Unarmed Combat"},
+      {"gap among the skills", nullptr, "SKILLS.DAT", [](std::string& b) { b[2 * 31] = 0; },
+       "SKILLS.DAT record 4 (\"Rifle\"): follows an empty record"},
+      {"duplicate skill", nullptr, "SKILLS.DAT", Rename(10, "Melee"),
+       "SKILLS.DAT record 10 (\"Melee\"): the same skill name as record 1"},
+      {"no Linguistics", nullptr, "SKILLSX.DAT", Rename(SkillNumber("Linguistics"), "Lingo"),
+       "SKILLSX.DAT: no skill named \"Linguistics\""},
+      {"few Core backgrounds",
+       [](vd::Sources& s) { int n = 0; for (auto& k : s.skills) if (k.core && ++n > 7) k.core = false; },
+       nullptr, nullptr, "SKILLS.DAT: 7 background skills for Core worlds (coreFlag), fewer than 8"},
+      {"few rulebook skills",
+       [](vd::Sources& s) { for (std::size_t i = 50; i < s.skills.size(); ++i) s.skills[i].extended = true; },
+       nullptr, nullptr, "SKILLS.DAT: 50 skills, fewer than 60"},
+      {"extended lacks a skill", nullptr, "SKILLSX.DAT",
+       [](std::string& b) { b[static_cast<std::size_t>(8) * 31 + 1] = 'Q'; },
+       "SKILLSX.DAT: lacks the skill \"Zero-G Combat\" of SKILLS.DAT"},
+      {"few extended skills",
+       [](vd::Sources& s) { int n = 0; for (auto& k : s.skills) if (k.extended && ++n > 9) k.extended = false; },
+       nullptr, nullptr, "fewer than the 84 of SKILLS.DAT plus 10"},
+      {"short file", nullptr, "LANGS.DAT", [](std::string& b) { b.resize(b.size() - 1); },
+       "LANGS.DAT: 2159 bytes, shorter than the 80 records of 27 bytes"},
+      {"missing file", nullptr, "CAREERSX.DAT", [](std::string& b) { b = "<remove>"; },
+       "CAREERSX.DAT: missing"},
+      {"no English", [](vd::Sources& s) { s.languages[0] = "Anglic"; }, nullptr, nullptr,
+       "LANGS.DAT: no language named \"English\""},
+      {"English not granted", [](vd::Sources& s) { s.languages[0] = "Anglic"; }, nullptr, nullptr,
+       "CAREERS.DAT: career \"Sea Military\" does not grant English in langInfo"},
+      {"few languages", [](vd::Sources& s) { s.languages.resize(29); }, nullptr, nullptr,
+       "LANGS.DAT: 29 languages, fewer than 30"},
+      {"star in a language", [](vd::Sources& s) { s.languages[40] = "Old*Norse"; }, nullptr, nullptr,
+       "LANGS.DAT record 41 (\"Old*Norse\"): a language name with \"*\""},
+      {"skillType", nullptr, "CAREERS.DAT",
+       [](std::string& b) { b[411 + 6] = 0; },
+       "CAREERS.DAT record 1 (\"Ground Military\"): skillType[7] 0 is not 1, 2 or 3"},
+      {"kind letter", [](vd::Sources& s) { CareerNamed(s, "Scout")->groups[1].kind = 'X'; },
+       nullptr, nullptr, "(\"Scout\"): specKinds[2] \"X\" is not P, R, U or T"},
+      {"big group",
+       [](vd::Sources& s) {
+         auto& g = CareerNamed(s, "Technician")->groups[0].skills;
+         for (int i = 0; i < 30; ++i) g.push_back(s.skills[i].name);
+       },
+       nullptr, nullptr, "(\"Technician\"): specialty group 1 "},
+      {"member beyond the skills", nullptr, "CAREERS.DAT", [](std::string& b) { b[155 + 100] = 4; },
+       "CAREERS.DAT record 1 (\"Ground Military\"): specMask[101] 4 puts a skill beyond the last loaded skill"},
+      {"points not a digit", [](vd::Sources& s) { CareerNamed(s, "Scout")->groups[0].points = -1; },
+       nullptr, nullptr, "(\"Scout\"): specPoints[1] \"/\" is not a digit"},
+      {"langInfo points", nullptr, "CAREERS.DAT",
+       [](std::string& b) { b[57] = '3'; b[58] = ' '; },
+       "CAREERS.DAT record 1 (\"Ground Military\"): langInfo points \"3 \" is not a number"},
+      {"langInfo language",
+       [](vd::Sources& s) { CareerNamed(s, "Diplomat")->languages[1] = "Frenchh"; }, nullptr, nullptr,
+       "(\"Diplomat\"): langInfo language \"Frenchh\" is not in LANGS.DAT (the grants stop there)"},
+      {"Academic groups", [](vd::Sources& s) { CareerNamed(s, "Academic")->groups[2].points = 2; },
+       nullptr, nullptr,
+       "CAREERSX.DAT: career \"Academic\" has 3 specialty groups of which 2 grant 1 point"},
+      {"no Info Warrior", [](vd::Sources& s) { CareerNamed(s, "Info Warrior")->name = "Hacker"; },
+       nullptr, nullptr, "CAREERS.DAT: no career named \"Info Warrior\""},
+      {"same skills", [](vd::Sources& s) {
+         auto a = CareerNamed(s, "Homesteader");
+         auto b = CareerNamed(s, "Scout");
+         b->primary = a->primary;
+         b->related = a->related;
+       },
+       nullptr, nullptr, "(\"Homesteader\"): the same Primary, Related and Unrelated skills as record"},
+      {"duplicate career", [](vd::Sources& s) { CareerNamed(s, "Homesteader")->name = "Scout"; },
+       nullptr, nullptr, "the same career name as record"},
+      {"few branches", [](vd::Sources& s) {
+         for (auto& c : s.careers) if (c.branch == "Media" || c.branch == "Technical" || c.branch == "Government") c.branch = "Military";
+       },
+       nullptr, nullptr, "CAREERS.DAT: 5 branches, fewer than 6"},
+      {"few careers", [](vd::Sources& s) {
+         int n = 0;
+         for (auto& c : s.careers)
+           if (!c.extended && c.name != "Academic" && c.name != "Info Warrior" && ++n <= 7) c.extended = true;
+       },
+       nullptr, nullptr, "CAREERS.DAT: 23 careers, fewer than 24"},
+      {"a kind unused", [](vd::Sources& s) {
+         for (auto& c : s.careers) for (auto& g : c.groups) if (g.kind == 'U') g.kind = 'T';
+       },
+       nullptr, nullptr, "CAREERS.DAT: no specialty group of kind U in any career"},
+      {"no Primary", [](vd::Sources& s) { CareerNamed(s, "Journalist")->primary.clear(); },
+       nullptr, nullptr, "(\"Journalist\"): no Primary skill"},
+      {"no career", nullptr, "CAREERS.DAT", [](std::string& b) { b.assign(b.size(), '\0'); },
+       "CAREERS.DAT: no career"},
+      {"region code", [](vd::Sources& s) { s.nations[3].region = "Xx "; }, nullptr, nullptr,
+       "EARTHNAT.DAT line 5 (\"Azania\"): region code \"Xx \" is not in the region table"},
+      {"unused region",
+       [](vd::Sources& s) { for (auto& n : s.nations) if (n.region == "PAC") n.region = "As "; },
+       nullptr, nullptr, "EARTHNAT.DAT: no nation of region \"PAC\""},
+      {"nation language", [](vd::Sources& s) { s.nations[0].languages[1] = "Yorba"; }, nullptr, nullptr,
+       "EARTHNAT.DAT line 2 (\"Nigeria\"): language \"Yorba\" is not in LANGS.DAT"},
+      {"few nations", [](vd::Sources& s) { s.nations.resize(39); }, nullptr, nullptr,
+       "EARTHNAT.DAT: 39 nations, not 40..128"},
+      {"no colonising nation",
+       [](vd::Sources& s) { for (auto& n : s.nations) n.colonies = false; }, nullptr, nullptr,
+       "no nation with colonies beyond Sol"},
+      {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n"; },
+       "EARTHNAT.DAT line 63: empty country name"},
+      {"gravity outside its class", nullptr, "CLNYLIST.DAT",
+       Line(2, [](std::string& l) { l[84] = '3'; }),
+       "CLNYLIST.DAT line 2 (\"Luna Tycho Base\"): gravity 0.17 is outside the range of class 3"},
+      {"Core of class 2", nullptr, "CLNYLIST.DAT",
+       Line(3, [](std::string& l) { l.replace(77, 4, "0.50"); l[84] = '2'; }),
+       "(\"Mars Tharsis\"): a Core world of class 2 no character can come from"},
+      {"location", nullptr, "CLNYLIST.DAT", Line(4, [](std::string& l) { l[65] = 'X'; }),
+       "(\"Mars Hellas\"): location \"X\" is neither C nor F"},
+      {"year", nullptr, "CLNYLIST.DAT", Line(5, [](std::string& l) { l[22] = ' '; }),
+       "(\"Ceres Deepwell\"): year founded is not a number"},
+      {"future year", [](vd::Sources& s) { s.colonies[5].founded = 2450; }, nullptr, nullptr,
+       "CLNYLIST.DAT line 7 (\"Ganymede Domes\"): founded in 2450, after 2417"},
+      {"unknown nationality", [](vd::Sources& s) { s.colonies[0].nationality = "Brittania"; },
+       nullptr, nullptr, "(\"Luna Tycho Base\"): nationality \"Brittania\" neither begins with \"*\""},
+      {"nation without colonies", [](vd::Sources& s) { s.colonies[11].nationality = "Kenya"; },
+       nullptr, nullptr, "(\"New Columbia\"): nation \"Kenya\" is not marked as having colonies beyond Sol"},
+      {"few early colonies of a kind", [](vd::Sources& s) {
+         for (auto& c : s.colonies)
+           if (c.location == 'F' && vd::GravityClass(c.gravity) == 4 && c.founded <= 2338) c.founded = 2339;
+       },
+       nullptr, nullptr, "CLNYLIST.DAT: 0 Frontier class 4 colonies founded in or before 2338, fewer than 2"},
+      {"no late colony of a kind", [](vd::Sources& s) {
+         for (auto& c : s.colonies)
+           if (c.location == 'C' && vd::GravityClass(c.gravity) == 1 && c.founded > 2338) c.founded = 2338;
+       },
+       nullptr, nullptr, "CLNYLIST.DAT: no Core class 1 colony founded after 2338"},
+      {"few colonies", [](vd::Sources& s) { s.colonies.resize(59); }, nullptr, nullptr,
+       "CLNYLIST.DAT: 59 colonies, not 60..140"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    vd::Sources s = Shipped();
+    if (c.spoil) c.spoil(s);
+    fs::path dir = FreshDir(std::to_string(n++));
+    vd::BuildFiles(s, dir.string());
+    if (c.file) {
+      std::string bytes = Slurp(dir / c.file);
+      c.patch(bytes);
+      if (bytes == "<remove>")
+        fs::remove(dir / c.file);
+      else
+        Spit(dir / c.file, bytes);
+    }
+    std::vector<std::string> faults = vd::CheckFolder(dir.string());
+    EXPECT_TRUE(AnyLineHas(faults, c.expected)) << c.what << ": expected a line with\n  "
+                                                << c.expected << "\ngot\n" << Joined(faults);
+  }
+}
+
+TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
+  // A tiny set the generator can read, far below the content rules.
+  fs::path dir = FreshDir("tiny");
+  vd::BuildFiles(vd::LoadSources(kFixtures + "/tiny"), dir.string());
+  vg::CareerWork w;
+  vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
+  EXPECT_EQ(w.skillCount, 3);
+  EXPECT_EQ(w.careerCount, 2);
+  std::vector<std::string> faults = vd::CheckFolder(dir.string());
+  for (const char* expected : {"SKILLS.DAT: 3 skills, fewer than 60",
+                               "CAREERS.DAT: 2 careers, fewer than 24",
+                               "LANGS.DAT: 2 languages, fewer than 30",
+                               "EARTHNAT.DAT: 1 nations, not 40..128",
+                               "CLNYLIST.DAT: 1 colonies, not 60..140",
+                               "CAREERS.DAT: no career named \"Sea Military\"",
+                               "SKILLS.DAT: 1 background skills for Core worlds (coreFlag), fewer than 8"})
+    EXPECT_TRUE(AnyLineHas(faults, expected)) << expected << "\ngot\n" << Joined(faults);
+}
+
+TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
+  std::vector<std::string> faults = vd::CheckFolder("/nonexistent/vortel");
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0], "/nonexistent/vortel: not a folder");
+}
+
+TEST(DataDump, ShowsEveryFileReadably) {
+  fs::path dir = FreshDir("dump");
+  vd::BuildFiles(Shipped(), dir.string());
+  const vd::Sources& s = Shipped();
+
+  std::string skills = vd::DumpFile((dir / "SKILLSX.DAT").string());
+  for (const vd::SourceSkill& k : s.skills) EXPECT_NE(skills.find(k.name), std::string::npos) << k.name;
+  EXPECT_NE(skills.find("    1  Melee                        10  Frontier"), std::string::npos) << skills;
+  std::string rule = vd::DumpFile((dir / "SKILLS.DAT").string());
+  EXPECT_EQ(rule.find("Drone Control"), std::string::npos);
+
+  std::string careers = vd::DumpFile((dir / "CAREERS.DAT").string());
+  EXPECT_NE(careers.find("2  Military / Sea Military\n   coolBonus 1\n"
+                         "   langInfo  \" 1 00 English\"  (1 language points; languages: English)"),
+            std::string::npos)
+      << careers.substr(0, 2000);
+  EXPECT_NE(careers.find("   given     Watercraft 2, Swimming 2\n"), std::string::npos);
+  EXPECT_NE(careers.find("   group 1   kind P, 1 point: Physics, Chemistry, Biology, Planetology, Astronomy\n"),
+            std::string::npos);
+  // Without its skill file beside it, skills show by number.
+  fs::path alone = FreshDir("alone");
+  fs::copy_file(dir / "CAREERS.DAT", alone / "CAREERS.DAT");
+  std::vector<std::string> names = Edition(s, false);
+  auto number = [&](const char* n) {
+    return std::to_string(std::find(names.begin(), names.end(), n) - names.begin() + 1);
+  };
+  std::string bare = vd::DumpFile((alone / "CAREERS.DAT").string());
+  EXPECT_NE(bare.find("   given     #" + number("Watercraft") + " 2, #" + number("Swimming") + " 2\n"),
+            std::string::npos) << bare.substr(0, 2000);
+  EXPECT_EQ(bare.find("other skillType"), std::string::npos);
+
+  std::string langs = vd::DumpFile((dir / "LANGS.DAT").string());
+  for (const std::string& l : s.languages) EXPECT_NE(langs.find(l), std::string::npos) << l;
+  std::string nations = vd::DumpFile((dir / "EARTHNAT.DAT").string());
+  EXPECT_NE(nations.find("    1  S  Africa          Nigeria                     English*Yoruba*Hausa"),
+            std::string::npos) << nations;
+  std::string colonies = vd::DumpFile((dir / "CLNYLIST.DAT").string());
+  EXPECT_NE(colonies.find("# 70 colonies"), std::string::npos);
+  EXPECT_NE(colonies.find("Luna Tycho Base"), std::string::npos);
+  // Another name needs the kind.
+  fs::copy_file(dir / "LANGS.DAT", alone / "tongues.bin");
+  EXPECT_THROW(vd::DumpFile((alone / "tongues.bin").string()), vd::SourceError);
+  EXPECT_NE(vd::DumpFile((alone / "tongues.bin").string(), "languages").find("   53  Frontier Pidgin"),
+            std::string::npos);
+}
+
+}  // namespace
