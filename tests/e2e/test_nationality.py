@@ -3,7 +3,6 @@ browser, the names screen and the languages screen; the saved page is
 checked against the data files and the choices made."""
 
 import os
-import time
 import unittest
 
 import harness
@@ -115,31 +114,84 @@ def granted(names_list, known_languages):
 
 # ---- driving the screens ----
 
-def wait_any(run, texts, timeout=TIMEOUT):
+def wait_any(run, texts):
     """Waits until one of the texts is on screen; returns it."""
-    deadline = time.monotonic() + timeout
-    while True:
-        screen = "\n".join(run.screen())
-        for t in texts:
-            if t in screen:
-                return t
-        if time.monotonic() > deadline:
-            raise AssertionError("none of %r on screen:\n%s" % (texts, screen))
-        time.sleep(0.05)
+    seen = []
+
+    def any_shown():
+        screen = run.text()
+        seen[:] = [t for t in texts if t in screen]
+        return bool(seen)
+    run.wait_until(any_shown, "one of %r" % (texts,), timeout=TIMEOUT)
+    return seen[0]
 
 
-def wait_change(run, before, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while run.screen() == before:
-        if time.monotonic() > deadline:
-            raise AssertionError("screen did not change:\n" + "\n".join(before))
-        time.sleep(0.05)
+def wait_change(run, before):
+    run.wait_until(lambda: run.screen() != before, "the screen to change",
+                   timeout=TIMEOUT)
 
 
 def finish_spending(run):
     run.type("q")
     run.wait_for("Are You Sure You Are Done [Y/N]", timeout=TIMEOUT)
     run.type("y")
+
+
+def drive_to_colonies(r, browser=True):
+    """Answers every question up to the colony browser: a male Core
+    Normal-G character with every attribute roll 10, one five-year term of
+    the first career in which Linguistics is bought at level 0.  With
+    `browser`, waits for the colony browser's first page."""
+    skills = skill_names(os.path.join(r.cwd, "SKILLS.DAT"))
+    r.wait_for("to continue.", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("All screens with a", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("Select which Career/Skill Database", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("Select your gender", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    r.wait_for("Select your homeworld's category", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    r.wait_for("Select your Core gravity type", timeout=TIMEOUT)
+    r.keys("Down", "Down", "Enter")
+    r.wait_for("Select your Normal-G body type", timeout=TIMEOUT)
+    r.keys("Down", "Down", "Enter")
+    r.wait_for("Select how to generate character attributes", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    for name in ["Size", "Dexterity", "Endurance", "Determination",
+                 "Intelligence", "Eloquence", "Education"]:
+        r.wait_for(name.ljust(13) + " 1-20", timeout=TIMEOUT)
+        r.type("10")
+        r.keys("Enter")
+    r.wait_for("      Press enter/return key", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("Select how to generate term lengths", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    r.wait_for("Term #1", timeout=TIMEOUT)
+    r.type("5")
+    r.keys("Enter")
+    r.wait_for("Term #2, enter zero to stop", timeout=TIMEOUT)
+    r.type("0")
+    r.keys("Enter")
+
+    # Background skills: nothing bought.
+    r.wait_for("Press 'q' or 'e' to finish term", timeout=TIMEOUT)
+    finish_spending(r)
+    r.wait_for("Branch and Career Available Table", timeout=TIMEOUT)
+    r.keys("Enter")  # the first career
+    # Its specialty choices, then the one term.
+    while wait_any(r, ["specialty from this list of", "Turning Point:"]) != \
+            "Turning Point:":
+        before = r.screen()
+        r.keys("Enter")
+        wait_change(r, before)
+    # Linguistics at level 0 in the term (it is skill k of the list).
+    k = skills.index("Linguistics") + 1
+    r.keys(*(["Down"] * (k - 1)), "Right")
+    finish_spending(r)
+    if browser:
+        r.wait_for("Use up/down arrow keys to cycle colonies", timeout=TIMEOUT)
 
 
 class WholeRunThroughAnOpenColony(unittest.TestCase):
@@ -149,53 +201,7 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             langs = language_names(os.path.join(r.cwd, "LANGS.DAT"))
             self.assertIn("Linguistics", skills)
 
-            r.wait_for("to continue.", timeout=TIMEOUT)
-            r.keys("Enter")
-            r.wait_for("All screens with a", timeout=TIMEOUT)
-            r.keys("Enter")
-            r.wait_for("Select which Career/Skill Database", timeout=TIMEOUT)
-            r.keys("Enter")
-            r.wait_for("Select your gender", timeout=TIMEOUT)
-            r.keys("Down", "Enter")
-            r.wait_for("Select your homeworld's category", timeout=TIMEOUT)
-            r.keys("Down", "Enter")
-            r.wait_for("Select your Core gravity type", timeout=TIMEOUT)
-            r.keys("Down", "Down", "Enter")
-            r.wait_for("Select your Normal-G body type", timeout=TIMEOUT)
-            r.keys("Down", "Down", "Enter")
-            r.wait_for("Select how to generate character attributes", timeout=TIMEOUT)
-            r.keys("Down", "Enter")
-            for name in ["Size", "Dexterity", "Endurance", "Determination",
-                         "Intelligence", "Eloquence", "Education"]:
-                r.wait_for(name.ljust(13) + " 1-20", timeout=TIMEOUT)
-                r.type("10")
-                r.keys("Enter")
-            r.wait_for("      Press enter/return key", timeout=TIMEOUT)
-            r.keys("Enter")
-            r.wait_for("Select how to generate term lengths", timeout=TIMEOUT)
-            r.keys("Down", "Enter")
-            r.wait_for("Term #1", timeout=TIMEOUT)
-            r.type("5")
-            r.keys("Enter")
-            r.wait_for("Term #2, enter zero to stop", timeout=TIMEOUT)
-            r.type("0")
-            r.keys("Enter")
-
-            # Background skills: nothing bought.
-            r.wait_for("Press 'q' or 'e' to finish term", timeout=TIMEOUT)
-            finish_spending(r)
-            r.wait_for("Branch and Career Available Table", timeout=TIMEOUT)
-            r.keys("Enter")  # the first career
-            # Its specialty choices, then the one term.
-            while wait_any(r, ["specialty from this list of", "Turning Point:"]) != \
-                    "Turning Point:":
-                before = r.screen()
-                r.keys("Enter")
-                wait_change(r, before)
-            # Linguistics at level 0 in the term (it is skill k of the list).
-            k = skills.index("Linguistics") + 1
-            r.keys(*(["Down"] * (k - 1)), "Right")
-            finish_spending(r)
+            drive_to_colonies(r)
 
             # Colony browser: the first open colony that fits a Core,
             # Normal-G character aged 23.
@@ -205,22 +211,22 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             open_ones = [i for i, c in enumerate(fits) if c["nationality"].startswith("*")]
             self.assertTrue(open_ones, "the data has no open Core Normal-G colony")
             home = fits[open_ones[0]]
-            r.wait_for("Use up/down arrow keys to cycle colonies", timeout=TIMEOUT)
-            self.assertIn("Number [%4d]" % fits[0]["number"], "\n".join(r.screen()))
-            r.keys(*(["Down"] * open_ones[0]))
+            self.assertIn("Number [%4d]" % fits[0]["number"], r.text())
+            # Up on the first colony stays there.
+            r.keys("Up", *(["Down"] * open_ones[0]))
             r.wait_for("Number [%4d]" % home["number"], timeout=TIMEOUT)
             r.wait_for("World Name  [%s]" % home["world"], timeout=TIMEOUT)
             r.keys("Enter")
 
-            # Nation browser over every nation: pick one that speaks a
-            # language of the file and lacks another.
+            # Nation browser over every nation: pick one some way down the
+            # list that has two or more languages of the file.
             all_nations = nations(os.path.join(r.cwd, "EARTHNAT.DAT"))
             pick = next(i for i, n in enumerate(all_nations)
-                        if granted(n["languages"], langs))
+                        if i >= 3 and len(granted(n["languages"], langs)) >= 2)
             nation = all_nations[pick]
             r.wait_for("Use up/down arrows to scroll choices", timeout=TIMEOUT)
             r.wait_for(NATION_NUMBER + "[   1]", timeout=TIMEOUT)
-            r.keys(*(["Down"] * pick))
+            r.keys("Up", *(["Down"] * pick))
             r.wait_for(NATION_NUMBER + "[%4d]" % (pick + 1), timeout=TIMEOUT)
             r.wait_for(NATION_COUNTRY + "[%s]" % nation["country"], timeout=TIMEOUT)
             r.keys("Enter")
@@ -292,6 +298,94 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
         # Linguistics was bought at level 0 and is on the sheet.
         skill_rows = [p[:29] for p in page[20:64]]
         self.assertIn("Linguistics".rjust(26) + "  0", skill_rows)
+
+
+def colony_line(nationality, founded, system, world, location, size, gravity, cls):
+    return (nationality.ljust(19) + str(founded).rjust(4) + "  " + system.ljust(22) +
+            world.ljust(18) + location + " " + size.ljust(10) + gravity.rjust(4) +
+            "   " + str(cls))
+
+
+def write_colonies(cwd, lines):
+    with open(os.path.join(cwd, "CLNYLIST.DAT"), "wb") as f:
+        f.write("\r\n".join(["Nationality        Year  System"] + lines).encode("cp437"))
+
+
+class ListFaults(unittest.TestCase):
+    def check_ended(self, r, code, message):
+        status = r.wait_exit()
+        r.wait_for("vortelgen-e2e: exited", timeout=TIMEOUT)
+        self.assertEqual(status, code, r.stderr())
+        self.assertEqual(r.stderr().strip(),
+                         "vortelgen: runtime error %d: %s" % (code, message))
+        # The terminal is given back.
+        self.assertEqual(r.flag("alternate_on"), "0")
+        before, after = r.stty()
+        self.assertEqual(before, after, "terminal modes not restored")
+        self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
+
+    def test_missing_nations_list_ends_the_run_after_the_colony(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            os.remove(os.path.join(r.cwd, "EARTHNAT.DAT"))
+            drive_to_colonies(r)
+            r.keys("Enter")
+            self.check_ended(r, 2, "cannot open EARTHNAT.DAT: No such file or directory")
+
+    def test_missing_colony_list(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            os.remove(os.path.join(r.cwd, "CLNYLIST.DAT"))
+            drive_to_colonies(r, browser=False)
+            self.check_ended(r, 2, "cannot open CLNYLIST.DAT: No such file or directory")
+
+    def test_colony_list_longer_than_the_table_is_refused(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            write_colonies(r.cwd, [colony_line("*", 2200, "Sys %d" % i, "World %d" % i,
+                                               "C", "Small", "1.00", 3)
+                                   for i in range(1, 142)])
+            drive_to_colonies(r, browser=False)
+            self.check_ended(r, 3, "CLNYLIST.DAT line 142: more than 140 colonies")
+
+    def test_no_colony_fits_then_every_colony_is_offered(self):
+        with harness.Run(args=["--seed", "3"], rows=50, build="fast") as r:
+            # A Core Normal-G world founded after the character's birth and a
+            # Frontier world: nothing fits a Core Normal-G character aged 23.
+            write_colonies(r.cwd, [
+                colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
+                colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost",
+                            "1.50", 4),
+            ])
+            drive_to_colonies(r, browser=False)
+            r.wait_for("No colony on the list fits this character", timeout=TIMEOUT)
+            r.wait_for("Press enter/return key to see every colony", timeout=TIMEOUT)
+            r.keys("Down", "Enter")
+            r.wait_for("Number [   1]", timeout=TIMEOUT)
+            r.keys("Down")
+            r.wait_for("World Name  [Rim", timeout=TIMEOUT)
+            r.keys("Enter")
+            # Not an Earth nation of the list: no nation browser, no natives.
+            r.wait_for("Player's Name", timeout=TIMEOUT)
+            r.keys("Enter")
+            r.wait_for("Character's Name", timeout=TIMEOUT)
+            r.type("Lone")
+            r.keys("Enter")
+            r.wait_for("Points Remaining Free =  1", timeout=TIMEOUT)
+            finish_spending(r)
+            r.wait_for("to view the character.", timeout=TIMEOUT)
+            r.keys("Enter")
+            r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
+            r.keys("Space")
+            r.wait_for("The program is done.", timeout=TIMEOUT)
+            r.keys("Enter")
+            self.assertEqual(r.wait_exit(), 0)
+            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+                page = f.read().decode("cp437").split("\r\n")[:-1]
+        self.assertEqual(len(page), 66)
+        self.assertEqual(page[3], "Lone".ljust(40) + "Nationality: Nowhere Land")
+        self.assertEqual(page[4], "%".ljust(40) + "Home System: Far Reach")
+        self.assertEqual(page[5][40:], "Home Planet: Rim")
+        self.assertEqual(page[6][40:], "Gravity: 1.50g Normal-G")
+        self.assertEqual(page[7][40:], "Core:        Outpost")
+        self.assertEqual(page[20][40:], "")  # no language at all
 
 
 if __name__ == "__main__":
