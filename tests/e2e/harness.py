@@ -1,0 +1,391 @@
+"""Drive the real vortelgen binary in a private tmux server.
+
+    import harness
+    with harness.Run(args=["--seed", "7"], rows=25, build="fast") as r:
+        r.wait_for("Select your gender")
+        r.keys("Down", "Enter")
+        r.type("Bob")
+        rows = r.screen()
+        status = r.wait_exit()
+
+Each Run has its own tmux socket and its own temporary directory (the run's
+current directory, with the game data copied in), so tests can run in
+parallel.  Waiting is always for something to appear, with a generous
+time-out; a time-out fails the test with the screen as it was.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import uuid
+
+DEFAULT_TIMEOUT = 30.0
+POLL_INTERVAL = 0.05
+
+
+class HarnessError(AssertionError):
+    """A wait ran out of time or the set-up failed (fails the test)."""
+
+
+def build_dir():
+    d = os.environ.get("VORTEL_BUILD_DIR")
+    if not d:
+        here = os.path.dirname(os.path.abspath(__file__))
+        d = os.path.join(here, "..", "..", "build")
+    return os.path.abspath(d)
+
+
+def tmux_path():
+    path = shutil.which("tmux")
+    if path is None:
+        raise HarnessError("tmux is not installed (apt-get install tmux)")
+    return path
+
+
+def binary_path(build):
+    path = os.path.join(build_dir(), "vortelgen-" + build)
+    if not os.access(path, os.X_OK):
+        raise HarnessError("program not built: " + path)
+    return path
+
+
+def _terminfo_has(name):
+    return subprocess.run(["infocmp", name], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+# --- reading colours from capture-pane -e --------------------------------------------
+
+class Cell:
+    __slots__ = ("ch", "fg", "bg", "bold", "reverse")
+
+    def __init__(self, ch=" ", fg=None, bg=None, bold=False, reverse=False):
+        self.ch, self.fg, self.bg, self.bold, self.reverse = ch, fg, bg, bold, reverse
+
+    def __repr__(self):
+        return "Cell(%r fg=%r bg=%r%s%s)" % (self.ch, self.fg, self.bg,
+                                           " bold" if self.bold else "",
+                                           " reverse" if self.reverse else "")
+
+
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESC = re.compile(r"\x1b(\[[0-9;?]*[A-Za-z]|\][^\x07]*\x07|[()][0-9A-Za-z])")
+
+
+def parse_sgr_screen(text, rows, cols=80):
+    """Turn `capture-pane -p -e` output into rows of Cells.
+
+    Colours are ANSI numbers: 0-7 normal, 8-15 bright, None the default.
+    """
+    grid = [[Cell() for _ in range(cols)] for _ in range(rows)]
+    state = {"fg": None, "bg": None, "bold": False, "reverse": False}
+    lines = text.split("\n")
+    for y, line in enumerate(lines[:rows]):
+        x = 0
+        i = 0
+        while i < len(line):
+            m = _SGR.match(line, i)
+            if m:
+                _apply_sgr(state, m.group(1))
+                i = m.end()
+                continue
+            m = _OTHER_ESC.match(line, i)
+            if m:
+                i = m.end()
+                continue
+            if x < cols:
+                grid[y][x] = Cell(line[i], state["fg"], state["bg"],
+                                  state["bold"], state["reverse"])
+            x += 1
+            i += 1
+        # The rest of the row keeps the colours in force at its end.
+        while x < cols:
+            grid[y][x] = Cell(" ", state["fg"], state["bg"], state["bold"],
+                              state["reverse"])
+            x += 1
+    return grid
+
+
+def _apply_sgr(state, params):
+    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state.update(fg=None, bg=None, bold=False, reverse=False)
+        elif c == 1:
+            state["bold"] = True
+        elif c == 22:
+            state["bold"] = False
+        elif c == 7:
+            state["reverse"] = True
+        elif c == 27:
+            state["reverse"] = False
+        elif 30 <= c <= 37:
+            state["fg"] = c - 30
+        elif 90 <= c <= 97:
+            state["fg"] = c - 90 + 8
+        elif c == 39:
+            state["fg"] = None
+        elif 40 <= c <= 47:
+            state["bg"] = c - 40
+        elif 100 <= c <= 107:
+            state["bg"] = c - 100 + 8
+        elif c == 49:
+            state["bg"] = None
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            state["fg" if c == 38 else "bg"] = codes[i + 2]
+            i += 2
+        i += 1
+
+
+# --- one run ---------------------------------------------------------------------------
+
+class Run:
+    """One run of the program in its own tmux server and directory."""
+
+    def __init__(self, args=(), rows=25, cols=80, build="fast", env=None,
+                 unset=(), term=None, data=True, binary=None,
+                 timeout=DEFAULT_TIMEOUT):
+        self.args = list(args)
+        self.rows = rows
+        self.cols = cols
+        self.build = build
+        self.env = dict(env or {})
+        self.unset = list(unset)
+        self.term = term
+        self.data = data
+        self.binary = binary
+        self.timeout = timeout
+        self.socket = "vtg-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
+        self.cwd = None
+        self._work = None
+        self._tmux = None
+
+    # -- set-up and clean-up --
+    def __enter__(self):
+        self._tmux = tmux_path()
+        program = self.binary or binary_path(self.build)
+        self._work = tempfile.mkdtemp(prefix="vortelgen-e2e-")
+        self.cwd = os.path.join(self._work, "run")
+        os.mkdir(self.cwd)
+        if self.data:
+            gamedata = os.path.join(build_dir(), "gamedata")
+            if os.path.isdir(gamedata):
+                for name in os.listdir(gamedata):
+                    src = os.path.join(gamedata, name)
+                    if os.path.isfile(src):
+                        shutil.copy(src, self.cwd)
+        self.status_file = os.path.join(self._work, "status")
+        self.stty_before = os.path.join(self._work, "stty.before")
+        self.stty_after = os.path.join(self._work, "stty.after")
+        term = self.term
+        if term is None:
+            term = "tmux-256color" if _terminfo_has("tmux-256color") else "screen"
+        conf = os.path.join(self._work, "tmux.conf")
+        with open(conf, "w") as f:
+            f.write("set -g status off\n")
+            f.write("set -g remain-on-exit on\n")
+            f.write("set -g default-terminal %s\n" % shlex.quote(
+                term if _terminfo_has(term) else "screen"))
+            f.write("set -sg escape-time 0\n")
+        lines = ["#!/bin/sh", "cd %s || exit 99" % shlex.quote(self.cwd)]
+        lines.append("export TERM=%s" % shlex.quote(term))
+        for k, v in self.env.items():
+            lines.append("export %s=%s" % (k, shlex.quote(v)))
+        for k in self.unset:
+            lines.append("unset %s" % k)
+        lines.append("stty -a > %s 2>&1" % shlex.quote(self.stty_before))
+        lines.append("echo 'vortelgen-e2e: starting'")
+        lines.append(" ".join(shlex.quote(a) for a in [program] + self.args) +
+                     " 2> %s" % shlex.quote(os.path.join(self._work, "stderr")))
+        lines.append("rc=$?")
+        lines.append("stty -a > %s 2>&1" % shlex.quote(self.stty_after))
+        lines.append("echo \"vortelgen-e2e: exited $rc\"")
+        lines.append("echo $rc > %s.tmp && mv %s.tmp %s" % (
+            (shlex.quote(self.status_file),) * 3))
+        # Keep the pane alive after the run, so that its screen stays as the
+        # program left it (a dead pane's screen is not reliable).
+        lines.append("exec sleep infinity")
+        wrapper = os.path.join(self._work, "run.sh")
+        with open(wrapper, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        os.chmod(wrapper, 0o755)
+        self._tmux_cmd("-f", conf, "new-session", "-d", "-s", "main",
+                       "-x", str(self.cols), "-y", str(self.rows), wrapper)
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        self.close()
+        return False
+
+    def close(self):
+        if self._tmux:
+            subprocess.run([self._tmux, "-L", self.socket, "kill-server"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self._tmux = None
+        if self._work and os.environ.get("VORTEL_E2E_KEEP") is None:
+            shutil.rmtree(self._work, ignore_errors=True)
+
+    def _tmux_cmd(self, *args, check=True):
+        p = subprocess.run([self._tmux, "-L", self.socket] + list(args),
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           text=True)
+        if check and p.returncode != 0:
+            raise HarnessError("tmux %s failed: %s" % (" ".join(args), p.stderr.strip()))
+        return p.stdout
+
+    # -- keys --
+    def keys(self, *names):
+        """Send tmux key names (Enter, Up, Down, C-c, Escape, F1 ...)."""
+        for name in names:
+            self._tmux_cmd("send-keys", "-t", "main", name)
+
+    def type(self, text):
+        """Send literal text."""
+        self._tmux_cmd("send-keys", "-t", "main", "-l", text)
+
+    def resize(self, cols, rows):
+        self._tmux_cmd("resize-window", "-t", "main", "-x", str(cols), "-y", str(rows))
+
+    # -- reading the screen --
+    def screen(self):
+        """The pane's rows as strings (trailing blanks dropped)."""
+        out = self._tmux_cmd("capture-pane", "-p", "-t", "main")
+        rows = out.split("\n")
+        if rows and rows[-1] == "":
+            rows.pop()
+        rows = [r.rstrip() for r in rows]
+        while len(rows) < self.pane_size()[1]:
+            rows.append("")
+        return rows
+
+    def text(self):
+        return "\n".join(self.screen())
+
+    def cells(self):
+        """The pane as rows of Cells with colours (from capture-pane -e)."""
+        out = self._tmux_cmd("capture-pane", "-p", "-e", "-t", "main")
+        cols, rows = self.pane_size()
+        return parse_sgr_screen(out, rows, cols)
+
+    def pane_size(self):
+        out = self._tmux_cmd("display-message", "-p", "-t", "main",
+                             "#{pane_width} #{pane_height}")
+        w, h = out.split()
+        return int(w), int(h)
+
+    def flag(self, name):
+        """A tmux pane format value, e.g. 'alternate_on' or 'cursor_flag'."""
+        return self._tmux_cmd("display-message", "-p", "-t", "main",
+                              "#{%s}" % name).strip()
+
+    def dump(self):
+        return "----- screen -----\n" + self.text() + "\n------------------"
+
+    # -- waiting --
+    def wait_until(self, predicate, what, timeout=None):
+        deadline = time.monotonic() + (timeout or self.timeout)
+        while True:
+            try:
+                if predicate():
+                    return
+            except HarnessError:
+                pass
+            if time.monotonic() > deadline:
+                raise HarnessError("timed out waiting for %s\n%s" % (what, self.dump()))
+            time.sleep(POLL_INTERVAL)
+
+    def wait_for(self, text, timeout=None):
+        """Wait until `text` is on the screen; returns the screen's rows."""
+        found = []
+
+        def seen():
+            rows = self.screen()
+            if any(text in r for r in rows):
+                found.append(rows)
+                return True
+            return False
+        self.wait_until(seen, repr(text), timeout)
+        return found[-1]
+
+    def wait_gone(self, text, timeout=None):
+        self.wait_until(lambda: all(text not in r for r in self.screen()),
+                        "%r to go" % text, timeout)
+
+    def wait_row(self, row, predicate, what, timeout=None):
+        """Wait until predicate(cells of 1-based row) holds."""
+        self.wait_until(lambda: predicate(self.cells()[row - 1]), what, timeout)
+
+    def answer_until(self, text, deadline_s=240):
+        """Answer whatever the program asks until `text` shows: Enter on
+        menus (the first choice, usually the dice), "Kim" in a field that
+        Enter alone does not pass, 'q' and 'y' to finish a spending term,
+        'n' to any other yes/no question."""
+        deadline = time.monotonic() + deadline_s
+        while True:
+            screen = self.text()
+            if text in screen:
+                return
+            if time.monotonic() > deadline:
+                raise HarnessError("never reached %r\n%s" % (text, self.dump()))
+            if "Are You Sure You Are Done" in screen:
+                attempts = [["y"]]
+            elif "[Y/N]" in screen:
+                attempts = [["n"], ["y"]]
+            elif "to finish term" in screen:
+                attempts = [["q"]]
+            else:
+                attempts = [["Enter"], ["literal:Kim", "Enter"]]
+            for keys in attempts:
+                for k in keys:
+                    if k.startswith("literal:"):
+                        self.type(k[len("literal:"):])
+                    else:
+                        self.keys(k)
+                try:
+                    self.wait_until(lambda: self.text() != screen,
+                                    "the screen to change", timeout=3)
+                    break
+                except HarnessError:
+                    continue
+
+    def wait_exit(self, timeout=None):
+        """Wait for the program to end; returns its exit status."""
+        self.wait_until(lambda: os.path.exists(self.status_file),
+                        "the program to exit", timeout)
+        with open(self.status_file) as f:
+            return int(f.read().strip())
+
+    def stderr(self):
+        path = os.path.join(self._work, "stderr")
+        if not os.path.exists(path):
+            return ""
+        with open(path, errors="replace") as f:
+            return f.read()
+
+    def stty(self):
+        """(before, after) of `stty -a` around the run (after exit)."""
+        with open(self.stty_before) as f:
+            before = f.read()
+        with open(self.stty_after) as f:
+            after = f.read()
+        return before, after
+
+
+def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT):
+    """Run the binary without a terminal; returns CompletedProcess (text)."""
+    e = dict(os.environ)
+    e.update(env or {})
+    return subprocess.run([binary_path(build)] + list(args), env=e,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, timeout=timeout)
+
+
+def main():
+    unittest.main(verbosity=2)

@@ -1,0 +1,94 @@
+"""The vortel-data command: build, check and dump as a game master runs them."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
+FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
+         "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT"]
+
+
+def tool():
+    build = os.environ.get("VORTEL_BUILD_DIR", os.path.join(HERE, "..", "..", "build"))
+    path = os.path.join(build, "tools", "vortel-data")
+    if not os.path.exists(path):
+        raise AssertionError("vortel-data not built: " + path)
+    return path
+
+
+def run(*args):
+    return subprocess.run([tool(), *args], capture_output=True, text=True, timeout=60)
+
+
+class DataToolTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vortel-data-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def build(self):
+        r = run("build", SOURCES, self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return r
+
+    def test_build_writes_the_seven_files_and_they_pass_the_check(self):
+        self.build()
+        self.assertEqual(sorted(os.listdir(self.dir)), sorted(FILES))
+        self.assertEqual(os.path.getsize(os.path.join(self.dir, "SKILLS.DAT")), 128 * 31)
+        self.assertEqual(os.path.getsize(os.path.join(self.dir, "CAREERSX.DAT")), 50 * 539)
+        self.assertEqual(os.path.getsize(os.path.join(self.dir, "LANGS.DAT")), 80 * 27)
+        r = run("check", self.dir)
+        self.assertEqual((r.returncode, r.stdout), (0, ""), r.stderr)
+
+    def test_check_prints_one_line_per_fault_and_fails(self):
+        self.build()
+        path = os.path.join(self.dir, "SKILLS.DAT")
+        with open(path, "r+b") as f:
+            f.seek(27)            # maxLevel of skill 1, little-endian
+            f.write(bytes([12, 0]))
+            f.seek(31 + 27)       # and of skill 2
+            f.write(bytes([0xFF, 0xFF]))
+        os.remove(os.path.join(self.dir, "EARTHNAT.DAT"))
+        r = run("check", self.dir)
+        self.assertEqual(r.returncode, 1)
+        lines = r.stdout.splitlines()
+        self.assertIn('SKILLS.DAT record 1 ("Melee"): maxLevel 12 is outside 0..10', lines)
+        self.assertIn('SKILLS.DAT record 2 ("Unarmed Combat"): maxLevel -1 is outside 0..10', lines)
+        self.assertIn("EARTHNAT.DAT: missing", lines)
+        self.assertIn("%d faults" % len(lines), r.stderr)
+
+    def test_dump_shows_each_file(self):
+        self.build()
+        expected = {
+            "SKILLS.DAT": "    1  Melee",
+            "CAREERSX.DAT": "Military / Drone Jockey",
+            "LANGS.DAT": "    1  English",
+            "CLNYLIST.DAT": "Luna Tycho Base",
+            "EARTHNAT.DAT": "Nigeria",
+        }
+        for name, text in expected.items():
+            r = run("dump", os.path.join(self.dir, name))
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn(text, r.stdout, name)
+
+    def test_a_faulty_source_names_file_and_line(self):
+        src = os.path.join(self.dir, "src")
+        shutil.copytree(SOURCES, src, ignore=shutil.ignore_patterns("CMakeLists.txt"))
+        with open(os.path.join(src, "careers.toml"), "a") as f:
+            f.write('\n[[career]]\nname = "Ghost"\nbranch = "Nowhere"\nprimary = ["Haunting"]\n')
+        r = run("build", src, os.path.join(self.dir, "out"))
+        self.assertEqual(r.returncode, 1)
+        self.assertRegex(r.stderr, r'^vortel-data: careers\.toml:\d+: career "Ghost": '
+                                   r'no skill is named "Haunting"\n$')
+
+    def test_wrong_use_shows_the_usage(self):
+        r = run("frobnicate")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("usage: vortel-data build", r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

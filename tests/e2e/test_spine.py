@@ -1,0 +1,268 @@
+"""The spine of a run on the real binaries: title pages, edition menu,
+notice, sheet display, closing page, and the terminal given back."""
+
+import os
+import signal
+import time
+import unittest
+
+import harness
+
+BLUE = 4  # ANSI blue: the bar's background
+TITLE_TAIL = "Version 1.3 %s ( 11 Feb 2002)"
+TITLE_HEAD = "VORTEL Character Generator" + " " * 19
+NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
+EDITION = " Select which Career/Skill Database"
+CLOSING = "The program is done."
+MENU_COLUMNS = range(6, 54)  # 0-based columns 7..54 of the 48-wide bar
+
+VARIANTS = [(build, rows) for build in ("fast", "slow") for rows in (25, 50)]
+
+
+def bar_rows(run, rows=(4, 5)):
+    """Which of the menu rows (1-based) show the blue bar right now."""
+    cells = run.cells()
+    on = []
+    for r in rows:
+        row = cells[r - 1]
+        if all(row[c].bg == BLUE for c in MENU_COLUMNS):
+            on.append(r)
+    return on
+
+
+def wait_bar(run, row):
+    run.wait_until(lambda: bar_rows(run) == [row], "the bar on row %d" % row)
+
+
+def to_edition_menu(run, build="fast"):
+    rows = run.wait_for("Press enter/return key to continue.")
+    return rows
+
+
+def drive_to_notice(run):
+    """Let the dice (or a short name) answer every question up to the notice."""
+    run.answer_until(NOTICE)
+
+
+def assert_terminal_back(test, run):
+    rows = run.wait_for("vortelgen-e2e: exited")
+    text = "\n".join(rows)
+    test.assertIn("vortelgen-e2e: starting", text, "main screen not restored\n" + run.dump())
+    test.assertNotIn(TITLE_HEAD.strip(), text, "program screen left behind\n" + run.dump())
+    test.assertEqual(run.flag("alternate_on"), "0")
+    test.assertEqual(run.flag("cursor_flag"), "1", "cursor left hidden")
+    before, after = run.stty()
+    test.assertEqual(before, after, "terminal modes not restored")
+
+
+class SpineRun(unittest.TestCase):
+
+    def test_whole_run_on_both_builds_and_sizes(self):
+        for build, rows in VARIANTS:
+            with self.subTest(build=build, rows=rows), \
+                    harness.Run(args=["--seed", "11"], rows=rows, build=build) as r:
+                word = build.upper()
+                screen = r.wait_for("Press enter/return key to continue.")
+                self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
+                self.assertEqual(r.flag("alternate_on"), "1")
+                r.keys("Enter")
+                r.wait_for("blue highlight bar")
+                r.keys("Enter")
+                r.wait_for(EDITION.strip())
+                wait_bar(r, 4)
+                r.keys("Down")
+                wait_bar(r, 5)
+                r.keys("Down")      # past the last choice: back to the first
+                wait_bar(r, 4)
+                r.keys("Up")        # before the first: to the last
+                wait_bar(r, 5)
+                r.keys("Up")
+                wait_bar(r, 4)
+                r.keys("Enter")
+                drive_to_notice(r)
+                screen = r.screen()
+                self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
+                self.assertIn("Press enter/return key to view the character.", screen)
+                r.keys("Enter")
+                r.wait_gone(NOTICE)
+                # The sheet display waits for any key; the closing page is not up yet.
+                self.assertNotIn(CLOSING, r.text())
+                self.assertEqual(len(r.screen()), rows)
+                r.keys("x")
+                screen = r.wait_for(CLOSING)
+                self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
+                self.assertIn("Press enter/return key to exit program.", screen)
+                r.keys("Enter")
+                self.assertEqual(r.wait_exit(), 0, r.stderr())
+                assert_terminal_back(self, r)
+                self.assertEqual(r.stderr(), "")
+
+    def test_escape_and_letters_do_not_move_the_bar(self):
+        with harness.Run(rows=25) as r:
+            r.wait_for("Press enter/return key to continue.")
+            r.keys("Enter")
+            r.wait_for("blue highlight bar")
+            r.keys("Enter")
+            r.wait_for(EDITION.strip())
+            wait_bar(r, 4)
+            # Keys the menu ignores, then one Down: the bar must end on row 5,
+            # so none of them was taken for an arrow or for Enter.
+            r.keys("Escape", "q", "Home", "F1", "Down")
+            wait_bar(r, 5)
+            self.assertIn(EDITION.strip(), r.text())
+
+
+class Interrupts(unittest.TestCase):
+
+    def test_ctrl_c_at_the_menu(self):
+        for rows in (25, 50):
+            with self.subTest(rows=rows), harness.Run(rows=rows) as r:
+                r.wait_for("Press enter/return key to continue.")
+                r.keys("Enter")
+                r.wait_for("blue highlight bar")
+                r.keys("Enter")
+                r.wait_for(EDITION.strip())
+                r.keys("C-c")
+                self.assertEqual(r.wait_exit(), 130)
+                assert_terminal_back(self, r)
+                self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
+
+    def test_ctrl_c_at_the_sheet_saves_nothing(self):
+        with harness.Run(args=["--seed", "3"], rows=50) as r:
+            r.wait_for("Press enter/return key to continue.")
+            r.keys("Enter")
+            r.wait_for("blue highlight bar")
+            r.keys("Enter")
+            r.wait_for(EDITION.strip())
+            r.keys("Enter")
+            drive_to_notice(r)
+            r.keys("Enter")
+            r.wait_gone(NOTICE)
+            r.keys("C-c")
+            self.assertEqual(r.wait_exit(), 130)
+            assert_terminal_back(self, r)
+            self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
+
+    def test_signals_from_outside(self):
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143),
+                            (signal.SIGHUP, 129)):
+            with self.subTest(signal=sig.name), harness.Run(rows=25) as r:
+                r.wait_for("Press enter/return key to continue.")
+                shell = int(r.flag("pane_pid"))
+                children = program_pids(shell)
+                self.assertEqual(len(children), 1, children)
+                os.kill(children[0], sig)
+                self.assertEqual(r.wait_exit(), status)
+                assert_terminal_back(self, r)
+
+
+def program_pids(shell_pid):
+    path = "/proc/%d/task/%d/children" % (shell_pid, shell_pid)
+    with open(path) as f:
+        return [int(p) for p in f.read().split()]
+
+
+class Terminals(unittest.TestCase):
+
+    def test_too_small_then_enlarged(self):
+        with harness.Run(rows=20, cols=70) as r:
+            screen = r.wait_for("too small")
+            text = " ".join(screen)
+            self.assertIn("80 columns and 25 rows", text)
+            r.resize(80, 25)
+            screen = r.wait_for("Press enter/return key to continue.")
+            self.assertTrue(screen[0].startswith(TITLE_HEAD))
+            self.assertNotIn("too small", "\n".join(screen))
+            # Shrinking again brings the notice back at once.
+            r.resize(80, 24)
+            r.wait_for("too small")
+            r.resize(80, 25)
+            r.wait_for("Press enter/return key to continue.")
+
+    def test_sheet_fits_a_25_row_terminal_without_notice(self):
+        with harness.Run(rows=25) as r:
+            r.wait_for("Press enter/return key to continue.")
+            r.keys("Enter")
+            r.wait_for("blue highlight bar")
+            r.keys("Enter")
+            r.wait_for(EDITION.strip())
+            r.keys("Enter")
+            drive_to_notice(r)
+            r.keys("Enter")
+            r.wait_gone(NOTICE)
+            self.assertNotIn("too small", r.text())
+            r.keys("x")
+            r.wait_for(CLOSING)
+
+    def test_no_color_shows_the_bar_in_reverse(self):
+        with harness.Run(rows=25, env={"NO_COLOR": "1"}) as r:
+            r.wait_for("Press enter/return key to continue.")
+            r.keys("Enter")
+            r.wait_for("blue highlight bar")
+            r.keys("Enter")
+            r.wait_for(EDITION.strip())
+
+            def reverse_rows():
+                cells = r.cells()
+                return [row for row in (4, 5)
+                        if all(cells[row - 1][c].reverse for c in MENU_COLUMNS)]
+            r.wait_until(lambda: reverse_rows() == [4], "a reverse bar on row 4")
+            cells = r.cells()
+            colours = {(c.fg, c.bg) for row in cells for c in row}
+            self.assertEqual(colours, {(None, None)}, "colours with NO_COLOR set")
+            r.keys("Down")
+            r.wait_until(lambda: reverse_rows() == [5], "a reverse bar on row 5")
+            self.assertTrue(r.screen()[3].startswith("      Basic Rules ( RPG's"))
+
+    def test_eight_colour_terminal_uses_bold_for_bright(self):
+        with harness.Run(rows=25, term="screen") as r:
+            r.wait_for("Press enter/return key to continue.")
+            title = r.cells()[0]
+            # Yellow (bright brown) title: brown foreground made bright by bold.
+            self.assertTrue(title[0].bold, title[0])
+            self.assertIn(title[0].fg, (3, 11))
+            r.keys("C-c")
+            self.assertEqual(r.wait_exit(), 130)
+
+    def test_unknown_or_missing_terminal_type(self):
+        for label, kwargs, named in (
+                ("unknown", {"env": {"TERM": "no-such-terminal-xyz"}}, "no-such-terminal-xyz"),
+                ("unset", {"unset": ["TERM"]}, "TERM is not set")):
+            with self.subTest(label), harness.Run(rows=25, **kwargs) as r:
+                self.assertEqual(r.wait_exit(), 1)
+                err = r.stderr().splitlines()
+                self.assertEqual(len(err), 1, err)
+                self.assertTrue(err[0].startswith("vortelgen: cannot drive the terminal"), err)
+                self.assertIn(named, err[0])
+                before, after = r.stty()
+                self.assertEqual(before, after)
+
+
+class CommandLine(unittest.TestCase):
+
+    def test_help_and_version(self):
+        for build in ("fast", "slow"):
+            with self.subTest(build=build):
+                p = harness.run_plain(["--help"], build=build)
+                self.assertEqual(p.returncode, 0)
+                self.assertTrue(p.stdout.startswith("Usage: vortelgen-%s " % build), p.stdout)
+                self.assertIn("--seed N", p.stdout)
+                self.assertEqual(p.stderr, "")
+                p = harness.run_plain(["--version"], build=build)
+                self.assertEqual(p.returncode, 0)
+                first = p.stdout.splitlines()[0]
+                self.assertEqual(first, "vortelgen-%s (vortelgen) 1.3 %s" % (build, build.upper()))
+
+    def test_bad_arguments_exit_2(self):
+        for args in (["--nope"], ["extra"], ["--seed"], ["--seed", "abc"],
+                     ["--seed", "-4"], ["--seed=1x"]):
+            with self.subTest(args=args):
+                p = harness.run_plain(args)
+                self.assertEqual(p.returncode, 2)
+                self.assertEqual(p.stdout, "")
+                self.assertIn("Usage:", p.stderr)
+                self.assertTrue(p.stderr.startswith("vortelgen-fast: "), p.stderr)
+
+
+if __name__ == "__main__":
+    harness.main()
