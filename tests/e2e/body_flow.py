@@ -1,0 +1,145 @@
+"""Driving a whole run of the generator through its questions, and reading
+the saved page back, for the end-to-end tests of the body, attributes,
+term lengths, sheet and filing."""
+
+import os
+import re
+import time
+
+import harness
+
+NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
+SHEET_MARK = "VORTEL CHARACTER DATA"
+CLOSING = "The program is done."
+
+
+def down_enter(run, item):
+    """Pick line `item` of a highlight-bar menu (the bar starts on line 1)."""
+    run.keys(*(["Down"] * (item - 1) + ["Enter"]))
+
+
+def pick(run, question, item, stays=False):
+    """Answer a menu; unless its screen `stays` (the entry paths write below
+    their menu), wait for the question to go."""
+    run.wait_for(question)
+    down_enter(run, item)
+    if not stays:
+        run.wait_gone(question)
+
+
+def type_text(run, text):
+    """Literal text; a leading minus goes as its own key, since tmux would
+    take it for an option of send-keys."""
+    if text.startswith("-"):
+        run.keys("-")
+        text = text[1:]
+    if text:
+        run.type(text)
+
+
+def _changed(run, before):
+    return run.text() != before
+
+
+# The screens after the term lengths belong to the careers, nationality,
+# names and languages steps: each is answered with its simplest answer.
+def _answers(player, name, next_step):
+    return [
+        ("Are You Sure You Are Done [Y/N]", lambda r: r.type("y")),
+        ("Press 'q' or 'e' to finish term", lambda r: r.type("q")),
+        ("Branch and Career Available Table", lambda r: r.keys("Enter")),
+        ("specialty from this list of", lambda r: r.keys("Enter")),
+        ("What do you wish to do", lambda r: down_enter(r, next_step)),
+        ("Press enter/return key to accept colony", lambda r: r.keys("Enter")),
+        ("Press enter/return to confirm/accept", lambda r: r.keys("Enter")),
+        ("to see every colony", lambda r: r.keys("Enter")),
+        ("Character's Name", lambda r: (r.type(name), r.keys("Enter"))),
+        ("Player's Name", lambda r: (r.type(player), r.keys("Enter"))),
+    ]
+
+
+def through_careers(run, player="Dee Hart", name="Mara Quillon", next_step=2,
+                    deadline_s=300):
+    """From the end of the term lengths to the notice before the sheet.
+    `next_step` is the line chosen after a term (1 go on, 2 done)."""
+    deadline = time.monotonic() + deadline_s
+    answers = _answers(player, name, next_step)
+    typed_player = False
+    while True:
+        screen = run.text()
+        if NOTICE in screen:
+            return
+        if time.monotonic() > deadline:
+            raise harness.HarnessError("never reached the notice\n" + run.dump())
+        for mark, act in answers:
+            if mark not in screen:
+                continue
+            if mark == "Character's Name" and not typed_player:
+                continue  # the player's name is asked first
+            if mark == "Player's Name":
+                if typed_player:
+                    continue
+                typed_player = True
+            act(run)
+            break
+        else:
+            # Not a screen we know (yet): wait for it to change by itself.
+            run.wait_until(lambda: _changed(run, screen), "a known screen", timeout=30)
+            continue
+        if mark == "Player's Name":
+            run.wait_until(lambda: player in run.text(), "the player's name")
+            continue
+        run.wait_until(lambda: _changed(run, screen), "the screen to change after " + mark)
+
+
+def view_and_file(run):
+    """Notice, sheet display, then any key: the page is filed."""
+    run.wait_for(NOTICE)
+    run.keys("Enter")
+    shown = run.wait_for(SHEET_MARK)
+    # Give the sheet its whole first page before reading it.
+    run.wait_until(lambda: "Strike Damage" in run.text(), "the sheet's block")
+    shown = run.screen()
+    run.type("x")
+    return shown
+
+
+def saved_lines(run):
+    path = os.path.join(run.cwd, "VRTLCHAR.TXT")
+    with open(path, "rb") as f:
+        data = f.read()
+    text = data.decode("cp437")
+    assert text.endswith("\r\n"), "the file ends with a line end"
+    lines = text.split("\r\n")[:-1]
+    return lines, data
+
+
+def today_texts(before, after):
+    """The sheet's date as it may read for a run between two times."""
+    out = set()
+    for t in (before, after):
+        lt = time.localtime(t)
+        out.add("%d-%d-%d" % (lt.tm_mon, lt.tm_mday, lt.tm_year))
+    return out
+
+
+PLACEHOLDERS = {
+    "{looks}": "(Unattractive|Plain|Good-Looking|Attractive|Sensational)",
+    "{sense}": "(Poor|Average|Excellent|Exceptional)",
+    "{d6}": "[1-6]",
+}
+
+
+def line_pattern(expected):
+    """An expected line as a regular expression: the placeholders stand for
+    what the dice decide; everything else must match exactly."""
+    out = ""
+    rest = expected
+    while rest:
+        m = re.search(r"\{[a-z0-9]+\}", rest)
+        if not m:
+            out += re.escape(rest)
+            break
+        out += re.escape(rest[:m.start()]) + PLACEHOLDERS[m.group(0)]
+        rest = rest[m.end():]
+    return re.compile(out + r"\Z")
