@@ -1,0 +1,392 @@
+"""A whole run on the real program through an open colony, the nation
+browser, the names screen and the languages screen; the saved page is
+checked against the data files and the choices made."""
+
+import os
+import unittest
+
+import harness
+
+TIMEOUT = 30.0
+YEAR_NOW = 2417
+# The nation page's labels as they stand before their value fields.
+NATION_NUMBER = "Number".ljust(14) + " "
+NATION_COUNTRY = "Country".ljust(14) + " "
+
+
+# ---- reading the data files the run uses, independently of the program ----
+
+def read_records(path, size, count):
+    with open(path, "rb") as f:
+        data = f.read()
+    return [data[i * size:(i + 1) * size] for i in range(count)]
+
+
+def pstring(raw):
+    return raw[1:1 + raw[0]].decode("cp437")
+
+
+def skill_names(path):
+    names = [pstring(r[0:27]) for r in read_records(path, 31, 128)]
+    return names[:names.index("")] if "" in names else names
+
+
+def language_names(path):
+    names = [pstring(r[0:27]) for r in read_records(path, 27, 80)]
+    return names[:names.index("")] if "" in names else names
+
+
+def career_lang_info(path, index):
+    rec = read_records(path, 539, 50)[index - 1]
+    return pstring(rec[56:56 + 81])
+
+
+def whole_number(text):
+    """A field that is wholly a number, else 0 (leading blanks skipped)."""
+    t = text.lstrip(" ")
+    try:
+        if t.startswith("+"):
+            t = t[1:]
+        return int(t) if t and t.lstrip("-").isdigit() else 0
+    except ValueError:
+        return 0
+
+
+def list_lines(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    data = data.split(b"\x1a")[0]
+    lines, line, i = [], b"", 0
+    while i < len(data):
+        c = data[i:i + 1]
+        if c == b"\r":
+            if data[i + 1:i + 2] == b"\n":
+                i += 1
+            lines.append(line)
+            line = b""
+        else:
+            line += c
+        i += 1
+    lines.append(line)
+    return [l[:255].decode("cp437") for l in lines[1:]] or [""]
+
+
+def colonies(path):
+    out = []
+    for n, line in enumerate(list_lines(path), start=1):
+        out.append({
+            "number": n,
+            "nationality": line[0:19],
+            "founded": whole_number(line[19:23]),
+            "system": line[25:47],
+            "world": line[47:65],
+            "location": line[65:66],
+            "size": line[67:77],
+            "gravity": line[77:81],
+            "class": whole_number(line[84:85]),
+        })
+    return out
+
+
+def nations(path):
+    return [{"country": l[6:32].rstrip(" "), "languages": l[32:58].rstrip(" ")}
+            for l in list_lines(path)]
+
+
+def next_lang(rest):
+    """The first name of a '*' list and the rest of the list."""
+    k = rest.find("*")
+    if k >= 2:
+        return rest[:k][:26], rest[k + 1:]
+    return rest[:26], ""
+
+
+def granted(names_list, known_languages):
+    """Languages of a '*' list up to the first name that is not a language."""
+    out, rest = [], names_list
+    while rest:
+        name, rest = next_lang(rest)
+        if name not in known_languages:
+            break
+        out.append(name)
+    return out
+
+
+# ---- driving the screens ----
+
+def wait_any(run, texts):
+    """Waits until one of the texts is on screen; returns it."""
+    seen = []
+
+    def any_shown():
+        screen = run.text()
+        seen[:] = [t for t in texts if t in screen]
+        return bool(seen)
+    run.wait_until(any_shown, "one of %r" % (texts,), timeout=TIMEOUT)
+    return seen[0]
+
+
+def wait_change(run, before):
+    run.wait_until(lambda: run.screen() != before, "the screen to change",
+                   timeout=TIMEOUT)
+
+
+def finish_spending(run):
+    run.type("q")
+    run.wait_for("Are You Sure You Are Done [Y/N]", timeout=TIMEOUT)
+    run.type("y")
+
+
+def drive_to_colonies(r, browser=True):
+    """Answers every question up to the colony browser: a male Core
+    Normal-G character with every attribute roll 10, one five-year term of
+    the first career in which Linguistics is bought at level 0.  With
+    `browser`, waits for the colony browser's first page."""
+    skills = skill_names(os.path.join(r.cwd, "SKILLS.DAT"))
+    r.wait_for("to continue.", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("All screens with a", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("Select which Career/Skill Database", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("Select your gender", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    r.wait_for("Select your homeworld's category", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    r.wait_for("Select your Core gravity type", timeout=TIMEOUT)
+    r.keys("Down", "Down", "Enter")
+    r.wait_for("Select your Normal-G body type", timeout=TIMEOUT)
+    r.keys("Down", "Down", "Enter")
+    r.wait_for("Select how to generate character attributes", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    for name in ["Size", "Dexterity", "Endurance", "Determination",
+                 "Intelligence", "Eloquence", "Education"]:
+        r.wait_for(name.ljust(13) + " 1-20", timeout=TIMEOUT)
+        r.type("10")
+        r.keys("Enter")
+    r.wait_for("      Press enter/return key", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("Select how to generate term lengths", timeout=TIMEOUT)
+    r.keys("Down", "Enter")
+    r.wait_for("Term #1", timeout=TIMEOUT)
+    r.type("5")
+    r.keys("Enter")
+    r.wait_for("Term #2, enter zero to stop", timeout=TIMEOUT)
+    r.type("0")
+    r.keys("Enter")
+
+    # Background skills: nothing bought.
+    r.wait_for("Press 'q' or 'e' to finish term", timeout=TIMEOUT)
+    finish_spending(r)
+    r.wait_for("Branch and Career Available Table", timeout=TIMEOUT)
+    r.keys("Enter")  # the first career
+    # Its specialty choices, then the one term.
+    while wait_any(r, ["specialty from this list of", "Turning Point:"]) != \
+            "Turning Point:":
+        before = r.screen()
+        r.keys("Enter")
+        wait_change(r, before)
+    # Linguistics at level 0 in the term (it is skill k of the list).
+    k = skills.index("Linguistics") + 1
+    r.keys(*(["Down"] * (k - 1)), "Right")
+    finish_spending(r)
+    if browser:
+        r.wait_for("Use up/down arrow keys to cycle colonies", timeout=TIMEOUT)
+
+
+class WholeRunThroughAnOpenColony(unittest.TestCase):
+    def test_saved_page(self):
+        with harness.Run(args=["--seed", "7"], rows=50, build="fast") as r:
+            skills = skill_names(os.path.join(r.cwd, "SKILLS.DAT"))
+            langs = language_names(os.path.join(r.cwd, "LANGS.DAT"))
+            self.assertIn("Linguistics", skills)
+
+            drive_to_colonies(r)
+
+            # Colony browser: the first open colony that fits a Core,
+            # Normal-G character aged 23.
+            age, birth = 23, YEAR_NOW - 23
+            fits = [c for c in colonies(os.path.join(r.cwd, "CLNYLIST.DAT"))
+                    if c["location"] == "C" and c["class"] == 3 and c["founded"] <= birth]
+            open_ones = [i for i, c in enumerate(fits) if c["nationality"].startswith("*")]
+            self.assertTrue(open_ones, "the data has no open Core Normal-G colony")
+            home = fits[open_ones[0]]
+            self.assertIn("Number [%4d]" % fits[0]["number"], r.text())
+            # Up on the first colony stays there.
+            r.keys("Up", *(["Down"] * open_ones[0]))
+            r.wait_for("Number [%4d]" % home["number"], timeout=TIMEOUT)
+            r.wait_for("World Name  [%s]" % home["world"], timeout=TIMEOUT)
+            r.keys("Enter")
+
+            # Nation browser over every nation: pick one some way down the
+            # list that has two or more languages of the file.
+            all_nations = nations(os.path.join(r.cwd, "EARTHNAT.DAT"))
+            pick = next(i for i, n in enumerate(all_nations)
+                        if i >= 3 and len(granted(n["languages"], langs)) >= 2)
+            nation = all_nations[pick]
+            r.wait_for("Use up/down arrows to scroll choices", timeout=TIMEOUT)
+            r.wait_for(NATION_NUMBER + "[   1]", timeout=TIMEOUT)
+            r.keys("Up", *(["Down"] * pick))
+            r.wait_for(NATION_NUMBER + "[%4d]" % (pick + 1), timeout=TIMEOUT)
+            r.wait_for(NATION_COUNTRY + "[%s]" % nation["country"], timeout=TIMEOUT)
+            r.keys("Enter")
+
+            r.wait_for("Player's Name", timeout=TIMEOUT)
+            self.assertEqual(r.screen()[2].rstrip(), " Gender = Male")
+            r.type("Ada Quill")
+            r.keys("Enter")
+            r.wait_for("Character's Name", timeout=TIMEOUT)
+            r.type("Rho Venn")
+            r.keys("Enter")
+
+            # The languages screen: natives and career languages known.
+            r.wait_for("Languages", timeout=TIMEOUT)
+            r.wait_for("Press 'q' or 'e' to finish term", timeout=TIMEOUT)
+            screen = r.screen()
+            natives = granted(nation["languages"], langs)
+            career_langs = granted(
+                career_lang_info(os.path.join(r.cwd, "CAREERS.DAT"), 1)[6:], langs)
+            known = set(natives) | set(career_langs)
+            visible = min(23, len(langs))
+            for row in range(visible):
+                line = screen[1 + row][1:37]
+                self.assertEqual(line[:26].strip(), langs[row])
+                self.assertEqual(line[26:], "      -  0" if langs[row] in known
+                                 else "      1  -", langs[row])
+            buy = next(i for i in range(visible) if langs[i] not in known)
+            r.keys(*(["Down"] * buy), "Right")
+            r.wait_for(langs[buy].rjust(26) + "   *  -  0", timeout=TIMEOUT)
+            finish_spending(r)
+
+            r.wait_for("to view the character.", timeout=TIMEOUT)
+            r.keys("Enter")
+            r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
+            r.keys("Space")
+            r.wait_for("The program is done.", timeout=TIMEOUT)
+            r.keys("Enter")
+            self.assertEqual(r.wait_exit(), 0)
+
+            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+                page = f.read().decode("cp437").split("\r\n")
+        self.assertEqual(page[-1], "")
+        page = page[:-1]
+        self.assertEqual(len(page), 66)
+
+        def left(row):
+            return page[row - 1][:40].rstrip()
+
+        def right(row):
+            return page[row - 1][40:]
+
+        nationality = nation["country"]
+        gravity = float(home["gravity"]) if home["gravity"].strip() else 0.0
+        self.assertEqual(left(4), "Rho Venn")
+        self.assertEqual(right(4), "Nationality: " + nationality)
+        self.assertEqual(left(5), "% Ada Quill")
+        self.assertEqual(right(5), ("Home System: " + home["system"]).rstrip())
+        self.assertEqual(right(6), ("Home Planet: " + home["world"]).rstrip())
+        self.assertEqual(right(7), "Gravity: %4.2fg Normal-G" % gravity)
+        self.assertEqual(right(8), ("Core:".ljust(13) + home["size"]).rstrip())
+        self.assertEqual(right(10), "Male  ".ljust(13) + "Age: 23")
+        self.assertEqual(right(11), "Birth Year:  %d" % birth)
+
+        # Languages from row 21 in file order: the known ones and the bought one.
+        spoken = [l for l in langs if l in known or l == langs[buy]]
+        for i, name in enumerate(spoken):
+            self.assertEqual(right(21 + i).rstrip(), name, "language row %d" % (21 + i))
+        self.assertEqual(right(21 + len(spoken)).strip(), "")
+        # Linguistics was bought at level 0 and is on the sheet.
+        skill_rows = [p[:29] for p in page[20:64]]
+        self.assertIn("Linguistics".rjust(26) + "  0", skill_rows)
+
+
+def colony_line(nationality, founded, system, world, location, size, gravity, cls):
+    return (nationality.ljust(19) + str(founded).rjust(4) + "  " + system.ljust(22) +
+            world.ljust(18) + location + " " + size.ljust(10) + gravity.rjust(4) +
+            "   " + str(cls))
+
+
+def write_colonies(cwd, lines):
+    with open(os.path.join(cwd, "CLNYLIST.DAT"), "wb") as f:
+        f.write("\r\n".join(["Nationality        Year  System"] + lines).encode("cp437"))
+
+
+class ListFaults(unittest.TestCase):
+    def check_ended(self, r, code, message):
+        status = r.wait_exit()
+        r.wait_for("vortelgen-e2e: exited", timeout=TIMEOUT)
+        self.assertEqual(status, code, r.stderr())
+        self.assertEqual(r.stderr().strip(),
+                         "vortelgen: runtime error %d: %s" % (code, message))
+        # The terminal is given back.
+        self.assertEqual(r.flag("alternate_on"), "0")
+        before, after = r.stty()
+        self.assertEqual(before, after, "terminal modes not restored")
+        self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
+
+    def test_missing_nations_list_ends_the_run_after_the_colony(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            os.remove(os.path.join(r.cwd, "EARTHNAT.DAT"))
+            drive_to_colonies(r)
+            r.keys("Enter")
+            self.check_ended(r, 2, "cannot open EARTHNAT.DAT: No such file or directory")
+
+    def test_missing_colony_list(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            os.remove(os.path.join(r.cwd, "CLNYLIST.DAT"))
+            drive_to_colonies(r, browser=False)
+            self.check_ended(r, 2, "cannot open CLNYLIST.DAT: No such file or directory")
+
+    def test_colony_list_longer_than_the_table_is_refused(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            write_colonies(r.cwd, [colony_line("*", 2200, "Sys %d" % i, "World %d" % i,
+                                               "C", "Small", "1.00", 3)
+                                   for i in range(1, 142)])
+            drive_to_colonies(r, browser=False)
+            self.check_ended(r, 3, "CLNYLIST.DAT line 142: more than 140 colonies")
+
+    def test_no_colony_fits_then_every_colony_is_offered(self):
+        with harness.Run(args=["--seed", "3"], rows=50, build="fast") as r:
+            # A Core Normal-G world founded after the character's birth and a
+            # Frontier world: nothing fits a Core Normal-G character aged 23.
+            write_colonies(r.cwd, [
+                colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
+                colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost",
+                            "1.50", 4),
+            ])
+            drive_to_colonies(r, browser=False)
+            r.wait_for("No colony on the list fits this character", timeout=TIMEOUT)
+            r.wait_for("Press enter/return key to see every colony", timeout=TIMEOUT)
+            r.keys("Down", "Enter")
+            r.wait_for("Number [   1]", timeout=TIMEOUT)
+            r.keys("Down")
+            r.wait_for("World Name  [Rim", timeout=TIMEOUT)
+            r.keys("Enter")
+            # Not an Earth nation of the list: no nation browser, no natives.
+            r.wait_for("Player's Name", timeout=TIMEOUT)
+            r.keys("Enter")
+            r.wait_for("Character's Name", timeout=TIMEOUT)
+            r.type("Lone")
+            r.keys("Enter")
+            r.wait_for("Points Remaining Free =  1", timeout=TIMEOUT)
+            finish_spending(r)
+            r.wait_for("to view the character.", timeout=TIMEOUT)
+            r.keys("Enter")
+            r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
+            r.keys("Space")
+            r.wait_for("The program is done.", timeout=TIMEOUT)
+            r.keys("Enter")
+            self.assertEqual(r.wait_exit(), 0)
+            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+                page = f.read().decode("cp437").split("\r\n")[:-1]
+        self.assertEqual(len(page), 66)
+        self.assertEqual(page[3], "Lone".ljust(40) + "Nationality: Nowhere Land")
+        self.assertEqual(page[4], "%".ljust(40) + "Home System: Far Reach")
+        self.assertEqual(page[5][40:], "Home Planet: Rim")
+        self.assertEqual(page[6][40:], "Gravity: 1.50g Normal-G")
+        self.assertEqual(page[7][40:], "Core:        Outpost")
+        self.assertEqual(page[20][40:], "")  # no language at all
+
+
+if __name__ == "__main__":
+    unittest.main()
