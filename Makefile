@@ -32,7 +32,8 @@ run: build
 	    case "$$(basename "$$f")" in VRTLCHAR.TXT) ;; *) cp -f "$$f" $(PLAY)/ ;; esac; \
 	  done; \
 	fi
-	cd $(PLAY) && ../$(BUILD)/vortelgen-fast $(ARGS)
+	@# Ctrl-C is an ordinary way to leave the generator, not a failed make.
+	@cd $(PLAY) && ../$(BUILD)/vortelgen-fast $(ARGS) || { s=$$?; [ $$s -eq 130 ] || exit $$s; }
 
 test: packages-test
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTEL_WERROR=ON

@@ -102,6 +102,15 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
+def context_switches(pid):
+    total = 0
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                total += int(line.split()[1])
+    return total
+
+
 def peak_kib(path):
     with open(path) as f:
         for line in f:
@@ -134,11 +143,13 @@ def measure(name, argv, cwd, first_page, to_menu, menu_ready, results_dir):
         f.write(bytes(p.out[mark:]))
     # Ten seconds at the menu, doing nothing.
     ticks0 = cpu_ticks(pid)
+    switches0 = context_switches(pid)
     t0 = time.monotonic()
     extra = 0
     while time.monotonic() - t0 < WAIT_SECONDS:
         extra += p.read_idle(quiet=WAIT_SECONDS, timeout=WAIT_SECONDS - (time.monotonic() - t0))
     ticks1 = cpu_ticks(pid)
+    wakeups = context_switches(pid) - switches0
     hz = os.sysconf("SC_CLK_TCK")
     idle_cpu_ms = (ticks1 - ticks0) * 1000.0 / hz
     p.finish(pid)
@@ -149,6 +160,7 @@ def measure(name, argv, cwd, first_page, to_menu, menu_ready, results_dir):
         "bytes_for_one_bar_move": down_bytes,
         "cpu_ms_waiting_10s": idle_cpu_ms,
         "bytes_while_waiting": extra,
+        "wakeups_while_waiting": wakeups,
     }
 
 
@@ -183,9 +195,9 @@ def main():
     with open(os.path.join(results_dir, "results.json"), "w") as f:
         json.dump(rows, f, indent=2)
     head = ("program", "start-up ms", "peak RSS KiB", "bytes/bar move",
-            "CPU ms in 10 s wait", "bytes in wait")
+            "CPU ms in 10 s wait", "bytes in wait", "wake-ups in wait")
     keys = ("program", "startup_ms", "peak_rss_kib", "bytes_for_one_bar_move",
-            "cpu_ms_waiting_10s", "bytes_while_waiting")
+            "cpu_ms_waiting_10s", "bytes_while_waiting", "wakeups_while_waiting")
     widths = [max(len(h), 14) for h in head]
     widths[0] = 16
     lines = [" | ".join(h.ljust(w) for h, w in zip(head, widths)),

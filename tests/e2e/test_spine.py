@@ -220,6 +220,21 @@ class Terminals(unittest.TestCase):
             r.wait_until(lambda: reverse_rows() == [5], "a reverse bar on row 5")
             self.assertTrue(r.screen()[3].startswith("      Basic Rules ( RPG's"))
 
+    def test_box_characters_by_locale(self):
+        # The skill-point screen is framed with double lines.
+        for locale, corner, line in (("C.UTF-8", "\u2554", "\u2550"), ("C", "+", "-")):
+            with self.subTest(locale=locale), \
+                    harness.Run(args=["--seed", "5"], rows=25,
+                                env={"LC_ALL": locale}) as r:
+                r.answer_until("to finish term")
+                rows = r.wait_for("to finish term")
+                self.assertTrue(rows[0].startswith(corner + line * 10), rows[0])
+                if locale == "C":
+                    self.assertTrue(all(ord(ch) < 128 for row in rows for ch in row),
+                                    r.dump())
+                r.keys("C-c")
+                self.assertEqual(r.wait_exit(), 130)
+
     def test_eight_colour_terminal_uses_bold_for_bright(self):
         with harness.Run(rows=25, term="screen") as r:
             r.wait_for("Press enter/return key to continue.")
