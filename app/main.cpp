@@ -17,6 +17,15 @@
 #include "console/run_error.h"
 #include "console/terminal_backend.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// ncurses keeps a few allocations for the life of the process (and one after
+// a failed newterm); they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtinfo.so\nleak:libncursesw.so\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace {
 
 constexpr const char* kVersion = "1.3";

@@ -43,28 +43,46 @@ def _changed(run, before):
 
 # The screens after the term lengths belong to the careers, nationality,
 # names and languages steps: each is answered with its simplest answer.
-def _answers(player, name, next_step):
-    return [
-        ("Are You Sure You Are Done [Y/N]", lambda r: r.type("y")),
-        ("Press 'q' or 'e' to finish term", lambda r: r.type("q")),
-        ("Branch and Career Available Table", lambda r: r.keys("Enter")),
-        ("specialty from this list of", lambda r: r.keys("Enter")),
-        ("What do you wish to do", lambda r: down_enter(r, next_step)),
-        ("Press enter/return key to accept colony", lambda r: r.keys("Enter")),
-        ("Press enter/return to confirm/accept", lambda r: r.keys("Enter")),
-        ("to see every colony", lambda r: r.keys("Enter")),
-        ("Character's Name", lambda r: (r.type(name), r.keys("Enter"))),
-        ("Player's Name", lambda r: (r.type(player), r.keys("Enter"))),
-    ]
+class _Careers:
+    def __init__(self, player, name, after_term):
+        self.player, self.name = player, name
+        self.after_term = list(after_term)
+        self.tables = 0
+        self.typed_player = False
+
+    def next_step(self, run):
+        # Lines: 1 go on, 2 done, 3 switch; the last answer repeats.
+        item = self.after_term.pop(0) if len(self.after_term) > 1 else self.after_term[0]
+        down_enter(run, item)
+
+    def career_table(self, run):
+        # The first career of the table, and the second one after a switch
+        # (the same career again would be asked for again).
+        self.tables += 1
+        down_enter(run, 1 if self.tables == 1 else 2)
+
+    def answers(self):
+        return [
+            ("Are You Sure You Are Done [Y/N]", lambda r: r.type("y")),
+            ("Press 'q' or 'e' to finish term", lambda r: r.type("q")),
+            ("Branch and Career Available Table", self.career_table),
+            ("specialty from this list of", lambda r: r.keys("Enter")),
+            ("What do you wish to do", self.next_step),
+            ("Press enter/return key to accept colony", lambda r: r.keys("Enter")),
+            ("Press enter/return to confirm/accept", lambda r: r.keys("Enter")),
+            ("to see every colony", lambda r: r.keys("Enter")),
+            ("Character's Name", lambda r: (r.type(self.name), r.keys("Enter"))),
+            ("Player's Name", lambda r: (r.type(self.player), r.keys("Enter"))),
+        ]
 
 
-def through_careers(run, player="Dee Hart", name="Mara Quillon", next_step=2,
+def through_careers(run, player="Dee Hart", name="Mara Quillon", after_term=(2,),
                     deadline_s=300):
     """From the end of the term lengths to the notice before the sheet.
-    `next_step` is the line chosen after a term (1 go on, 2 done)."""
+    `after_term` are the lines chosen on the menus after the terms."""
     deadline = time.monotonic() + deadline_s
-    answers = _answers(player, name, next_step)
-    typed_player = False
+    plan = _Careers(player, name, after_term)
+    answers = plan.answers()
     while True:
         screen = run.text()
         if NOTICE in screen:
@@ -74,12 +92,12 @@ def through_careers(run, player="Dee Hart", name="Mara Quillon", next_step=2,
         for mark, act in answers:
             if mark not in screen:
                 continue
-            if mark == "Character's Name" and not typed_player:
+            if mark == "Character's Name" and not plan.typed_player:
                 continue  # the player's name is asked first
             if mark == "Player's Name":
-                if typed_player:
+                if plan.typed_player:
                     continue
-                typed_player = True
+                plan.typed_player = True
             act(run)
             break
         else:

@@ -112,7 +112,7 @@ def field(line, start, pattern):
 
 
 class LeftToTheDice(unittest.TestCase):
-    def run_random(self, seed):
+    def run_random(self, seed, after_term=(1,)):
         with harness.Run(args=["--seed", str(seed)], rows=50) as r:
             r.wait_for("Press enter/return key to continue.")
             r.keys("Enter")
@@ -134,7 +134,7 @@ class LeftToTheDice(unittest.TestCase):
             r.wait_for("      Press enter/return key")
             r.keys("Enter")
             pick(r, "Select how to generate term lengths", 1)
-            through_careers(r, player="Pat", name="Rolled Ranger", next_step=1)
+            through_careers(r, player="Pat", name="Rolled Ranger", after_term=after_term)
             view_and_file(r)
             r.wait_for(CLOSING)
             lines, data = saved_lines(r)
@@ -143,11 +143,18 @@ class LeftToTheDice(unittest.TestCase):
         return lines, data
 
     def test_sheet_follows_the_rules(self):
-        for seed in (3, 4242):
+        # Seeds that between them give Core and Frontier worlds of every
+        # gravity class, both genders and every body type.
+        for seed in (1, 5, 7, 10, 11):
             with self.subTest(seed=seed):
-                lines, data = self.run_random(seed)
+                lines, _ = self.run_random(seed)
                 self.assertEqual(len(lines), 66)
                 self.check_page(lines)
+
+    def test_a_change_of_career_costs_a_year(self):
+        lines, _ = self.run_random(10, after_term=(3, 1))
+        self.assertTrue(lines[18][:40].strip(), "a second career on row 19")
+        self.check_page(lines)
 
     def check_page(self, L):
         row = lambda n: L[n - 1]

@@ -80,18 +80,19 @@ class SpineRun(unittest.TestCase):
                 wait_bar(r, 4)
                 r.keys("Enter")
                 drive_to_notice(r)
-                screen = r.screen()
+                # The prompt is the last line the page writes: wait for it.
+                screen = r.wait_for("Press enter/return key to view the character.")
                 self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
-                self.assertIn("Press enter/return key to view the character.", screen)
+                self.assertIn(NOTICE, screen)
                 r.keys("Enter")
                 r.wait_gone(NOTICE)
                 # The sheet display waits for any key; the closing page is not up yet.
                 self.assertNotIn(CLOSING, r.text())
                 self.assertEqual(len(r.screen()), rows)
                 r.keys("x")
-                screen = r.wait_for(CLOSING)
+                screen = r.wait_for("Press enter/return key to exit program.")
                 self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
-                self.assertIn("Press enter/return key to exit program.", screen)
+                self.assertIn(CLOSING, screen)
                 r.keys("Enter")
                 self.assertEqual(r.wait_exit(), 0, r.stderr())
                 assert_terminal_back(self, r)
@@ -156,6 +157,12 @@ class Interrupts(unittest.TestCase):
                 assert_terminal_back(self, r)
 
 
+def whole_first_page(rows):
+    return (rows[0].startswith(TITLE_HEAD) and
+            rows[2].startswith("This character generator") and
+            "Press enter/return key to continue." in rows[23])
+
+
 def program_pids(shell_pid):
     path = "/proc/%d/task/%d/children" % (shell_pid, shell_pid)
     with open(path) as f:
@@ -170,14 +177,13 @@ class Terminals(unittest.TestCase):
             text = " ".join(screen)
             self.assertIn("80 columns and 25 rows", text)
             r.resize(80, 25)
-            screen = r.wait_for("Press enter/return key to continue.")
-            self.assertTrue(screen[0].startswith(TITLE_HEAD))
-            self.assertNotIn("too small", "\n".join(screen))
+            r.wait_until(lambda: whole_first_page(r.screen()), "the whole first page")
+            self.assertNotIn("too small", r.text())
             # Shrinking again brings the notice back at once.
             r.resize(80, 24)
             r.wait_for("too small")
             r.resize(80, 25)
-            r.wait_for("Press enter/return key to continue.")
+            r.wait_until(lambda: whole_first_page(r.screen()), "the whole first page")
 
     def test_sheet_fits_a_25_row_terminal_without_notice(self):
         with harness.Run(rows=25) as r:

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Makes sure the system packages a command needs are there.
+#   .ci/packages.sh build     what configuring and building needs
+#   .ci/packages.sh test      the same, and tmux for the end-to-end tests
+# As root, missing packages are installed with apt-get; otherwise the script
+# stops with one line saying what to install.
+set -euo pipefail
+
+want="${1:-build}"
+missing=()
+
+need_cmd() {  # command package
+  command -v "$1" >/dev/null 2>&1 || missing+=("$2")
+}
+need_file() {  # package path...
+  local pkg="$1"; shift
+  local f
+  for f in "$@"; do
+    [ -e "$f" ] && return 0
+  done
+  missing+=("$pkg")
+}
+
+need_cmd cmake cmake
+need_cmd ninja ninja-build
+need_cmd g++ g++
+need_cmd pkg-config pkg-config
+need_cmd python3 python3
+if command -v pkg-config >/dev/null 2>&1; then
+  pkg-config --exists ncursesw || missing+=(libncurses-dev)
+else
+  need_file libncurses-dev /usr/include/ncursesw/curses.h
+fi
+need_file libgtest-dev /usr/include/gtest/gtest.h
+need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
+if [ "$want" = test ]; then
+  need_cmd tmux tmux
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >/dev/null
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  exit 0
+fi
+echo "missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
+exit 1
