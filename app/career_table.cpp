@@ -34,7 +34,7 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
   int cursor = 1, prev = 1, top = 0;
   for (int i = 1; i <= rows; ++i) WriteCareer(con, work.careers[i], i);
   for (;;) {
-    vt::MakeBar(con, kBarLeft, prev + 1, kBarRight, vt::NORMALATTR);
+    if (prev != cursor) vt::MakeBar(con, kBarLeft, prev + 1, kBarRight, vt::NORMALATTR);
     vt::MakeBar(con, kBarLeft, cursor + 1, kBarRight, vt::BARATTR);
     con.waitForKey();
     bool extended = false;

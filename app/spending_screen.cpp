@@ -134,7 +134,7 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
   bool done = rows == 0;  // an empty list has nothing to buy
   while (!done) {
     UsePane(con, 2);
-    PaintRow(con, prev, Shown(table, work, prev + top), false);
+    if (prev != cursor) PaintRow(con, prev, Shown(table, work, prev + top), false);
     PaintRow(con, cursor, Shown(table, work, cursor + top), true);
     con.waitForKey();
     bool extended = false;

@@ -293,12 +293,17 @@ class FilingFails(unittest.TestCase):
             through_careers(r, player="P", name="C")
             view_and_file(r)
             status = r.wait_exit()
-            screen = r.text()
+            screen = r.wait_for("vortelgen-e2e: exited")
             err = r.stderr()
+            before, after = r.stty()
+            kept = os.listdir(os.path.join(r.cwd, "VRTLCHAR.TXT"))
         self.assertEqual(status, 21)  # EISDIR
+        self.assertEqual(before, after, "the terminal is given back as it was")
+        self.assertIn("vortelgen-e2e: starting", "\n".join(screen))
+        self.assertEqual(kept, ["keep"])
         self.assertIn("vortelgen: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory",
                       err)
-        self.assertNotIn(CLOSING, screen)
+        self.assertNotIn(CLOSING, "\n".join(screen))
 
 
 if __name__ == "__main__":

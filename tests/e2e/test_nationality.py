@@ -9,6 +9,7 @@ import harness
 
 TIMEOUT = 30.0
 YEAR_NOW = 2417
+BLUE = 4  # the terminal's colour number for the value fields' background
 # The nation page's labels as they stand before their value fields.
 NATION_NUMBER = "Number".ljust(14) + " "
 NATION_COUNTRY = "Country".ljust(14) + " "
@@ -34,6 +35,10 @@ def skill_names(path):
 def language_names(path):
     names = [pstring(r[0:27]) for r in read_records(path, 27, 80)]
     return names[:names.index("")] if "" in names else names
+
+
+def career_name(path, index):
+    return pstring(read_records(path, 539, 50)[index - 1][0:27])
 
 
 def career_lang_info(path, index):
@@ -195,11 +200,22 @@ def drive_to_colonies(r, browser=True):
 
 
 class WholeRunThroughAnOpenColony(unittest.TestCase):
+    def assert_value_on_blue(self, r, rows, row, value):
+        """The value of the field on `row` stands on blue, its brackets not."""
+        text = rows[row - 1]
+        first = text.index("[") + 1
+        cells = r.cells()[row - 1]
+        self.assertEqual("".join(c.ch for c in cells[first:first + len(value)]), value)
+        self.assertEqual({c.bg for c in cells[first:first + len(value)]}, {BLUE}, text)
+        self.assertNotEqual(cells[first - 1].bg, BLUE, text)
+        self.assertNotEqual(cells[first + len(value)].bg, BLUE, text)
+
     def test_saved_page(self):
         with harness.Run(args=["--seed", "7"], rows=50, build="fast") as r:
             skills = skill_names(os.path.join(r.cwd, "SKILLS.DAT"))
             langs = language_names(os.path.join(r.cwd, "LANGS.DAT"))
             self.assertIn("Linguistics", skills)
+            first_career = career_name(os.path.join(r.cwd, "CAREERS.DAT"), 1)
 
             drive_to_colonies(r)
 
@@ -215,7 +231,8 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             # Up on the first colony stays there.
             r.keys("Up", *(["Down"] * open_ones[0]))
             r.wait_for("Number [%4d]" % home["number"], timeout=TIMEOUT)
-            r.wait_for("World Name  [%s]" % home["world"], timeout=TIMEOUT)
+            rows = r.wait_for("World Name  [%s]" % home["world"], timeout=TIMEOUT)
+            self.assert_value_on_blue(r, rows, 12, home["world"])
             r.keys("Enter")
 
             # Nation browser over every nation: pick one some way down the
@@ -228,7 +245,8 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             r.wait_for(NATION_NUMBER + "[   1]", timeout=TIMEOUT)
             r.keys("Up", *(["Down"] * pick))
             r.wait_for(NATION_NUMBER + "[%4d]" % (pick + 1), timeout=TIMEOUT)
-            r.wait_for(NATION_COUNTRY + "[%s]" % nation["country"], timeout=TIMEOUT)
+            rows = r.wait_for(NATION_COUNTRY + "[%s]" % nation["country"], timeout=TIMEOUT)
+            self.assert_value_on_blue(r, rows, 6, nation["country"])
             r.keys("Enter")
 
             r.wait_for("Player's Name", timeout=TIMEOUT)
@@ -278,6 +296,12 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
         def right(row):
             return page[row - 1][40:]
 
+        for blank in (1, 3, 9, 20, 65, 66):
+            self.assertEqual(page[blank - 1], " ", "row %d" % blank)
+        self.assertTrue(page[1].startswith(" " * 9 + "VORTEL CHARACTER DATA"))
+        # One term of five years in the first career; no second career.
+        self.assertEqual(left(18), "1 " + first_career.ljust(27) + " 5yrs")
+        self.assertEqual(left(19), "")
         nationality = nation["country"]
         gravity = float(home["gravity"]) if home["gravity"].strip() else 0.0
         self.assertEqual(left(4), "Rho Venn")

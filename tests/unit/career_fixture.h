@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/work_tables.h"
@@ -76,6 +78,28 @@ inline vg::ACareer& AddCareer(vg::CareerWork& w, std::string_view branch,
   c.specKinds = "PPPPPPPP";
   for (int j = 1; j <= vg::MAXSKILLS; ++j) c.skillType[j] = 3;
   return c;
+}
+
+// Scripted keys that also record, at every update of the display, which
+// cells changed since the last one.
+struct RecordingBackend : vt::ScriptedBackend {
+  std::vector<std::vector<std::pair<int, int>>> updates;  // (column, row)
+  void present(vt::Console& con) override {
+    std::vector<std::pair<int, int>> changed;
+    for (int y = 1; y <= con.rows(); ++y)
+      for (int x = 1; x <= vt::kColumns; ++x)
+        if (con.isDirty(x, y)) changed.push_back({x, y});
+    updates.push_back(changed);
+    vt::ScriptedBackend::present(con);
+  }
+};
+
+// The cells of rows `ys`, columns x1..x2.
+inline std::vector<std::pair<int, int>> Cells(std::initializer_list<int> ys, int x1, int x2) {
+  std::vector<std::pair<int, int>> out;
+  for (int y : ys)
+    for (int x = x1; x <= x2; ++x) out.push_back({x, y});
+  return out;
 }
 
 // Six skills and three languages, three careers.

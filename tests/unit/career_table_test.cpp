@@ -105,4 +105,23 @@ TEST(CareerTable, BarCoversColumnsFiveToFortyFive) {
   EXPECT_EQ(attrs[1], (std::vector<int>{0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x1F, 0x1F, 0x0F}));
 }
 
+// Moving the bar inside the table recolours the two bars only; Up on the
+// first line repaints nothing.
+TEST(CareerTable, MovingTheBarRecoloursOnlyTwoBars) {
+  careertest::RecordingBackend keys;
+  vt::Console con(&keys);
+  con.setMode(25);
+  auto work = Careers(5);
+  keys.down().up().up().type("x").enter();
+  std::uint8_t branCar = 0;
+  vg::String26 name;
+  vg::ChooseCareer(con, *work, branCar, name);
+  ASSERT_EQ(keys.updates.size(), 5u);
+  EXPECT_EQ(keys.updates[1], careertest::Cells({2, 3}, 5, 45));
+  EXPECT_EQ(keys.updates[2], careertest::Cells({2, 3}, 5, 45));
+  EXPECT_TRUE(keys.updates[3].empty());
+  EXPECT_TRUE(keys.updates[4].empty());
+  EXPECT_EQ(branCar, 1);
+}
+
 }  // namespace

@@ -361,4 +361,34 @@ TEST(SpendPoints, EnterRedrawsOnlyTheInformationPane) {
   EXPECT_EQ(marks[2], std::make_pair(true, true));   // Down on one line: nothing redrawn
 }
 
+// Moving the bar recolours the two rows' bar cells and nothing else; a key
+// that changes nothing repaints nothing.
+TEST(SpendPoints, MovingTheBarRecoloursOnlyTwoBars) {
+  careertest::RecordingBackend keys;
+  vt::Console con(&keys);
+  con.setMode(25);
+  auto work = careertest::EmptyWork();
+  for (const char* n : {"Melee", "Piloting", "Survival"})
+    careertest::AddSkill(*work, Entry(n, 2, -1, -1, 1, 10));
+  vg::MainStats traits = Traits();
+  keys.down().up().up().ext(vt::scan::F1).type("z").type("q").type("y");
+  vg::SplitScreen(con);
+  for (int i = 1; i <= 3; ++i) work->showList[i] = static_cast<std::uint8_t>(i);
+  work->showCount = 3;
+  vg::ShowSkillList(con, work->workSkills, *work);
+  vg::ShowTermInfo(con, *work, traits);
+  vg::SpendPoints(con, work->workSkills, *work, traits);
+  ASSERT_GE(keys.updates.size(), 7u);
+  using careertest::Cells;
+  EXPECT_EQ(keys.updates[1], Cells({2, 3}, 2, 28));  // Down: rows 1 and 2 of the pane
+  EXPECT_EQ(keys.updates[2], Cells({2, 3}, 2, 28));  // Up: back
+  EXPECT_TRUE(keys.updates[3].empty());              // Up on the first line
+  EXPECT_TRUE(keys.updates[4].empty());              // F1
+  EXPECT_TRUE(keys.updates[5].empty());              // a letter
+  for (auto [x, y] : keys.updates[6]) {              // 'q': the question only
+    EXPECT_EQ(y, 9);
+    EXPECT_TRUE(x >= 43 && x <= 74) << x;
+  }
+}
+
 }  // namespace
