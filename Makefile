@@ -11,15 +11,22 @@ PLAY       ?= play
 ARGS       ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test test-asan build packages packages-test
+.PHONY: run test test-asan build
 
-packages:
-	@.ci/packages.sh build
+# The system packages are checked (and, as root, installed) before anything
+# else; a missing one stops make with one line naming what to install.
+.DEFAULT_GOAL := build
+GOALS := $(or $(MAKECMDGOALS),build)
+ifneq ($(filter test test-asan,$(GOALS)),)
+  PACKAGE_PROBLEM := $(shell .ci/packages.sh test)
+else ifneq ($(filter run build,$(GOALS)),)
+  PACKAGE_PROBLEM := $(shell .ci/packages.sh build)
+endif
+ifneq ($(PACKAGE_PROBLEM),)
+  $(error $(PACKAGE_PROBLEM))
+endif
 
-packages-test:
-	@.ci/packages.sh test
-
-build: packages
+build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 	@if cmake --build $(BUILD) --target help | grep -q '^game_data:'; then \
@@ -35,7 +42,7 @@ run: build
 	@# Ctrl-C is an ordinary way to leave the generator, not a failed make.
 	@cd $(PLAY) && ../$(BUILD)/vortelgen-fast $(ARGS) || { s=$$?; [ $$s -eq 130 ] || exit $$s; }
 
-test: packages-test
+test:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTEL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	@if cmake --build $(BUILD) --target help | grep -q '^game_data:'; then \
@@ -43,7 +50,7 @@ test: packages-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan; fi
 
-test-asan: packages-test
+test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVORTEL_WERROR=ON -DVORTEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@if cmake --build $(ASAN_BUILD) --target help | grep -q '^game_data:'; then \

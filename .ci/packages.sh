@@ -3,7 +3,8 @@
 #   .ci/packages.sh build     what configuring and building needs
 #   .ci/packages.sh test      the same, and tmux for the end-to-end tests
 # As root, missing packages are installed with apt-get; otherwise the script
-# stops with one line saying what to install.
+# prints one line on stdout saying what to install, and exits with status 1.
+# On success it prints nothing on stdout.
 set -euo pipefail
 
 want="${1:-build}"
@@ -46,5 +47,5 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   exit 0
 fi
-echo "missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
+echo "missing packages; install them with: sudo apt-get install ${missing[*]}"
 exit 1
