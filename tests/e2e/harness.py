@@ -323,15 +323,19 @@ class Run:
         self.wait_until(lambda: predicate(self.cells()[row - 1]), what, timeout)
 
     def answer_until(self, text, deadline_s=240):
-        """Answer whatever the program asks until `text` shows: Enter on
+        """Answer whatever the program asks until `text` shows (or, with
+        text None, until the program ends; it also stops when the program
+        ends before `text` shows): Enter on
         menus (the first choice, usually the dice), "Kim" in a field that
         Enter alone does not pass, 'q' and 'y' to finish a spending term,
         'n' to any other yes/no question."""
         deadline = time.monotonic() + deadline_s
         while True:
             screen = self.text()
-            if text in screen:
+            if text is not None and text in screen:
                 return
+            if os.path.exists(self.status_file):
+                return  # the program ended; the caller's next wait tells why
             if time.monotonic() > deadline:
                 raise HarnessError("never reached %r\n%s" % (text, self.dump()))
             if "Are You Sure You Are Done" in screen:

@@ -86,9 +86,14 @@ class SpineRun(unittest.TestCase):
                 self.assertIn(NOTICE, screen)
                 r.keys("Enter")
                 r.wait_gone(NOTICE)
-                # The sheet display waits for any key; the closing page is not up yet.
+                r.wait_for("CHARACTER DATA")
+                # The sheet display waits for any key; nothing is saved yet
+                # and the closing page is not up.
                 self.assertNotIn(CLOSING, r.text())
+                self.assertNotIn("too small", r.text())
                 self.assertEqual(len(r.screen()), rows)
+                out = os.path.join(r.cwd, "VRTLCHAR.TXT")
+                self.assertFalse(os.path.exists(out))
                 r.keys("x")
                 screen = r.wait_for("Press enter/return key to exit program.")
                 self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
@@ -97,6 +102,8 @@ class SpineRun(unittest.TestCase):
                 self.assertEqual(r.wait_exit(), 0, r.stderr())
                 assert_terminal_back(self, r)
                 self.assertEqual(r.stderr(), "")
+                with open(out, encoding="ascii", errors="replace") as f:
+                    self.assertEqual(len(f.read().splitlines()), 66)
 
     def test_escape_and_letters_do_not_move_the_bar(self):
         with harness.Run(rows=25) as r:
@@ -257,6 +264,19 @@ class Terminals(unittest.TestCase):
                 self.assertIn(named, err[0])
                 before, after = r.stty()
                 self.assertEqual(before, after)
+
+
+class RunErrors(unittest.TestCase):
+
+    def test_missing_data_file_gives_the_terminal_back_then_one_line(self):
+        with harness.Run(args=["--seed", "2"], rows=25, data=False) as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 2)
+            assert_terminal_back(self, r)
+            err = r.stderr().splitlines()
+            self.assertEqual(err, ["vortelgen: runtime error 2: cannot open SKILLS.DAT: "
+                                   "No such file or directory"])
+            self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
 
 class CommandLine(unittest.TestCase):
