@@ -216,8 +216,12 @@ class Run:
         with open(wrapper, "w") as f:
             f.write("\n".join(lines) + "\n")
         os.chmod(wrapper, 0o755)
-        self._tmux_cmd("-f", conf, "new-session", "-d", "-s", "main",
-                       "-x", str(self.cols), "-y", str(self.rows), wrapper)
+        try:
+            self._tmux_cmd("-f", conf, "new-session", "-d", "-s", "main",
+                           "-x", str(self.cols), "-y", str(self.rows), wrapper)
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, exc_type, exc, tb):

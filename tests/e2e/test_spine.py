@@ -266,6 +266,23 @@ class Terminals(unittest.TestCase):
                 self.assertEqual(before, after)
 
 
+class Seeds(unittest.TestCase):
+
+    def saved_page(self, seed):
+        with harness.Run(args=["--seed", str(seed)], rows=25) as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+                return f.read()
+
+    def test_same_seed_and_keys_make_the_same_character(self):
+        first = self.saved_page(9)
+        self.assertEqual(len(first.splitlines()), 66)
+        self.assertEqual(self.saved_page(9), first)
+        # A different seed makes a different character (the dice are used).
+        self.assertNotEqual(self.saved_page(10), first)
+
+
 class RunErrors(unittest.TestCase):
 
     def test_missing_data_file_gives_the_terminal_back_then_one_line(self):
@@ -293,6 +310,13 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(p.returncode, 0)
                 first = p.stdout.splitlines()[0]
                 self.assertEqual(first, "vortelgen-%s (vortelgen) 1.3 %s" % (build, build.upper()))
+
+    def test_not_a_terminal(self):
+        p = harness.run_plain([])
+        self.assertEqual(p.returncode, 1)
+        self.assertEqual(p.stdout, "")
+        self.assertEqual(p.stderr.splitlines(),
+                         ["vortelgen: standard input and output must be a terminal"])
 
     def test_bad_arguments_exit_2(self):
         for args in (["--nope"], ["extra"], ["--seed"], ["--seed", "abc"],
