@@ -314,7 +314,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
     if (COLORS >= 16 && COLOR_PAIRS <= 128) m.caps.colours = 8;
     const int pairs = PairsNeeded(m.caps);
     if (COLOR_PAIRS > pairs) {
+      // Pair 0 is never drawn with; leaving it at the terminal's own
+      // colours makes the reset at the end of each update shorter.
       m.eightColourPairs = false;
+      use_default_colors();
     } else if (COLOR_PAIRS >= pairs) {
       // Exactly 64 pairs: light grey on black becomes the default pair 0.
       m.eightColourPairs = true;
