@@ -120,6 +120,34 @@ class SpineRun(unittest.TestCase):
             self.assertIn(EDITION.strip(), r.text())
 
 
+class FieldKeys(unittest.TestCase):
+
+    def test_arrows_type_nothing_and_escape_clears_a_field(self):
+        with harness.Run(args=["--seed", "4"], rows=25) as r:
+            r.answer_until("Player's Name")
+            rows = r.wait_for("Player's Name")
+            row = next(i for i, t in enumerate(rows) if "Player's Name" in t)
+
+            def field():
+                text = r.screen()[row]
+                return text[text.index("[") + 1:] if "[" in text else ""
+            r.type("Ann")
+            r.wait_until(lambda: field().startswith("Ann"), "Ann in the field")
+            # Extended keys type nothing; the next letter lands right after "Ann".
+            r.keys("Up", "Left", "Home", "F1", "Delete")
+            r.type("x")
+            r.wait_until(lambda: field().startswith("Annx"), "Annx in the field")
+            r.keys("BSpace")
+            r.wait_until(lambda: field().startswith("Ann") and not field().startswith("Annx"),
+                         "Backspace to take the x")
+            r.keys("Escape")
+            r.wait_until(lambda: not field().strip(" ]_"), "Escape to clear the field")
+            r.type("Bo")
+            r.wait_until(lambda: field().startswith("Bo"), "Bo in the field")
+            r.keys("C-c")
+            self.assertEqual(r.wait_exit(), 130)
+
+
 class Interrupts(unittest.TestCase):
 
     def test_ctrl_c_at_the_menu(self):
