@@ -37,22 +37,27 @@ std::vector<std::string> ListLines(std::string_view bytes) {
   std::size_t end = bytes.find(kEndOfData);
   if (end != std::string_view::npos) bytes = bytes.substr(0, end);
 
-  std::vector<std::string> lines;
-  std::string line;
-  bool heading = true;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    if (c == kCR) {
-      if (i + 1 < bytes.size() && bytes[i + 1] == kLF) ++i;
-      if (!heading) lines.push_back(std::move(line));
-      heading = false;
-      line.clear();
-    } else if (line.size() < kLineChars) {
-      line.push_back(c);
+  // One line up to its CR, which is taken with the LF after it.
+  std::size_t at = 0;
+  auto readLine = [&] {
+    std::string line;
+    for (; at < bytes.size() && bytes[at] != kCR; ++at) {
+      if (line.size() < kLineChars) line.push_back(bytes[at]);
     }
-  }
-  // What follows the last line end is read as one more line, even when empty.
-  lines.push_back(heading ? std::string() : std::move(line));
+    if (at < bytes.size()) {
+      ++at;
+      if (at < bytes.size() && bytes[at] == kLF) ++at;
+    }
+    return line;
+  };
+
+  readLine();  // the heading
+  // The end of the data is looked for after each line, so there is always
+  // at least one line, and a line end closing the last line adds none.
+  std::vector<std::string> lines;
+  do {
+    lines.push_back(readLine());
+  } while (at < bytes.size());
   return lines;
 }
 

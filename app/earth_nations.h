@@ -27,8 +27,9 @@ using NationTable = Array1<ANation, MAXNATIONS>;
 
 // The data lines of one of the two text lists: a line ends at CR (a following
 // LF is skipped), byte 26 or the end of the bytes ends the data, the heading
-// line is dropped, and whatever follows the last line end is one more line
-// (so there is always at least one).  Each line keeps its first 255 bytes.
+// line is dropped, and lines are read until the data is used up, at least
+// one even when nothing follows the heading.  Each line keeps its first 255
+// bytes.
 std::vector<std::string> ListLines(std::string_view bytes);
 
 // Characters `first`..`first + width - 1` (1-based) of a line, as far as the

@@ -72,7 +72,9 @@ def list_lines(path):
         else:
             line += c
         i += 1
-    lines.append(line)
+    # A line end closing the last line starts no further line.
+    if line or not lines:
+        lines.append(line)
     return [l[:255].decode("cp437") for l in lines[1:]] or [""]
 
 

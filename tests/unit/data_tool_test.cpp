@@ -446,7 +446,7 @@ TEST(DataCheck, ReportsEachKindOfFault) {
       {"no colonising nation",
        [](vd::Sources& s) { for (auto& n : s.nations) n.colonies = false; }, nullptr, nullptr,
        "no nation with colonies beyond Sol"},
-      {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n"; },
+      {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n\r\n"; },
        "EARTHNAT.DAT line 63: empty country name"},
       {"gravity outside its class", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[84] = '3'; }),

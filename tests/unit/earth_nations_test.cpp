@@ -31,13 +31,16 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"empty file", "", {""}},
         LinesCase{"heading with its line end", "Heading\r\n", {""}},
         LinesCase{"no line end after the last", "H\r\nA\r\nB", {"A", "B"}},
-        LinesCase{"line end after the last", "H\r\nA\r\nB\r\n", {"A", "B", ""}},
+        LinesCase{"line end after the last", "H\r\nA\r\nB\r\n", {"A", "B"}},
+        LinesCase{"empty line after the last", "H\r\nA\r\n\r\n", {"A", ""}},
+        LinesCase{"empty line, no line end", "H\r\nA\r\n\r\n\r\nB", {"A", "", "", "B"}},
         LinesCase{"CR alone ends a line", "H\rA\rB", {"A", "B"}},
         LinesCase{"LF alone is a character", "H\r\nA\nB", {"A\nB"}},
         LinesCase{"only one LF is skipped", "H\r\n\nA", {"\nA"}},
         LinesCase{"empty line inside", "H\r\nA\r\n\r\nB", {"A", "", "B"}},
         LinesCase{"Ctrl-Z ends the data", std::string("H\r\nA\r\nB\x1a\r\nC\r\n"), {"A", "B"}},
-        LinesCase{"Ctrl-Z right after a line end", std::string("H\r\nA\r\n\x1aZ"), {"A", ""}},
+        LinesCase{"Ctrl-Z right after a line end", std::string("H\r\nA\r\n\x1aZ"), {"A"}},
+        LinesCase{"Ctrl-Z after an empty line", std::string("H\r\nA\r\n\r\n\x1a"), {"A", ""}},
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
@@ -126,8 +129,11 @@ TEST(ParseNationsTest, OneNationTooManyIsRefused) {
     EXPECT_EQ(e.code, 3);
     EXPECT_STREQ(e.what(), "NATIONS.TXT line 130: more than 128 nations");
   }
-  // A full table followed by a line end has one (empty) nation too many.
-  EXPECT_THROW(ParseNations(NationBytes(MAXNATIONS) + "\r\n"), vt::RunError);
+  // A full table may end with a line end; an empty line after it is one
+  // (empty) nation too many.
+  EXPECT_EQ(ParseNations(NationBytes(MAXNATIONS) + "\r\n").size(),
+            static_cast<std::size_t>(MAXNATIONS));
+  EXPECT_THROW(ParseNations(NationBytes(MAXNATIONS) + "\r\n\r\n"), vt::RunError);
 }
 
 TEST(ReadNationsTest, MissingFileIsErrorTwo) {
