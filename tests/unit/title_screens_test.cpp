@@ -101,8 +101,10 @@ TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
     vt::ScriptedBackend keys;
     vt::Console con(&keys);
     con.setMode(25);
-    std::uint8_t barEnd = 0, pastBar = 0;
+    std::uint8_t beforeBar = 0, barStart = 0, barEnd = 0, pastBar = 0;
     keys.onWait = [&](vt::Console& s) {
+      beforeBar = s.cell(6, 4).attr;
+      barStart = s.cell(7, 4).attr;
       barEnd = s.cell(54, 4).attr;
       pastBar = s.cell(55, 4).attr;
     };
@@ -115,7 +117,9 @@ TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
     EXPECT_EQ(Trim(con.rowText(4)), "      Basic Rules ( RPG's Rover's Manual)");
     EXPECT_EQ(Trim(con.rowText(5)), "      Basic Rules + Kalembra and Solvane Sourcebooks");
     if (c.downs != 1) {
-      EXPECT_EQ(barEnd, 0x1F);  // 48 columns wide from column 7
+      EXPECT_NE(beforeBar, 0x1F);  // 48 columns wide from column 7
+      EXPECT_EQ(barStart, 0x1F);
+      EXPECT_EQ(barEnd, 0x1F);
       EXPECT_NE(pastBar, 0x1F);
     }
   }
