@@ -105,7 +105,7 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   con.write(buffer);
   text = buffer;
   value = 0;
-  code = 0;
+  // In text mode the caller converts the text itself: `code` is left alone.
   if (numeric) {
     IntRead r = ReadInt(buffer);
     value = r.code == 0 ? r.value : 0;

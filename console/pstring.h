@@ -22,7 +22,7 @@ class PString {
   PString(const char* s) { assign(std::string_view(s)); }
   PString(const std::string& s) { assign(std::string_view(s)); }
   template <std::size_t M>
-  PString(const PString<M>& o) {  // NOLINT: Pascal-style assignment
+  PString(const PString<M>& o) {  // NOLINT: assignment keeps the first N characters
     assign(o.view());
   }
 

@@ -380,8 +380,10 @@ bool TerminalBackend::takeSignals() {
 
 void TerminalBackend::handleResize() {
   struct winsize ws {};
+  // resizeterm queues a KEY_RESIZE of its own; calling it again for that key
+  // when the size has not changed would queue another, for ever.
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
-      ws.ws_col > 0)
+      ws.ws_col > 0 && (ws.ws_row != LINES || ws.ws_col != COLS))
     resizeterm(ws.ws_row, ws.ws_col);
   fullRepaint_ = true;
   noticeShown_ = false;

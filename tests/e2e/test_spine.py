@@ -235,6 +235,30 @@ class Terminals(unittest.TestCase):
             r.keys("x")
             r.wait_for(CLOSING)
 
+    def test_keys_still_work_after_a_resize(self):
+        # A resize at a menu and at the sheet display redraws the screen and
+        # the next key is still read.
+        with harness.Run(rows=25) as r:
+            r.wait_for("Press enter/return key to continue.")
+            r.keys("Enter")
+            r.wait_for("blue highlight bar")
+            r.keys("Enter")
+            r.wait_for(EDITION.strip())
+            r.resize(80, 30)
+            r.wait_for(EDITION.strip())
+            r.keys("Enter")
+            drive_to_notice(r)
+            r.keys("Enter")
+            r.wait_gone(NOTICE)
+            r.resize(80, 50)
+            r.wait_for("VORTEL CHARACTER DATA")
+            r.keys("x")
+            r.wait_for(CLOSING)
+            r.keys("Enter")
+            self.assertEqual(r.wait_exit(), 0)
+            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+                self.assertEqual(f.read().count(b"\r\n"), 66)
+
     def test_no_color_shows_the_bar_in_reverse(self):
         with harness.Run(rows=25, env={"NO_COLOR": "1"}) as r:
             r.wait_for("Press enter/return key to continue.")

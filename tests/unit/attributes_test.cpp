@@ -263,6 +263,14 @@ TEST(GetBasicStats, RandomPathWithBothRerolls) {
   keys.enter();        // accept
   Capture cap;
   cap.attach(keys);
+  int methodBarLast = 0;
+  auto capture = keys.onWait;
+  keys.onWait = [&](vt::Console& c) {
+    if (cap.screens.empty())
+      for (int x = 1; x <= 80; ++x)
+        if (c.cell(x, 4).attr == 0x1F) methodBarLast = x;
+    capture(c);
+  };
 
   std::vector<std::uint32_t> faces;
   for (int v : {6, 17, 9, 8, 12, 5, 11, 10}) Append(faces, FacesFor(v));
@@ -283,6 +291,7 @@ TEST(GetBasicStats, RandomPathWithBothRerolls) {
   EXPECT_EQ(method[2], " Select how to generate character attributes");
   EXPECT_EQ(method[3], "      Determine Randomly");
   EXPECT_EQ(method[4], "      User Enters Rolls");
+  EXPECT_EQ(methodBarLast, 25) << "the method bar is 19 columns wide from column 7";
 
   const auto& phys = cap.screens[1];
   EXPECT_EQ(phys[2], "                    Roll    Score");

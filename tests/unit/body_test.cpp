@@ -26,6 +26,17 @@ int RowAttr(const vt::Console& con, int y, int x1, int x2) {
   return a;
 }
 
+// The first and last column of a row that carry the bar's white on blue.
+std::pair<int, int> BarSpan(const vt::Console& con, int y) {
+  int first = 0, last = 0;
+  for (int x = 1; x <= 80; ++x)
+    if (con.cell(x, y).attr == 0x1F) {
+      if (first == 0) first = x;
+      last = x;
+    }
+  return {first, last};
+}
+
 TEST(Gender, MenuScreenRowsAndColours) {
   vt::ScriptedBackend keys;
   vt::Console con(&keys);
@@ -234,10 +245,14 @@ TEST(Homeworld, ScreensShowTheQuestionsTheReminderAndTheMatchingBodyMenu) {
   Choose(keys, 5);
   Choose(keys, 2);
   std::vector<std::vector<std::string>> screens;
+  std::vector<std::pair<int, int>> barSpans;  // on each menu's first wait
   keys.onWait = [&](vt::Console& c) {
     std::vector<std::string> s;
     for (int y = 1; y <= 25; ++y) s.push_back(vt::CEW(c.rowText(y)));
-    if (screens.empty() || screens.back() != s) screens.push_back(s);
+    if (screens.empty() || screens.back() != s) {
+      screens.push_back(s);
+      barSpans.push_back(BarSpan(c, 4));
+    }
   };
   vg::ScriptedSource src;
   vg::Dice dice(src);
@@ -246,6 +261,8 @@ TEST(Homeworld, ScreensShowTheQuestionsTheReminderAndTheMatchingBodyMenu) {
   vg::SelectCategory(con, dice, t);
   // The bar moving changes no text, so each menu is one screen.
   ASSERT_EQ(screens.size(), 3u);
+  // Category 19 columns, gravity 23, body type 35, all from column 7.
+  EXPECT_EQ(barSpans, (std::vector<std::pair<int, int>>{{7, 25}, {7, 29}, {7, 41}}));
   const auto& cat = screens[0];
   EXPECT_EQ(cat[2], " Select your homeworld's category");
   EXPECT_EQ(cat[3], "      Determine Randomly");

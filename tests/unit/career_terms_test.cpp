@@ -113,11 +113,14 @@ TEST(DoTerm, AgesPaysAndAsksWhatNext) {
   vg::ScriptedSource src({5});  // 2 > 5 + 2 fails: the careers go on
   vg::Dice dice(src);
   std::vector<std::string> info, question;
+  std::vector<int> bar;  // the question's first line at columns 1, 2, 25, 26
   rig.keys.onWait = [&](vt::Console& con) {
     if (info.empty())
       for (int r : {1, 2, 3, 5, 6}) info.push_back(InfoRow(con, r));
-    if (rig.keys.remaining() == 1)
+    if (rig.keys.remaining() == 1) {
       for (int y : {1, 2, 3, 4, 5, 6, 7, 8}) question.push_back(con.rowText(y, 1, 60));
+      for (int x : {1, 2, 25, 26}) bar.push_back(con.cell(x, 5).attr);
+    }
   };
   // Melee (Unrelated: 2 + 2) to level 1, then done; "Continue current career".
   rig.keys.right(2).type("q").type("y").enter();
@@ -149,6 +152,7 @@ TEST(DoTerm, AgesPaysAndAsksWhatNext) {
   EXPECT_EQ(question[5], pad(" I am done"));
   EXPECT_EQ(question[6], pad(" Switch careers"));
   EXPECT_EQ(question[7], pad(""));
+  EXPECT_EQ(bar, (std::vector<int>{0x0F, 0x1F, 0x1F, 0x0F}));  // 24 columns from column 2
   EXPECT_EQ(rig.keys.remaining(), 0u);
 }
 

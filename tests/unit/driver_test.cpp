@@ -138,11 +138,23 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   keys.enter();                         // the notice
   std::vector<std::string> sheetRows;
   int rowsAtSheet = 0;
+  std::vector<std::string> noticeRows;
+  std::vector<int> noticeColours;  // foreground of each row's first cell
+  std::size_t savedAtClosing = 0;
   keys.onWait = [&](vt::Console& con) {
     if (con.rows() == 50 && sheetRows.empty()) {
       rowsAtSheet = con.rows();
       for (int y = 1; y <= 50; ++y) sheetRows.push_back(con.rowText(y));
     }
+    if (con.rows() == 25 && noticeRows.empty() &&
+        con.rowText(7).find("PRESS ANY KEY") != std::string::npos) {
+      for (int y = 1; y <= 10; ++y) {
+        noticeRows.push_back(vt::CEW(con.rowText(y)));
+        noticeColours.push_back(con.cell(1, y).attr);
+      }
+    }
+    if (con.rows() == 25 && vt::CEW(con.rowText(3)) == "The program is done.")
+      savedAtClosing = ReadLines("VRTLCHAR.TXT").size();
   };
   keys.ext(vt::scan::Down);             // any key leaves the sheet
   keys.enter();                         // the closing page
@@ -158,6 +170,28 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   EXPECT_EQ(src.seeds(), 1);
   EXPECT_EQ(con.rows(), 25);
   EXPECT_EQ(vt::CEW(con.rowText(3)), "The program is done.");
+
+  // The notice before the sheet: white text, the any-key line in light
+  // magenta, and the light cyan Enter prompt on row 9.
+  const std::vector<std::string> notice = {
+      vt::TitleLine(),
+      "",
+      "The program will next show you as much of the character",
+      "sheet as will fit on the screen.  Don't worry the whole thing",
+      "will be in the output text file.",
+      "",
+      "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!",
+      "",
+      "Press enter/return key to view the character.",
+      "",
+  };
+  EXPECT_EQ(noticeRows, notice);
+  ASSERT_EQ(noticeColours.size(), 10u);
+  for (int row : {3, 4, 5}) EXPECT_EQ(noticeColours[row - 1], 0x0F) << "row " << row;
+  EXPECT_EQ(noticeColours[6], 0x0D);
+  EXPECT_EQ(noticeColours[8], 0x0B);
+  // The character was on file before the closing page asked for Enter.
+  EXPECT_EQ(savedAtClosing, 66u);
 
   const vg::MainStats& t = ch.traits;
   EXPECT_EQ(t.gender, "Male  ");

@@ -259,7 +259,8 @@ TEST(SpendPoints, BarColoursOnBothPanes) {
 }
 
 // 40 entries in 23 rows: the bar runs down to the last row, then every Down
-// scrolls one line until entry 40 is on the last row; Up scrolls back.
+// scrolls one line until entry 40 is on the last row; Right there raises
+// entry 40, the one under the bar, and rewrites the last row; Up scrolls back.
 TEST(SpendPoints, ScrollsAFortyEntryListToItsEndAndBack) {
   Rig rig;
   auto work = careertest::EmptyWork();
@@ -272,6 +273,7 @@ TEST(SpendPoints, ScrollsAFortyEntryListToItsEndAndBack) {
     int barRow;
     std::string frameBottom;
     std::vector<std::string> rows;
+    std::string lastLine, freeRow;
   };
   std::vector<View> views;
   rig.keys.onWait = [&](vt::Console& con) {
@@ -280,9 +282,10 @@ TEST(SpendPoints, ScrollsAFortyEntryListToItsEndAndBack) {
       if ((con.cell(2, y).attr & 0xF0) == 0x10) bar = bar ? -1 : y - 1;
     std::vector<std::string> rows;
     for (int y = 2; y <= 24; ++y) rows.push_back(con.rowText(y, 2, 27));
-    views.push_back({con.rowText(2, 2, 27), con.rowText(24, 2, 27), bar, con.rowText(25), rows});
+    views.push_back({con.rowText(2, 2, 27), con.rowText(24, 2, 27), bar, con.rowText(25), rows,
+                     ListRow(con, 23), InfoRow(con, 6)});
   };
-  rig.keys.down(22).down(17).down(3).up(22).up(17).up(2).right().type("q").type("y");
+  rig.keys.down(22).down(17).down(3).right().up(22).up(17).up(2).right().type("q").type("y");
   RunScreen(rig, work->workSkills, *work, traits, 40, 5);
   auto shown = [&](int i) { return std::string(26 - name(i).size(), ' ') + name(i); };
   const char h = static_cast<char>(0xCD);
@@ -293,10 +296,10 @@ TEST(SpendPoints, ScrollsAFortyEntryListToItsEndAndBack) {
   };
   const std::vector<Want> want = {
       {0, 1, 23, 1},     {22, 1, 23, 23},  {23, 2, 24, 23},  {39, 18, 40, 23},
-      {42, 18, 40, 23},  {64, 18, 40, 1},  {65, 17, 39, 1},  {81, 1, 23, 1},
-      {83, 1, 23, 1},
+      {42, 18, 40, 23},  {43, 18, 40, 23}, {65, 18, 40, 1},  {66, 17, 39, 1},
+      {82, 1, 23, 1},    {84, 1, 23, 1},
   };
-  ASSERT_GE(views.size(), 84u);
+  ASSERT_GE(views.size(), 86u);
   for (const Want& w : want) {
     SCOPED_TRACE("wait " + std::to_string(w.wait));
     EXPECT_EQ(views[w.wait].first, shown(w.first));
@@ -306,8 +309,18 @@ TEST(SpendPoints, ScrollsAFortyEntryListToItsEndAndBack) {
   }
   // Every row between agrees with the scroll position at the end of the list.
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(views[39].rows[r - 1], shown(17 + r)) << "row " << r;
-  EXPECT_EQ(work->workSkills[1].level, 0);  // Right on entry 1 after scrolling back
-  EXPECT_EQ(work->workSkills[40].level, -1);
+  // Right with 17 entries scrolled off: entry 40 (Related, 1 point) is bought
+  // and its line rewritten on the last row; the row above is untouched.
+  EXPECT_EQ(views[42].lastLine, Line(name(40), "   ", "  1", "  -"));
+  EXPECT_EQ(views[43].lastLine, Line(name(40), "  *", "  1", "  0"));
+  EXPECT_EQ(views[43].rows[21], shown(39));
+  EXPECT_EQ(views[42].freeRow, "Points Remaining Free =  5");
+  EXPECT_EQ(views[43].freeRow, "Points Remaining Free =  4");
+  EXPECT_EQ(work->workSkills[40].level, 0);
+  EXPECT_EQ(work->workSkills[40].category, 2);
+  EXPECT_EQ(work->workSkills[23].level, -1);  // the entry on the bar's pane row unscrolled
+  EXPECT_EQ(work->workSkills[1].level, 0);    // Right on entry 1 after scrolling back
+  EXPECT_EQ(work->freePoints, 3);
 }
 
 // 'q' then a key that is no answer keeps the question; 'n' redraws the pane

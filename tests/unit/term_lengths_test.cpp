@@ -80,9 +80,16 @@ TEST(TermLengths, EntryScreenLines) {
   keys.type("6").enter();
   keys.type("0").enter();
   std::vector<std::vector<std::string>> screens;
+  std::pair<int, int> firstBar{0, 0};
   keys.onWait = [&](vt::Console& c) {
     std::vector<std::string> s;
     for (int y = 1; y <= 25; ++y) s.push_back(vt::CEW(c.rowText(y)));
+    if (screens.empty())
+      for (int x = 1; x <= 80; ++x)
+        if (c.cell(x, 4).attr == 0x1F) {
+          if (firstBar.first == 0) firstBar.first = x;
+          firstBar.second = x;
+        }
     screens.push_back(s);
   };
   vg::ScriptedSource src;
@@ -91,6 +98,7 @@ TEST(TermLengths, EntryScreenLines) {
   vg::GetTermLengths(con, dice, t);
   ASSERT_EQ(screens.size(), 10u);
   const auto& menu = screens[0];
+  EXPECT_EQ(firstBar, (std::pair<int, int>{7, 25})) << "the method bar is 19 columns wide";
   EXPECT_EQ(menu[2], " Select how to generate term lengths");
   EXPECT_EQ(menu[3], "      Determine Randomly");
   EXPECT_EQ(menu[4], "      User Enters Rolls");

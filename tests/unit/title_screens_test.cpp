@@ -26,8 +26,14 @@ TEST(TitleScreens, FirstScreenShowsTwoPagesAndIgnoresEverythingButEnter) {
   con.setMode(25);
   std::vector<Screen> pages;
   std::vector<std::uint8_t> barAttrs;
+  std::vector<std::vector<std::uint8_t>> lineAttrs;  // per page: first cell of each row
   keys.onWait = [&](vt::Console& c) {
-    if (pages.empty() || Rows(c) != pages.back()) pages.push_back(Rows(c));
+    if (pages.empty() || Rows(c) != pages.back()) {
+      pages.push_back(Rows(c));
+      std::vector<std::uint8_t> attrs;
+      for (int y = 1; y <= 25; ++y) attrs.push_back(c.cell(1, y).attr);
+      lineAttrs.push_back(attrs);
+    }
     if (pages.size() == 2 && barAttrs.empty())
       for (int x = 1; x <= 70; ++x) barAttrs.push_back(c.cell(x, 3).attr);
   };
@@ -42,6 +48,11 @@ TEST(TitleScreens, FirstScreenShowsTwoPagesAndIgnoresEverythingButEnter) {
   for (int row : {2, 4, 8, 16, 21, 23}) EXPECT_EQ(Trim(p1[row - 1]), "") << "row " << row;
   for (int row : {3, 5, 6, 7, 9, 10, 15, 17, 20, 22}) EXPECT_NE(Trim(p1[row - 1]), "") << "row " << row;
   EXPECT_EQ(Trim(p1[23]), "Press enter/return key to continue.");
+  // The disclaimer, rows 10..15, is light red; the lines around it white.
+  ASSERT_EQ(lineAttrs.size(), 2u);
+  for (int row = 10; row <= 15; ++row) EXPECT_EQ(lineAttrs[0][row - 1], 0x0C) << "row " << row;
+  for (int row : {3, 5, 9, 17, 20, 22}) EXPECT_EQ(lineAttrs[0][row - 1], 0x0F) << "row " << row;
+  EXPECT_EQ(lineAttrs[0][23], 0x0B);
 
   const Screen& p2 = pages[1];
   const std::vector<std::pair<int, std::string>> fixed = {
@@ -62,6 +73,9 @@ TEST(TitleScreens, FirstScreenShowsTwoPagesAndIgnoresEverythingButEnter) {
   EXPECT_EQ(p2[15].substr(0, 3), "4) ");
   EXPECT_NE(p2[15].find("Info Warrior"), std::string::npos);
   for (int row : {6, 10, 13, 15, 17, 19, 22}) EXPECT_EQ(Trim(p2[row - 1]), "") << "row " << row;
+  EXPECT_EQ(lineAttrs[1][6], 0x0C) << "the deviations heading is light red";
+  for (int row : {4, 8, 11, 14, 16, 18, 20}) EXPECT_EQ(lineAttrs[1][row - 1], 0x0F) << "row " << row;
+  EXPECT_EQ(lineAttrs[1][22], 0x0B);
   // White on black, then white on blue for the sample bar, then black again.
   ASSERT_EQ(barAttrs.size(), 70u);
   EXPECT_EQ(barAttrs[0], 0x0F);
@@ -82,12 +96,34 @@ TEST(TitleScreens, FinishedScreenBeepsAndNamesTheOutputFile) {
   keys.ext(vt::scan::Right).enter();
   vg::FinishedScreen(con);
   EXPECT_EQ(bellsBeforeWait, 1);
-  EXPECT_EQ(Trim(con.rowText(3)), "The program is done.");
-  EXPECT_EQ(Trim(con.rowText(6)), "VRTLCHAR.TXT ( the program will create the file if not found).");
-  EXPECT_EQ(Trim(con.rowText(11)), "or just rename VRTLCHAR.TXT before running the software again.");
-  EXPECT_EQ(Trim(con.rowText(16)),
-            "Use tiny margins ( left,right, top, and bottom) and it will fit on one page.");
-  EXPECT_EQ(Trim(con.rowText(18)), "Press enter/return key to exit program.");
+  const std::vector<std::string> page = {
+      vt::TitleLine(),
+      "",
+      "The program is done.",
+      "",
+      "Your character has been saved( attached) at the end of the file called",
+      "VRTLCHAR.TXT ( the program will create the file if not found).",
+      "",
+      "Additional characters are just added at the end of the file.",
+      "",
+      "You should either cut and paste the characters into permanent files,",
+      "or just rename VRTLCHAR.TXT before running the software again.",
+      "",
+      "This output file is designed for non-proportional printing.",
+      "",
+      "Try Win3.11/Win95 Notepad, or your own word processor to print it.",
+      "Use tiny margins ( left,right, top, and bottom) and it will fit on one page.",
+      "",
+      "Press enter/return key to exit program.",
+      "",
+  };
+  for (std::size_t i = 0; i < page.size(); ++i)
+    EXPECT_EQ(Trim(con.rowText(static_cast<int>(i) + 1)), page[i]) << "row " << i + 1;
+  for (int row = 3; row <= 16; ++row) {
+    if (page[static_cast<std::size_t>(row - 1)].empty()) continue;
+    EXPECT_EQ(con.cell(1, row).attr, 0x0F) << "row " << row;
+  }
+  EXPECT_EQ(con.cell(1, 18).attr, 0x0B);
 }
 
 TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
@@ -101,8 +137,10 @@ TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
     vt::ScriptedBackend keys;
     vt::Console con(&keys);
     con.setMode(25);
-    std::uint8_t barEnd = 0, pastBar = 0;
+    std::uint8_t beforeBar = 0, barStart = 0, barEnd = 0, pastBar = 0;
     keys.onWait = [&](vt::Console& s) {
+      beforeBar = s.cell(6, 4).attr;
+      barStart = s.cell(7, 4).attr;
       barEnd = s.cell(54, 4).attr;
       pastBar = s.cell(55, 4).attr;
     };
@@ -115,7 +153,9 @@ TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
     EXPECT_EQ(Trim(con.rowText(4)), "      Basic Rules ( RPG's Rover's Manual)");
     EXPECT_EQ(Trim(con.rowText(5)), "      Basic Rules + Kalembra and Solvane Sourcebooks");
     if (c.downs != 1) {
-      EXPECT_EQ(barEnd, 0x1F);  // 48 columns wide from column 7
+      EXPECT_NE(beforeBar, 0x1F);  // 48 columns wide from column 7
+      EXPECT_EQ(barStart, 0x1F);
+      EXPECT_EQ(barEnd, 0x1F);
       EXPECT_NE(pastBar, 0x1F);
     }
   }

@@ -191,6 +191,7 @@ TEST_P(GetFieldCases, EditsTheText) {
   vt::GetField(rig.con, 21, 9, text, c.maxLen, false, value, code);
   EXPECT_EQ(text.str(), c.text);
   EXPECT_EQ(value, 0);
+  EXPECT_EQ(code, 99) << "a text field leaves the error variable alone";
   EXPECT_EQ(rig.con.bellCount(), c.bells);
   // The field on screen: text, then underscores, then the closing bracket.
   std::string shown = "[" + c.text + std::string(c.maxLen - c.text.size(), '_') + "]";
