@@ -40,7 +40,10 @@ fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+# Root, or whoever may write dpkg's database (some containers report another
+# uid for a user that holds root's powers), installs with apt-get.
+if command -v apt-get >/dev/null 2>&1 &&
+   { [ "${EUID:-$(id -u)}" -eq 0 ] || [ -w /var/lib/dpkg ]; }; then
   echo "installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >/dev/null
