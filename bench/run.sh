@@ -10,7 +10,9 @@ missing=()
 command -v dialog >/dev/null 2>&1 || missing+=(dialog)
 [ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
+  if command -v apt-get >/dev/null 2>&1 &&
+     { [ "${EUID:-$(id -u)}" -eq 0 ] || [ -w /var/lib/dpkg ]; }; then
+    apt-get update -qq >/dev/null
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
   else
     echo "missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
