@@ -21,6 +21,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <string_view>
 
 #include "console/run_error.h"
 
@@ -191,6 +192,65 @@ KeyAction TranslateKey(TermKey k, std::deque<std::uint8_t>& out) {
   if (b < 0) return KeyAction::Ignore;
   out.push_back(static_cast<std::uint8_t>(b));
   return KeyAction::Bytes;
+}
+
+namespace {
+
+// The scan code of Alt with a letter or a digit, kUnknownScan for others.
+std::uint8_t AltScan(std::uint32_t c) {
+  static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl",
+                                              "zxcvbnm"};
+  static constexpr std::uint8_t first[] = {16, 30, 44};
+  if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+  for (int r = 0; r < 3; ++r) {
+    auto at = rows[r].find(static_cast<char>(c));
+    if (c < 0x80 && at != std::string_view::npos)
+      return static_cast<std::uint8_t>(first[r] + at);
+  }
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  return kUnknownScan;
+}
+
+}  // namespace
+
+KeyAction TranslateEscape(const std::function<std::optional<TermKey>()>& next,
+                          std::deque<std::uint8_t>& out,
+                          std::optional<TermKey>& leftOver) {
+  auto extended = [&out](std::uint8_t code) {
+    out.push_back(0);
+    out.push_back(code);
+    return KeyAction::Bytes;
+  };
+  // Keys that end the burst without being part of it.
+  auto foreign = [](const TermKey& k) {
+    return (k.isKeyCode && k.value == static_cast<std::uint32_t>(KEY_RESIZE)) ||
+           (!k.isKeyCode && (k.value < 0x20 || k.value == 0x7F));
+  };
+  std::optional<TermKey> k = next();
+  if (!k || foreign(*k)) {
+    leftOver = k;
+    out.push_back(key::Escape);
+    return KeyAction::Bytes;
+  }
+  if (k->isKeyCode) return extended(kUnknownScan);  // Alt with a known key
+  if (k->value != '[' && k->value != 'O') return extended(AltScan(k->value));
+  const bool csi = k->value == '[';
+  bool first = true;
+  for (;;) {
+    std::optional<TermKey> f = next();
+    if (!f) break;  // Alt-[ or Alt-O on its own
+    if (f->isKeyCode || f->value < 0x20 || f->value > 0x7E) {
+      leftOver = f;
+      break;
+    }
+    const std::uint32_t c = f->value;
+    // SS3 keys are one character; the Linux console's F1..F5 are "[[" and
+    // one letter.
+    if (!csi || (c >= 0x40 && !(first && c == '['))) break;
+    first = false;
+  }
+  return extended(kUnknownScan);
 }
 
 int EscapeDelay(const char* envValue) {
@@ -496,7 +556,28 @@ bool TerminalBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
     if (r != ERR) {
       sawReadable = false;
       TermKey k{r == KEY_CODE_YES, static_cast<std::uint32_t>(wc)};
-      switch (TranslateKey(k, out)) {
+      KeyAction action;
+      if (!k.isKeyCode && k.value == key::Escape) {
+        // Whatever came with the Escape is waiting already.
+        std::optional<TermKey> leftOver;
+        action = TranslateEscape(
+            []() -> std::optional<TermKey> {
+              wint_t w = 0;
+              const int got = wget_wch(stdscr, &w);
+              if (got == ERR) return std::nullopt;
+              return TermKey{got == KEY_CODE_YES, static_cast<std::uint32_t>(w)};
+            },
+            out, leftOver);
+        if (leftOver) {
+          if (leftOver->isKeyCode)
+            ungetch(static_cast<int>(leftOver->value));
+          else
+            unget_wch(static_cast<wchar_t>(leftOver->value));
+        }
+      } else {
+        action = TranslateKey(k, out);
+      }
+      switch (action) {
         case KeyAction::Bytes: return true;
         case KeyAction::Interrupt: throw Interrupted(130);
         case KeyAction::Resize:

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -54,6 +56,20 @@ struct TermKey {
 enum class KeyAction { Bytes, Ignore, Interrupt, Resize };
 // Appends the DOS bytes of `k` to `out` (Action Bytes); Ctrl-C is Interrupt.
 KeyAction TranslateKey(TermKey k, std::deque<std::uint8_t>& out);
+
+// The scan code given to a key sequence the terminal description does not
+// know; nothing acts on it.
+inline constexpr std::uint8_t kUnknownScan = 0xFF;
+// After a plain Escape: `next` gives the key that came in the same burst,
+// or nothing when none is waiting.  Escape alone stays Escape.  Escape with
+// company is one key: an Alt-key (Escape and one character) or a sequence
+// the terminal description does not know (Escape, '[' or 'O', parameters,
+// final character); it becomes one extended key, so that it neither clears
+// a field nor types its characters.  A key that cannot belong to the burst
+// (a resize, a control character) is handed back in `leftOver`.
+KeyAction TranslateEscape(const std::function<std::optional<TermKey>()>& next,
+                          std::deque<std::uint8_t>& out,
+                          std::optional<TermKey>& leftOver);
 
 // The Escape delay in milliseconds: ESCDELAY from the environment when it is
 // a number (`envValue` may be null), otherwise a short default.

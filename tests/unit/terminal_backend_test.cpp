@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -113,6 +114,66 @@ TEST(Keys, TerminalKeysBecomeDosBytes) {
     std::vector<std::uint8_t> expected{42};
     expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
     EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), expected);
+  }
+}
+
+struct EscapeCase {
+  const char* name;
+  std::vector<TermKey> burst;  // what came right after the Escape
+  std::vector<std::uint8_t> bytes;
+  std::size_t read;            // keys of the burst taken (the rest stay)
+  std::optional<TermKey> leftOver;
+};
+
+TEST(Keys, EscapeBurstsAreOneKey) {
+  auto code = [](int c) { return TermKey{true, static_cast<std::uint32_t>(c)}; };
+  auto chr = [](std::uint32_t c) { return TermKey{false, c}; };
+  auto text = [&chr](const char* s) {
+    std::vector<TermKey> v;
+    for (; *s; ++s) v.push_back(chr(static_cast<unsigned char>(*s)));
+    return v;
+  };
+  const EscapeCase cases[] = {
+      {"Escape alone", {}, {27}, 0, std::nullopt},
+      {"Alt-x", text("x"), {0, 45}, 1, std::nullopt},
+      {"Alt-Q", text("Q"), {0, 16}, 1, std::nullopt},
+      {"Alt-a then a letter typed", text("ab"), {0, 30}, 1, std::nullopt},
+      {"Alt-m", text("m"), {0, 50}, 1, std::nullopt},
+      {"Alt-1", text("1"), {0, 120}, 1, std::nullopt},
+      {"Alt-0", text("0"), {0, 129}, 1, std::nullopt},
+      {"Alt-comma", text(","), {0, kUnknownScan}, 1, std::nullopt},
+      {"unknown CSI key", text("[99~k"), {0, kUnknownScan}, 4, std::nullopt},
+      {"CSI with parameters", text("[1;5Qk"), {0, kUnknownScan}, 5, std::nullopt},
+      {"Linux console F1", text("[[Ak"), {0, kUnknownScan}, 3, std::nullopt},
+      {"SS3 key", text("Ozk"), {0, kUnknownScan}, 2, std::nullopt},
+      {"Alt-[ alone", text("["), {0, kUnknownScan}, 1, std::nullopt},
+      {"Alt with a known key", {code(KEY_UP)}, {0, kUnknownScan}, 1, std::nullopt},
+      {"Escape then resize", {code(KEY_RESIZE)}, {27}, 1, code(KEY_RESIZE)},
+      {"Escape then Ctrl-C", {chr(3)}, {27}, 1, chr(3)},
+      {"Escape twice", {chr(27), chr('x')}, {27}, 1, chr(27)},
+      {"Escape then Enter", {chr('\r')}, {27}, 1, chr('\r')},
+      {"sequence cut by Enter", {chr('['), chr('1'), chr('\r')},
+       {0, kUnknownScan}, 3, chr('\r')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t at = 0;
+    auto next = [&]() -> std::optional<TermKey> {
+      if (at >= c.burst.size()) return std::nullopt;
+      return c.burst[at++];
+    };
+    std::deque<std::uint8_t> out{42};
+    std::optional<TermKey> leftOver;
+    EXPECT_EQ(TranslateEscape(next, out, leftOver), KeyAction::Bytes);
+    std::vector<std::uint8_t> expected{42};
+    expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), expected);
+    EXPECT_EQ(at, c.read);
+    ASSERT_EQ(leftOver.has_value(), c.leftOver.has_value());
+    if (leftOver) {
+      EXPECT_EQ(leftOver->isKeyCode, c.leftOver->isKeyCode);
+      EXPECT_EQ(leftOver->value, c.leftOver->value);
+    }
   }
 }
 

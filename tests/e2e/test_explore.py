@@ -1,0 +1,57 @@
+"""Faults found by using the real program the way players do."""
+
+import unittest
+
+import harness
+
+
+def to_player_name(run):
+    """Answer every question up to the player's name field; returns a
+    function reading the field's text (what stands after the bracket)."""
+    run.answer_until("Player's Name")
+    rows = run.wait_for("Player's Name")
+    row = next(i for i, t in enumerate(rows) if "Player's Name" in t)
+
+    def field():
+        text = run.screen()[row]
+        return text[text.index("[") + 1:] if "[" in text else ""
+    return field
+
+
+class EscapeBursts(unittest.TestCase):
+
+    def test_alt_letters_and_unknown_key_sequences_leave_a_field_alone(self):
+        # An Alt-letter arrives as Escape and the letter, a key the terminal
+        # description does not know as Escape and a control sequence; both
+        # come in one burst and are one key, not an Escape that clears the
+        # field followed by characters that are typed into it.
+        bursts = [
+            ("Alt-x", ["1b", "78"]),
+            ("Alt-Q", ["1b", "51"]),
+            ("unknown CSI key", ["1b", "5b", "39", "39", "7e"]),
+            ("CSI with parameters", ["1b", "5b", "31", "3b", "35", "51"]),
+            ("unknown SS3 key", ["1b", "4f", "7a"]),
+        ]
+        with harness.Run(args=["--seed", "4"], rows=25) as r:
+            field = to_player_name(r)
+            r.type("Ann")
+            r.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
+            typed = "Ann"
+            for i, (name, hexbytes) in enumerate(bursts):
+                r._tmux_cmd("send-keys", "-t", "main", "-H", *hexbytes)
+                letter = chr(ord("a") + i)
+                r.type(letter)
+                typed += letter
+                r.wait_until(lambda: letter in field(),
+                             "the letter after %s in the field" % name)
+                self.assertTrue(field().startswith(typed + "_"),
+                                "%s changed the field\n%s" % (name, r.dump()))
+            # A lone Escape still clears the field.
+            r.keys("Escape")
+            r.wait_until(lambda: not field().strip(" ]_"), "Escape to clear the field")
+            r.keys("C-c")
+            self.assertEqual(r.wait_exit(), 130)
+
+
+if __name__ == "__main__":
+    harness.main()
