@@ -7,10 +7,12 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <term.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -344,12 +346,27 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
     sigaction(kSignals[i], &sa, &m.old[i]);
   }
 
+  struct termios modesBefore {};
+  const bool haveModes = tcgetattr(STDIN_FILENO, &modesBefore) == 0;
   m.screen = newterm(nullptr, stdout, stdin);
   if (m.screen == nullptr) {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
       sigaction(kSignals[i], &m.old[i], nullptr);
     error = std::string("vortelgen: cannot drive the terminal of type \"") +
             term + "\" (unknown to the terminal database)";
+    return nullptr;
+  }
+  // Every screen is drawn by moving the cursor about; a terminal that can
+  // only print one line after the other cannot show them.
+  char* move = tigetstr(const_cast<char*>("cup"));
+  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
+    delscreen(m.screen);
+    m.screen = nullptr;
+    if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &modesBefore);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      sigaction(kSignals[i], &m.old[i], nullptr);
+    error = std::string("vortelgen: cannot drive the terminal of type \"") +
+            term + "\" (it cannot move the cursor)";
     return nullptr;
   }
   openBackend = b.get();

@@ -53,5 +53,21 @@ class EscapeBursts(unittest.TestCase):
             self.assertEqual(r.wait_exit(), 130)
 
 
+class TerminalsThatCannotShowScreens(unittest.TestCase):
+
+    def test_a_terminal_without_cursor_addressing_is_refused(self):
+        # A "dumb" terminal can only print lines one after the other: the
+        # screens would come out as one long smear of text.
+        with harness.Run(rows=25, term="dumb") as r:
+            self.assertEqual(r.wait_exit(), 1, r.dump())
+            err = r.stderr().splitlines()
+            self.assertEqual(len(err), 1, err)
+            self.assertTrue(err[0].startswith("vortelgen: cannot drive the terminal"), err)
+            self.assertIn('"dumb"', err[0])
+            self.assertNotIn("VORTEL Character Generator", r.text())
+            before, after = r.stty()
+            self.assertEqual(before, after)
+
+
 if __name__ == "__main__":
     harness.main()
