@@ -39,6 +39,15 @@ def to_edition_menu(run, build="fast"):
     return rows
 
 
+def to_edition_menu(run):
+    """Pass the two title pages and wait for the edition menu."""
+    run.wait_for("Press enter/return key to continue.")
+    run.keys("Enter")
+    run.wait_for("blue highlight bar")
+    run.keys("Enter")
+    run.wait_for(EDITION.strip())
+
+
 def drive_to_notice(run):
     """Let the dice (or a short name) answer every question up to the notice."""
     run.answer_until(NOTICE)
@@ -107,11 +116,7 @@ class SpineRun(unittest.TestCase):
 
     def test_escape_and_letters_do_not_move_the_bar(self):
         with harness.Run(rows=25) as r:
-            r.wait_for("Press enter/return key to continue.")
-            r.keys("Enter")
-            r.wait_for("blue highlight bar")
-            r.keys("Enter")
-            r.wait_for(EDITION.strip())
+            to_edition_menu(r)
             wait_bar(r, 4)
             # Keys the menu ignores, then one Down: the bar must end on row 5,
             # so none of them was taken for an arrow or for Enter.
@@ -153,11 +158,7 @@ class Interrupts(unittest.TestCase):
     def test_ctrl_c_at_the_menu(self):
         for rows in (25, 50):
             with self.subTest(rows=rows), harness.Run(rows=rows) as r:
-                r.wait_for("Press enter/return key to continue.")
-                r.keys("Enter")
-                r.wait_for("blue highlight bar")
-                r.keys("Enter")
-                r.wait_for(EDITION.strip())
+                to_edition_menu(r)
                 r.keys("C-c")
                 self.assertEqual(r.wait_exit(), 130)
                 assert_terminal_back(self, r)
@@ -165,11 +166,7 @@ class Interrupts(unittest.TestCase):
 
     def test_ctrl_c_at_the_sheet_saves_nothing(self):
         with harness.Run(args=["--seed", "3"], rows=50) as r:
-            r.wait_for("Press enter/return key to continue.")
-            r.keys("Enter")
-            r.wait_for("blue highlight bar")
-            r.keys("Enter")
-            r.wait_for(EDITION.strip())
+            to_edition_menu(r)
             r.keys("Enter")
             drive_to_notice(r)
             r.keys("Enter")
@@ -222,11 +219,7 @@ class Terminals(unittest.TestCase):
 
     def test_sheet_fits_a_25_row_terminal_without_notice(self):
         with harness.Run(rows=25) as r:
-            r.wait_for("Press enter/return key to continue.")
-            r.keys("Enter")
-            r.wait_for("blue highlight bar")
-            r.keys("Enter")
-            r.wait_for(EDITION.strip())
+            to_edition_menu(r)
             r.keys("Enter")
             drive_to_notice(r)
             r.keys("Enter")
@@ -239,11 +232,7 @@ class Terminals(unittest.TestCase):
         # A resize at a menu and at the sheet display redraws the screen and
         # the next key is still read.
         with harness.Run(rows=25) as r:
-            r.wait_for("Press enter/return key to continue.")
-            r.keys("Enter")
-            r.wait_for("blue highlight bar")
-            r.keys("Enter")
-            r.wait_for(EDITION.strip())
+            to_edition_menu(r)
             r.resize(80, 30)
             r.wait_for(EDITION.strip())
             r.keys("Enter")
@@ -261,11 +250,7 @@ class Terminals(unittest.TestCase):
 
     def test_no_color_shows_the_bar_in_reverse(self):
         with harness.Run(rows=25, env={"NO_COLOR": "1"}) as r:
-            r.wait_for("Press enter/return key to continue.")
-            r.keys("Enter")
-            r.wait_for("blue highlight bar")
-            r.keys("Enter")
-            r.wait_for(EDITION.strip())
+            to_edition_menu(r)
 
             def reverse_rows():
                 cells = r.cells()
