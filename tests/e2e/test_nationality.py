@@ -201,6 +201,21 @@ def drive_to_colonies(r, browser=True):
         r.wait_for("Use up/down arrow keys to cycle colonies", timeout=TIMEOUT)
 
 
+def finish_and_read_page(test, r):
+    """From the notice to the end of the run; the saved page's lines."""
+    r.wait_for("to view the character.", timeout=TIMEOUT)
+    r.keys("Enter")
+    r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
+    r.keys("Space")
+    r.wait_for("The program is done.", timeout=TIMEOUT)
+    r.keys("Enter")
+    test.assertEqual(r.wait_exit(), 0)
+    with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+        data = f.read().decode("cp437")
+    test.assertTrue(data.endswith("\r\n"), "the last line has no CR LF")
+    return data.split("\r\n")[:-1]
+
+
 class WholeRunThroughAnOpenColony(unittest.TestCase):
     def assert_value_on_blue(self, r, rows, row, value):
         """The value of the field on `row` stands on blue, its brackets not."""
@@ -278,18 +293,7 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             r.wait_for(langs[buy].rjust(26) + "   *  -  0", timeout=TIMEOUT)
             finish_spending(r)
 
-            r.wait_for("to view the character.", timeout=TIMEOUT)
-            r.keys("Enter")
-            r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
-            r.keys("Space")
-            r.wait_for("The program is done.", timeout=TIMEOUT)
-            r.keys("Enter")
-            self.assertEqual(r.wait_exit(), 0)
-
-            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
-                page = f.read().decode("cp437").split("\r\n")
-        self.assertEqual(page[-1], "")
-        page = page[:-1]
+            page = finish_and_read_page(self, r)
         self.assertEqual(len(page), 66)
 
         def left(row):
@@ -396,15 +400,7 @@ class ListFaults(unittest.TestCase):
             r.keys("Enter")
             r.wait_for("Points Remaining Free =  1", timeout=TIMEOUT)
             finish_spending(r)
-            r.wait_for("to view the character.", timeout=TIMEOUT)
-            r.keys("Enter")
-            r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
-            r.keys("Space")
-            r.wait_for("The program is done.", timeout=TIMEOUT)
-            r.keys("Enter")
-            self.assertEqual(r.wait_exit(), 0)
-            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
-                page = f.read().decode("cp437").split("\r\n")[:-1]
+            page = finish_and_read_page(self, r)
         self.assertEqual(len(page), 66)
         self.assertEqual(page[3], "Lone".ljust(40) + "Nationality: Nowhere Land")
         self.assertEqual(page[4], "%".ljust(40) + "Home System: Far Reach")
