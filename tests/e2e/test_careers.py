@@ -132,7 +132,10 @@ def choose_career(run, downs, refused=0):
     """At the career table: Enter `refused` times on the first line (each
     refused redraws the table), then move down `downs` lines and take the
     line under the bar; returns (its career name, the table's rows then)."""
-    first = run.wait_for(TABLE)
+    run.wait_for(TABLE)
+    # The title comes first: wait until the whole table is on screen.
+    run.wait_until(lambda: " / " in run.screen()[-1], "the table's last line")
+    first = run.screen()
     if refused:
         run.wait_until(lambda: bar_row(run) == 2, "the bar on the first career")
         run.keys(*(["Enter"] * refused))
@@ -140,7 +143,8 @@ def choose_career(run, downs, refused=0):
     want = min(downs, 23) + 2
     run.wait_until(lambda: bar_row(run) == want, "the bar on row %d" % want)
     if downs > 23:
-        run.wait_until(lambda: run.screen()[1] != first[1], "the table to scroll")
+        run.wait_until(lambda: run.screen()[1] != first[1] and " / " in run.screen()[-1]
+                       and bar_row(run) == want, "the table to scroll")
     rows = run.screen()
     assert rows[0] == TABLE, run.dump()
     line = rows[want - 1].strip()
