@@ -84,7 +84,7 @@ def through_careers(run, player="Dee Hart", name="Mara Quillon", after_term=(2,)
     plan = _Careers(player, name, after_term)
     answers = plan.answers()
     while True:
-        screen = run.text()
+        screen = run.settled_text()
         if NOTICE in screen:
             return
         if time.monotonic() > deadline:

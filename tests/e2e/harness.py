@@ -305,6 +305,20 @@ class Run:
                 raise HarnessError("timed out waiting for %s\n%s" % (what, self.dump()))
             time.sleep(POLL_INTERVAL)
 
+    def settled_text(self, timeout=None):
+        """The screen's text once two captures in a row agree, so that a page
+        still being drawn is never taken for the next question."""
+        last = [None]
+
+        def same():
+            now = self.text()
+            if now == last[0]:
+                return True
+            last[0] = now
+            return False
+        self.wait_until(same, "the screen to settle", timeout)
+        return last[0]
+
     def wait_for(self, text, timeout=None):
         """Wait until `text` is on the screen; returns the screen's rows."""
         found = []
@@ -335,7 +349,7 @@ class Run:
         'n' to any other yes/no question."""
         deadline = time.monotonic() + deadline_s
         while True:
-            screen = self.text()
+            screen = self.settled_text()
             if text is not None and text in screen:
                 return
             if os.path.exists(self.status_file):
@@ -358,7 +372,7 @@ class Run:
                         self.keys(k)
                 try:
                     self.wait_until(lambda: self.text() != screen,
-                                    "the screen to change", timeout=3)
+                                    "the screen to change", timeout=10)
                     break
                 except HarnessError:
                     continue
