@@ -1,4 +1,5 @@
 #include "app/attributes.h"
+#include "app/roll_method_menu.h"
 
 #include <string>
 
@@ -113,12 +114,7 @@ void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits) {
   AttrRolls rolls{};
   AttrRolls scores{};
 
-  vt::Header(con);
-  vt::Instruct(con, " Select how to generate character attributes");
-  con.writeln("      Determine Randomly");
-  con.writeln("      User Enters Rolls");
-  con.writeln();
-  const std::uint8_t method = vt::ActiveMenu(con, 7, 4, 19, 2);
+  const std::uint8_t method = AskRollMethod(con, " Select how to generate character attributes");
 
   if (method == 1) {
     for (std::size_t i = 1; i <= 8; ++i) rolls[i] = RollAttribute(dice);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/attributes.h"
+#include "app/roll_method_menu.h"
 #include "app/steps.h"
 #include "console/menu.h"
 #include "console/number_reader.h"
@@ -18,12 +19,7 @@ std::int16_t ReadTermEntry(std::string_view text) {
 }
 
 void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits) {
-  vt::Header(con);
-  vt::Instruct(con, " Select how to generate term lengths");
-  con.writeln("      Determine Randomly");
-  con.writeln("      User Enters Rolls");
-  con.writeln();
-  const std::uint8_t method = vt::ActiveMenu(con, 7, 4, 19, 2);
+  const std::uint8_t method = AskRollMethod(con, " Select how to generate term lengths");
   traits.allTerms[0] = 0;
   if (method == 1) {
     for (std::size_t i = 1; i <= 6; ++i)
