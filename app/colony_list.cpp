@@ -44,10 +44,7 @@ std::vector<AColony> ParseColonies(std::string_view bytes,
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
-  ColonyList list;
-  for (const AColony& c : ParseColonies(bytes, fileName))
-    list.colonies[static_cast<std::size_t>(++list.count)] = c;
-  return list;
+  return ColonyList::Of(ParseColonies(bytes, fileName));
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
@@ -85,7 +82,7 @@ void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.textBackground(0);
   con.clrScr();
 
-  const ColonyTable& colonies = read.colonies;
+  const ColonyTable& colonies = read.rows;
   const std::int16_t count = read.count;
 
   std::vector<std::int16_t> list;

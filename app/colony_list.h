@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/list_file.h"
 #include "app/record.h"
 #include "console/console.h"
 
@@ -31,11 +32,7 @@ struct AColony {
 
 using ColonyTable = Array1<AColony, MAXCOLONIES>;
 
-// The colonies as read, 1..count.
-struct ColonyList {
-  ColonyTable colonies;
-  std::int16_t count = 0;
-};
+using ColonyList = ListTable<AColony, MAXCOLONIES>;
 
 // One data line as a colony, numbered `number`.  Numbers that are not wholly
 // numbers read as 0.

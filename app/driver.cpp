@@ -8,7 +8,7 @@
 namespace vg {
 
 void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
-              std::string_view outputFile) {
+              std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -41,7 +41,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
   con.setMode(50);
   {
     vt::Screen page(false);
-    MakeSheet(page, ch.traits, ch.skills, ch.langs, Today());
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, today());
     page.Show(con);
     con.textColor(15);
     con.textBackground(0);

@@ -51,10 +51,7 @@ std::vector<ANation> ParseNations(std::string_view bytes,
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
-  NationList list;
-  for (const ANation& n : ParseNations(bytes, fileName))
-    list.nations[static_cast<std::size_t>(++list.count)] = n;
-  return list;
+  return NationList::Of(ParseNations(bytes, fileName));
 }
 
 NationList ReadNations(std::string_view folder, std::string_view fileName) {
@@ -94,7 +91,7 @@ void ShowNation(vt::Console& con, const ANation& nation) {
 }
 
 void PickNation(vt::Console& con, MainStats& traits, const NationList& list) {
-  const NationTable& nations = list.nations;
+  const NationTable& nations = list.rows;
   const std::int16_t count = list.count;
   traits.nationality = vt::CEW(traits.nationality);
   traits.natLang.clear();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/list_file.h"
 #include "app/record.h"
 #include "console/console.h"
 
@@ -25,11 +26,7 @@ struct ANation {
 
 using NationTable = Array1<ANation, MAXNATIONS>;
 
-// The nations as read, 1..count.
-struct NationList {
-  NationTable nations;
-  std::int16_t count = 0;
-};
+using NationList = ListTable<ANation, MAXNATIONS>;
 
 // One data line as a nation, numbered `number`.
 ANation ParseNationLine(std::string_view line, std::int16_t number);

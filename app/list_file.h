@@ -2,11 +2,32 @@
 // one heading line and one record a line, read whole from a data folder.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/record.h"
+
 namespace vg {
+
+// The records of a list, 1..count, in file order.
+template <class Row, std::size_t N>
+struct ListTable {
+  Array1<Row, N> rows;
+  std::int16_t count = 0;
+
+  // The first N of `read` (the list readers refuse more).
+  static ListTable Of(const std::vector<Row>& read) {
+    ListTable table;
+    for (const Row& row : read) {
+      if (table.count == static_cast<std::int16_t>(N)) break;
+      table.rows[static_cast<std::size_t>(++table.count)] = row;
+    }
+    return table;
+  }
+};
 
 // `fileName` inside `folder`; an empty folder is the current directory.
 std::string DataPath(std::string_view folder, std::string_view fileName);

@@ -26,7 +26,7 @@ struct ColonyRow {
 
 TEST(ParseColoniesTest, SmallFileRowByRow) {
   const ColonyList list = ReadColonies(kLists, "colonies_small.dat");
-  const ColonyTable& colonies = list.colonies;
+  const ColonyTable& colonies = list.rows;
   const std::int16_t count = list.count;
   const ColonyRow rows[] = {
       {1, "*                  ", 2300, "Alpha Centauri        ", "Prospect          ",

@@ -22,7 +22,7 @@ struct NationRow {
 
 TEST(ParseNationsTest, SmallFileRowByRow) {
   const NationList list = ReadNations(kLists, "nations_small.dat");
-  const NationTable& nations = list.nations;
+  const NationTable& nations = list.rows;
   const std::int16_t count = list.count;
   const NationRow rows[] = {
       {1, true, "Eur", "Freeland", "Freelandic*Norren"},
@@ -48,7 +48,7 @@ TEST(ParseNationsTest, SmallFileRowByRow) {
 
 TEST(ParseNationsTest, HeadingOnlyGivesOneEmptyNation) {
   const NationList list = ReadNations(kLists, "nations_heading_only.dat");
-  const NationTable& nations = list.nations;
+  const NationTable& nations = list.rows;
   const std::int16_t count = list.count;
   ASSERT_EQ(count, 1);
   EXPECT_FALSE(nations[1].hasColony);

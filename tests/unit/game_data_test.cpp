@@ -41,9 +41,9 @@ TEST(LoadGameData, ReadsTheSevenFilesAsTheyAreBuiltInMemory) {
   EXPECT_EQ(loaded->languages.langs[3].name, "Lunar Creole");
   EXPECT_EQ(loaded->languages.langs[3].category, 1);
   ASSERT_EQ(loaded->colonies.count, 2);
-  EXPECT_EQ(loaded->colonies.colonies[2].worldName.view(), "Newworld          ");
+  EXPECT_EQ(loaded->colonies.rows[2].worldName.view(), "Newworld          ");
   ASSERT_EQ(loaded->nations.count, 2);
-  EXPECT_EQ(loaded->nations.nations[1].country, "Republic of Vell");
+  EXPECT_EQ(loaded->nations.rows[1].country, "Republic of Vell");
 }
 
 // Each of the seven files missing from an otherwise sound folder.
