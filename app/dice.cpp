@@ -28,7 +28,8 @@ void SeededSource::seedWith(std::uint64_t value) {
 }
 
 void SeededSource::seed() {
-  seedWith(fixedSeed_ ? *fixedSeed_ : timeOfDaySeed());
+  seedUsed_ = fixedSeed_ ? *fixedSeed_ : timeOfDaySeed();
+  seedWith(*seedUsed_);
 }
 
 std::uint64_t SeededSource::timeOfDaySeed() {

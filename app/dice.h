@@ -24,12 +24,16 @@ class SeededSource : public RandomSource {
   std::uint32_t below(std::uint32_t m) override;
   void seed() override;
   void seedWith(std::uint64_t value);
+  // The seed of the last seed(): the fixed one, or the one taken from the
+  // time of day, which --seed repeats.  Nothing before the first seed().
+  std::optional<std::uint64_t> seedUsed() const { return seedUsed_; }
   // Folds hours, minutes, seconds and hundredths of the local time of day.
   static std::uint64_t timeOfDaySeed();
 
  private:
   std::uint64_t next();
   std::optional<std::uint64_t> fixedSeed_;
+  std::optional<std::uint64_t> seedUsed_;
   std::uint64_t s_[4]{};
 };
 

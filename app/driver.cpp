@@ -7,8 +7,8 @@
 
 namespace vg {
 
-void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
-              std::string_view outputFile, SheetDate (*today)()) {
+Filed Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+               std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -39,6 +39,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
   vt::ReturnKey(con, "to view the character.", true);
 
   con.setMode(50);
+  Filed filed;
   {
     vt::Screen page(false);
     MakeSheet(page, ch.traits, ch.skills, ch.langs, today());
@@ -46,11 +47,12 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
     con.textColor(15);
     con.textBackground(0);
     con.readKey();  // any key; an extended key's second byte stays pending
-    FileCharacter(page, outputFile);
+    filed = FileCharacter(page, outputFile);
   }
   con.clrScr();
   con.setMode(25);
-  FinishedScreen(con);
+  FinishedScreen(con, outputFile);
+  return filed;
 }
 
 }  // namespace vg

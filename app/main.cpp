@@ -1,9 +1,12 @@
 // vortelgen: one run makes one character on the terminal.
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "app/dice.h"
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/driver.h"
 #include "app/game_data.h"
 #include "app/record.h"
@@ -33,11 +37,44 @@ namespace {
 
 constexpr const char* kVersion = "1.3";
 
+#ifdef VORTEL_INSTALLED_DATADIR
+constexpr const char* kInstalledData = VORTEL_INSTALLED_DATADIR;
+#else
+constexpr const char* kInstalledData = "";
+#endif
+
 // Prints `text` on standard output; exit status 0, or 1 when it could not
 // be written.
 int Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   return vt::FlushOutput(stdout) ? 0 : 1;
+}
+
+// The line after a finished run: who went where, and the seed to repeat it.
+std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
+                    std::optional<std::uint64_t> seed) {
+  std::string name;
+  std::mbstate_t state{};
+  for (char c : vt::CEW(ch.traits.name.view())) {
+    // The name is code page 437; the terminal's own characters show it.
+    const auto byte = static_cast<std::uint8_t>(c);
+    char buf[MB_LEN_MAX];
+    const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(vt::Cp437ToUnicode(byte)), &state);
+    if (n == static_cast<std::size_t>(-1)) {
+      state = std::mbstate_t{};
+      name += vt::Cp437ToAscii(byte);
+    } else {
+      name.append(buf, n);
+    }
+  }
+  if (name.empty()) name = "The character";
+  std::error_code ec;
+  std::string where = std::filesystem::absolute(filed.file, ec).lexically_normal().string();
+  if (ec) where = filed.file;
+  std::string line = prog + ": " + name + " appended to " + where + " (";
+  if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
+  if (seed) line += "dice seed " + std::to_string(*seed);
+  return line + ")\n";
 }
 
 void OnTerminate() {
@@ -65,6 +102,22 @@ int main(int argc, char** argv) {
     case vg::CommandLine::Action::Run: break;
   }
 
+  // The data folder and the output file are settled before the terminal is
+  // taken, so that a fault costs the user no answers.
+  std::string dataFolder;
+  const std::string outputFile =
+      cl.options.outputFile.empty() ? std::string(vg::OUTPUTFILE) : cl.options.outputFile;
+  try {
+    const vg::DataSearchResult found = vg::FindDataFolder(
+        vg::DataSearchHere(cl.options.dataFolder, kInstalledData), vg::DataFolderLacks);
+    if (found.folder.empty()) throw vt::RunError(2, found.problem);
+    dataFolder = found.folder;
+    vg::CheckOutputFile(outputFile);
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
   if (!backend) {
@@ -75,15 +128,22 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string message;
+  std::string unsaved;  // the page of a failed save
+  std::string summary;
   try {
     vt::Console con(backend.get());
     vg::SeededSource source(cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::GameDataSource data{std::string()};
-    vg::Generate(con, dice, *character, data);
+    vg::GameDataSource data{dataFolder};
+    const vg::Filed filed = vg::Generate(con, dice, *character, data, outputFile);
+    summary = Summary(prog, *character, filed, source.seedUsed());
   } catch (const vt::Interrupted& e) {
     status = e.status;
+  } catch (const vg::SaveError& e) {
+    status = e.code;
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+    unsaved = e.page;
   } catch (const vt::RunError& e) {
     status = e.code;
     message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
@@ -96,5 +156,8 @@ int main(int argc, char** argv) {
   }
   backend->restore();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  // The character is not lost: its page, to be copied by hand.
+  if (!unsaved.empty()) std::fwrite(unsaved.data(), 1, unsaved.size(), stderr);
+  if (!summary.empty()) return Print(summary);
   return status;
 }

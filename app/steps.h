@@ -1,9 +1,11 @@
 // The steps of a generation run, in the order the driver calls them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/dice.h"
+#include "app/filing.h"
 #include "app/record.h"
 #include "app/work_tables.h"
 #include "console/console.h"
@@ -20,11 +22,12 @@ struct SheetDate {
 };
 SheetDate Today();
 
-inline constexpr std::string_view OUTPUTFILE = "VRTLCHAR.TXT";
-
 // Title pages and the closing page.
 void FirstScreen(vt::Console& con);
-void FinishedScreen(vt::Console& con);
+// The closing page names `outputFile`, cut to its last `width` columns
+// (ShownFileName) so that no row passes column 79.
+void FinishedScreen(vt::Console& con, std::string_view outputFile = OUTPUTFILE);
+std::string ShownFileName(std::string_view name, std::size_t width);
 
 // Which database edition; records the two file names only.
 void WhichDBase(vt::Console& con, String26& skillFileName, String26& careerFileName);
@@ -46,9 +49,8 @@ void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
 void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
 
-// The sheet and its filing.
+// The sheet (its filing: app/filing.h).
 void MakeSheet(vt::Screen& page, const MainStats& traits, const MainSkills& skills,
                const MainSkills& langs, SheetDate date);
-void FileCharacter(const vt::Screen& page, std::string_view fileName = OUTPUTFILE);
 
 }  // namespace vg

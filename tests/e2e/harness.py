@@ -150,7 +150,7 @@ class Run:
     """One run of the program in its own tmux server and directory."""
 
     def __init__(self, args=(), rows=25, cols=80, build="fast", env=None,
-                 unset=(), term=None, data=True, binary=None,
+                 unset=(), term=None, data=True, binary=None, prelude=(),
                  timeout=DEFAULT_TIMEOUT):
         self.args = list(args)
         self.rows = rows
@@ -161,6 +161,7 @@ class Run:
         self.term = term
         self.data = data
         self.binary = binary
+        self.prelude = list(prelude)
         self.timeout = timeout
         self.socket = "vtg-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
         self.cwd = None
@@ -196,10 +197,17 @@ class Run:
             f.write("set -sg escape-time 0\n")
         lines = ["#!/bin/sh", "cd %s || exit 99" % shlex.quote(self.cwd)]
         lines.append("export TERM=%s" % shlex.quote(term))
+        # The game data is found only where the test puts it, never in the
+        # data folders of the machine's user.
+        lines.append("unset VORTEL_DATA")
+        lines.append("export XDG_DATA_HOME=%s XDG_DATA_DIRS=%s" % (
+            shlex.quote(os.path.join(self._work, "xdg-data-home")),
+            shlex.quote(os.path.join(self._work, "xdg-data-dirs"))))
         for k, v in self.env.items():
             lines.append("export %s=%s" % (k, shlex.quote(v)))
         for k in self.unset:
             lines.append("unset %s" % k)
+        lines.extend(self.prelude)
         lines.append("stty -a > %s 2>&1" % shlex.quote(self.stty_before))
         lines.append("echo 'vortelgen-e2e: starting'")
         lines.append(" ".join(shlex.quote(a) for a in [program] + self.args) +
@@ -271,6 +279,10 @@ class Run:
 
     def text(self):
         return "\n".join(self.screen())
+
+    def joined_text(self):
+        """The pane's text with lines the terminal wrapped joined again."""
+        return self._tmux_cmd("capture-pane", "-p", "-J", "-t", "main")
 
     def cells(self):
         """The pane as rows of Cells with colours (from capture-pane -e)."""
@@ -391,6 +403,14 @@ class Run:
         with open(path, errors="replace") as f:
             return f.read()
 
+    def stderr_bytes(self):
+        """Standard error as written, line ends and all."""
+        path = os.path.join(self._work, "stderr")
+        if not os.path.exists(path):
+            return b""
+        with open(path, "rb") as f:
+            return f.read()
+
     def stty(self):
         """(before, after) of `stty -a` around the run (after exit)."""
         with open(self.stty_before) as f:
@@ -403,6 +423,7 @@ class Run:
 def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT):
     """Run the binary without a terminal; returns CompletedProcess (text)."""
     e = dict(os.environ)
+    e.pop("VORTEL_DATA", None)
     e.update(env or {})
     return subprocess.run([binary_path(build)] + list(args), env=e,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

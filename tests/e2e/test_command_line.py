@@ -67,9 +67,10 @@ class Options(unittest.TestCase):
     def test_seeds_with_leading_zeros_and_double_dash_reach_the_terminal(self):
         # Without a terminal the run stops at the terminal check: the options
         # themselves were taken.
+        data = {"VORTEL_DATA": os.path.join(harness.build_dir(), "gamedata")}
         for args in (["--seed", "00000000000000000000001"], ["-s", "7", "--"], ["-s7"]):
             with self.subTest(args=args):
-                p = harness.run_plain(args)
+                p = harness.run_plain(args, env=data)
                 self.assertEqual(p.returncode, 1)
                 self.assertEqual(p.stderr.splitlines(),
                                  ["vortelgen-fast: standard input and output must be a terminal"])
@@ -93,19 +94,23 @@ class Options(unittest.TestCase):
                            capture_output=True, text=True, timeout=30)
         self.assertEqual(p.returncode, 2)
         self.assertEqual(p.stderr.splitlines()[0], "chargen: unrecognized option '--bogus'")
-        p = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True,
-                           text=True, timeout=30)
+        data = os.path.join(harness.build_dir(), "gamedata")
+        p = subprocess.run([link, "--data", data], stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True, timeout=30)
         self.assertEqual(p.stderr.splitlines(),
                          ["chargen: standard input and output must be a terminal"])
-        p = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True,
+        p = subprocess.run([link, "--data", data], stdin=subprocess.DEVNULL, capture_output=True,
                            text=True, timeout=30, env={"PATH": os.environ.get("PATH", "")})
         self.assertEqual(p.stderr.splitlines(),
                          ["chargen: cannot drive the terminal: TERM is not set"])
-        # A run-time error after the terminal was taken.
-        with harness.Run(args=["--seed", "2"], rows=25, data=False, binary=link) as r:
-            r.answer_until(None)
+        # Before the terminal is taken, and after.
+        with harness.Run(args=["-o", "no/such/folder"], rows=25, binary=link) as r:
             self.assertEqual(r.wait_exit(), 2)
             self.assertTrue(r.stderr().startswith("chargen: runtime error 2: "), r.stderr())
+        with harness.Run(args=["--seed", "2", "-o", "/dev/full"], rows=25, binary=link) as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 28)
+            self.assertTrue(r.stderr().startswith("chargen: runtime error 28: "), r.stderr())
 
     def test_standard_output_that_cannot_be_written_fails(self):
         for command in ([harness.binary_path("fast"), "--help"],

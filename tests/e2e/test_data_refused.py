@@ -62,10 +62,12 @@ def to_careers(r, edition_keys):
 
 class DataRefused(unittest.TestCase):
 
-    def check_refused(self, spoil, edition_keys, expected, code=3):
+    def check_refused(self, spoil, edition_keys, expected, code=3, started=False):
         with harness.Run(rows=25, build="fast") as r:
             self.assertTrue(os.path.exists(os.path.join(r.cwd, "SKILLS.DAT")),
                             "no game data in the run's folder: build the game_data target")
+            if started:  # spoiled once the run has found its data folder
+                r.wait_for("to continue.")
             spoil(r.cwd)
             to_careers(r, edition_keys)
             status = r.wait_exit()
@@ -99,7 +101,7 @@ class DataRefused(unittest.TestCase):
         self.check_refused(
             lambda cwd: os.remove(os.path.join(cwd, "LANGS.DAT")),
             ["Enter"],
-            "cannot open LANGS.DAT: No such file or directory", code=2)
+            "cannot open LANGS.DAT: No such file or directory", code=2, started=True)
 
 
 if __name__ == "__main__":

@@ -356,6 +356,8 @@ class ListFaults(unittest.TestCase):
 
     def test_missing_nations_list_ends_the_run_after_the_colony(self):
         with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            # Taken away once the run has found its data folder.
+            r.wait_for("Press enter/return key to continue.")
             os.remove(os.path.join(r.cwd, "EARTHNAT.DAT"))
             drive_to_colonies(r)
             r.keys("Enter")
@@ -363,6 +365,7 @@ class ListFaults(unittest.TestCase):
 
     def test_missing_colony_list(self):
         with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
+            r.wait_for("Press enter/return key to continue.")
             os.remove(os.path.join(r.cwd, "CLNYLIST.DAT"))
             drive_to_colonies(r, browser=False)
             self.check_ended(r, 2, "cannot open CLNYLIST.DAT: No such file or directory")

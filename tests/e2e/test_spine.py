@@ -320,18 +320,5 @@ class Seeds(unittest.TestCase):
         self.assertNotEqual(self.saved_page(10), first)
 
 
-class RunErrors(unittest.TestCase):
-
-    def test_missing_data_file_gives_the_terminal_back_then_one_line(self):
-        with harness.Run(args=["--seed", "2"], rows=25, data=False) as r:
-            r.answer_until(None)
-            self.assertEqual(r.wait_exit(), 2)
-            assert_terminal_back(self, r)
-            err = r.stderr().splitlines()
-            self.assertEqual(err, ["vortelgen-fast: runtime error 2: cannot open SKILLS.DAT: "
-                                   "No such file or directory"])
-            self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
-
-
 if __name__ == "__main__":
     harness.main()
