@@ -14,7 +14,6 @@ using vt::PString;
 using vt::String8;
 using vt::String26;
 using vt::String80;
-using vt::String255;
 
 inline constexpr int MAXSKILLS = 128;
 inline constexpr int MAXLANGS = 80;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/run_error.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
@@ -46,13 +45,7 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-  } catch (const vd::SourceError& e) {
-    std::fprintf(stderr, "vortel-data: %s\n", e.what());
-    return 1;
-  } catch (const vt::RunError& e) {
-    std::fprintf(stderr, "vortel-data: %s\n", e.what());
-    return 1;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // source faults, refused data, the rest
     std::fprintf(stderr, "vortel-data: %s\n", e.what());
     return 1;
   }

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
   EXPECT_EQ(ListField("abcdefgh", 3, 3), "cde");
