@@ -25,6 +25,7 @@
 #include <exception>
 #include <string_view>
 
+#include "console/program.h"
 #include "console/run_error.h"
 
 namespace vt {
@@ -318,11 +319,11 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   std::setlocale(LC_ALL, "");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    error = "vortelgen: cannot drive the terminal: TERM is not set";
+    error = ProgramName() + ": cannot drive the terminal: TERM is not set";
     return nullptr;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "vortelgen: standard input and output must be a terminal";
+    error = ProgramName() + ": standard input and output must be a terminal";
     return nullptr;
   }
   std::unique_ptr<TerminalBackend> b(new TerminalBackend());
@@ -333,7 +334,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   // writes its number into a pipe that the key wait watches.
   if (signalPipe[0] < 0) {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      error = std::string("vortelgen: cannot create a pipe: ") +
+      error = ProgramName() + ": cannot create a pipe: " +
               std::strerror(errno);
       return nullptr;
     }
@@ -352,7 +353,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   if (m.screen == nullptr) {
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
       sigaction(kSignals[i], &m.old[i], nullptr);
-    error = std::string("vortelgen: cannot drive the terminal of type \"") +
+    error = ProgramName() + ": cannot drive the terminal of type \"" +
             term + "\" (unknown to the terminal database)";
     return nullptr;
   }
@@ -365,7 +366,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &modesBefore);
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
       sigaction(kSignals[i], &m.old[i], nullptr);
-    error = std::string("vortelgen: cannot drive the terminal of type \"") +
+    error = ProgramName() + ": cannot drive the terminal of type \"" +
             term + "\" (it cannot move the cursor)";
     return nullptr;
   }

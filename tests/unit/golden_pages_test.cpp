@@ -28,12 +28,13 @@
 
 #include "app/dice.h"
 #include "app/driver.h"
+#include "app/game_data.h"
 #include "app/record.h"
 #include "app/steps.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
-#include "temp_cwd.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -71,17 +72,10 @@ struct Plan {
 // for this reason only, and the program passes its clock.
 vg::SheetDate StoredDay() { return vg::SheetDate{3, 9, 2021}; }
 
-// Everything a run reads before it starts: today the shipped data files in
-// the working directory, which the run also appends its page to.
-std::unique_ptr<vgtest::TempCwd> ShippedDataForRun() {
-  auto dir = std::make_unique<vgtest::TempCwd>(
-      std::initializer_list<std::pair<std::string, std::string>>{});
-  for (const auto& entry : fs::directory_iterator(VORTEL_GAME_DATA)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".DAT")
-      fs::copy_file(entry.path(), dir->dir() / name);
-  }
-  return dir;
+// The shipped game data, loaded once for every case.
+const vg::GameData& ShippedData() {
+  static const std::unique_ptr<vg::GameData> data = vg::LoadGameData(VORTEL_GAME_DATA);
+  return *data;
 }
 
 bool Shows(const vt::Console& con, std::string_view text) {
@@ -203,12 +197,7 @@ class Player : public vt::ScriptedBackend {
   bool closed_ = false;
 };
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vgtest::ReadBytes;
 
 // The cases: between them every menu is both thrown and chosen, rolls and
 // term lengths are both thrown and typed (wrong entries too), points are
@@ -324,7 +313,8 @@ class GoldenPages : public testing::TestWithParam<Plan> {};
 
 TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   const Plan& plan = GetParam();
-  auto data = ShippedDataForRun();
+  vgtest::TempDir dir;
+  vg::GameDataSource data(ShippedData());
   BuildWordFor word(plan.buildWord);
 
   Player player(plan);
@@ -333,11 +323,11 @@ TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   vg::SeededSource source(plan.seed);
   vg::Dice dice(source);
   auto character = std::make_unique<vg::Character>();
-  vg::Generate(con, dice, *character, StoredDay);
+  vg::Generate(con, dice, *character, data, dir.path(vg::OUTPUTFILE), StoredDay);
 
   EXPECT_TRUE(player.closed());
   EXPECT_EQ(player.remaining(), 0u) << "keys left over after the run";
-  const std::string page = ReadBytes(data->dir() / std::string(vg::OUTPUTFILE));
+  const std::string page = ReadBytes(dir.dir() / std::string(vg::OUTPUTFILE));
   ASSERT_FALSE(page.empty());
 
   const fs::path stored = fs::path(VORTEL_TEST_FIXTURES) / "golden" / (plan.name + ".txt");
