@@ -19,18 +19,6 @@ constexpr char kLF = '\n';
 constexpr char kEndOfData = 26;
 constexpr std::size_t kLineChars = 255;
 
-struct RegionRow {
-  std::string_view code;
-  std::string_view name;
-};
-
-constexpr RegionRow kRegions[] = {
-    {"Afr", "Africa"},        {"As ", "Asia"},          {"Aus", "Australia"},
-    {"Eur", "Europe"},        {"FrE", "French Empire"}, {"Ind", "India"},
-    {"ME ", "Middle East"},   {"NA ", "North America"}, {"NAf", "North Africa"},
-    {"PAC", "Pacific"},       {"SA ", "South America"},
-};
-
 }  // namespace
 
 std::vector<std::string> ListLines(std::string_view bytes) {
@@ -61,18 +49,19 @@ std::vector<std::string> ListLines(std::string_view bytes) {
   return lines;
 }
 
-std::string_view ListField(std::string_view line, int first, int width) {
-  std::size_t from = static_cast<std::size_t>(first - 1);
+std::string_view ListField(std::string_view line, Column column) {
+  std::size_t from = static_cast<std::size_t>(column.first - 1);
   if (from >= line.size()) return {};
-  return line.substr(from, static_cast<std::size_t>(width));
+  return line.substr(from, static_cast<std::size_t>(column.width));
 }
 
 ANation ParseNationLine(std::string_view line, std::int16_t number) {
   ANation n;
-  n.hasColony = !line.empty() && (line[0] == 'S' || line[0] == 's');
-  n.region = ListField(line, 3, 3);
-  n.country = vt::CEW(ListField(line, 7, 26));
-  n.languages = vt::CEW(ListField(line, 33, 26));
+  std::string_view flag = ListField(line, NATION_FLAG);
+  n.hasColony = flag == "S" || flag == "s";
+  n.region = ListField(line, NATION_REGION);
+  n.country = vt::CEW(ListField(line, NATION_COUNTRY));
+  n.languages = vt::CEW(ListField(line, NATION_LANGUAGES));
   n.number = number;
   return n;
 }
@@ -114,7 +103,7 @@ void ReadNations(NationTable& nations, std::int16_t& count,
 }
 
 std::string_view RegionName(std::string_view code) {
-  for (const RegionRow& r : kRegions) {
+  for (const Region& r : REGIONS) {
     if (r.code == code) return r.name;
   }
   return "Unknown";

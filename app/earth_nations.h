@@ -13,7 +13,6 @@
 namespace vg {
 
 inline constexpr std::string_view NATIONFILE = "EARTHNAT.DAT";
-inline constexpr int MAXNATIONS = 128;
 
 struct ANation {
   bool hasColony = false;
@@ -32,9 +31,8 @@ using NationTable = Array1<ANation, MAXNATIONS>;
 // bytes.
 std::vector<std::string> ListLines(std::string_view bytes);
 
-// Characters `first`..`first + width - 1` (1-based) of a line, as far as the
-// line reaches.
-std::string_view ListField(std::string_view line, int first, int width);
+// The characters of a column of a line, as far as the line reaches.
+std::string_view ListField(std::string_view line, Column column);
 
 // One data line as a nation, numbered `number`.
 ANation ParseNationLine(std::string_view line, std::int16_t number);

@@ -342,9 +342,9 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
   }
   if (nations.size() < 40 || nations.size() > 128)
     out.push_back(file + ": " + std::to_string(nations.size()) + " nations, not 40..128");
-  for (const char* code : {"Afr", "As ", "Aus", "Eur", "FrE", "Ind", "ME ", "NA ", "NAf", "PAC", "SA "})
-    if (!regions.count(code))
-      out.push_back(file + ": no nation of region " + vg::Quoted(code));
+  for (const vg::Region& r : vg::REGIONS)
+    if (!regions.count(std::string(r.code)))
+      out.push_back(file + ": no nation of region " + vg::Quoted(r.code));
   if (withColonies == 0) out.push_back(file + ": no nation with colonies beyond Sol (\"S\")");
   return info;
 }
@@ -364,8 +364,6 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     int early = 0, late = 0;
   };
   std::map<std::pair<char, int>, Tally> tally;
-  const double lo[5] = {0, 0.00, 0.40, 0.81, 1.40};
-  const double hi[5] = {0, 0.39, 0.80, 1.39, 99.0};
   for (const vg::AColony& c : colonies) {
     std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
                         vg::Quoted(Trim(c.worldName)) + ")";
@@ -377,7 +375,7 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
       out.push_back(where + ": gravity class " + std::to_string(cls) + " is not 1..4");
     } else {
       int h = static_cast<int>(std::lround(c.gravityVal * 100));
-      if (h < std::lround(lo[cls] * 100) || h > std::lround(hi[cls] * 100))
+      if (h < vg::GRAVITYBANDS[cls].lowest || h > vg::GRAVITYBANDS[cls].highest)
         out.push_back(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
                       " is outside the range of class " + std::to_string(cls));
       if (loc == "C" && (cls == 2 || cls == 4))
@@ -386,9 +384,9 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     }
     if (c.founded <= 0)
       out.push_back(where + ": year founded is not a number");
-    else if (c.founded > SETTINGYEAR)
+    else if (c.founded > vg::SETTINGYEAR)
       out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
-                    std::to_string(SETTINGYEAR));
+                    std::to_string(vg::SETTINGYEAR));
     if (Trim(c.worldName).empty()) out.push_back(where + ": empty world name");
     if (Trim(c.systemName).empty()) out.push_back(where + ": empty star system");
     std::string nat = Trim(c.nationality);
