@@ -161,76 +161,72 @@ std::vector<int> GrantedLanguages(const vg::CareerWork& langs, const vg::ACareer
   return granted;
 }
 
-std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
-                                       const std::optional<SkillFile>& skills,
-                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
-  auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
-  if (!bytes) return std::nullopt;
-  CareerFile cf;
-  cf.names = Names(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE,
-                   [&](const std::uint8_t* p, vg::Faults& f) {
-                     cf.recs.push_back(vg::DecodeCareer(p, &f));
-                     return cf.recs.back().name.str();
-                   },
-                   cf.count, out);
-  if (cf.count == 0) {
-    out.push_back(file + ": no career");
-    return cf;
-  }
-  Duplicates(file, cf.names, cf.count, "career", out);
+// What the careers of one file have among them, for the variety rules.
+struct CareerTally {
   std::set<std::string> kinds, branches;
   std::set<int> cools, langPoints;
-  std::map<std::vector<std::uint8_t>, int> typeSets;
-  for (int i = 1; i <= cf.count; ++i) {
-    const vg::ACareer& c = cf.recs[i - 1];
-    std::string where = Where(file, i, c.name);
-    branches.insert(c.branch.str());
-    cools.insert(c.coolBonus);
-    if (c.branch.empty()) out.push_back(where + ": empty branch");
-    if (skills) {
-      for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
-        out.push_back(where + ": " + f.text());
-      std::vector<std::uint8_t> types(c.skillType.items.begin(),
-                                      c.skillType.items.begin() + skills->count);
-      auto [it, fresh] = typeSets.emplace(types, i);
-      if (!fresh)
-        out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
-                      std::to_string(it->second));
-      if (std::find(types.begin(), types.end(), 1) == types.end())
-        out.push_back(where + ": no Primary skill");
-      for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
-        if (c.givenPoints[j] != 0)
-          out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
-                        std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
-    }
-    for (int k = 1; k <= 8; ++k) {
-      if (vg::GroupMembers(c, k).empty()) continue;
-      if (c.specKinds.size() >= static_cast<std::size_t>(k))
-        kinds.insert(std::string(1, static_cast<char>(std::toupper(
-                                        static_cast<unsigned char>(c.specKinds[k - 1])))));
-      char p = c.specPoints.size() >= static_cast<std::size_t>(k) ? c.specPoints[k - 1] : ' ';
-      if (p < '0' || p > '9')
-        out.push_back(where + ": specPoints[" + std::to_string(k) + "] " +
-                      vg::Quoted(std::string(1, p)) + " is not a digit (the group grants 0)");
-    }
-    vt::IntRead pts = vt::ReadInt(c.langInfo.view().substr(0, 2));
-    if (pts.code != 0)
-      out.push_back(where + ": langInfo points " + vg::Quoted(c.langInfo.view().substr(0, 2)) +
-                    " is not a number (reads as 0)");
-    langPoints.insert(vg::LangInfoPoints(c.langInfo));
-    if (langs) GrantedLanguages(*langs, c, where, out);
-  }
-  if (branches.size() < 6)
-    out.push_back(file + ": " + std::to_string(branches.size()) + " branches, fewer than 6");
-  for (const char* k : {"P", "R", "U", "T"})
-    if (!kinds.count(k))
-      out.push_back(file + ": no specialty group of kind " + k + " in any career");
-  if (cools.size() < 3)
-    out.push_back(file + ": coolBonus takes " + std::to_string(cools.size()) +
-                  " different values, fewer than 3");
-  if (langPoints.size() < 2)
-    out.push_back(file + ": every career grants the same language points");
+  std::map<std::vector<std::uint8_t>, int> typeSets;  // first record of each
+};
 
+// The faults of career record `i` on its own and against the skills and
+// languages beside it.
+void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
+                       const std::optional<SkillFile>& skills,
+                       const std::optional<vg::CareerWork>& langs, CareerTally& tally, Lines& out) {
+  tally.branches.insert(c.branch.str());
+  tally.cools.insert(c.coolBonus);
+  if (c.branch.empty()) out.push_back(where + ": empty branch");
+  if (skills) {
+    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
+      out.push_back(where + ": " + f.text());
+    std::vector<std::uint8_t> types(c.skillType.items.begin(),
+                                    c.skillType.items.begin() + skills->count);
+    auto [it, fresh] = tally.typeSets.emplace(types, i);
+    if (!fresh)
+      out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
+                    std::to_string(it->second));
+    if (std::find(types.begin(), types.end(), 1) == types.end())
+      out.push_back(where + ": no Primary skill");
+    for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
+      if (c.givenPoints[j] != 0)
+        out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
+                      std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
+  }
+  for (int k = 1; k <= 8; ++k) {
+    if (vg::GroupMembers(c, k).empty()) continue;
+    if (c.specKinds.size() >= static_cast<std::size_t>(k))
+      tally.kinds.insert(std::string(
+          1, static_cast<char>(std::toupper(static_cast<unsigned char>(c.specKinds[k - 1])))));
+    char p = c.specPoints.size() >= static_cast<std::size_t>(k) ? c.specPoints[k - 1] : ' ';
+    if (p < '0' || p > '9')
+      out.push_back(where + ": specPoints[" + std::to_string(k) + "] " +
+                    vg::Quoted(std::string(1, p)) + " is not a digit (the group grants 0)");
+  }
+  vt::IntRead pts = vt::ReadInt(c.langInfo.view().substr(0, 2));
+  if (pts.code != 0)
+    out.push_back(where + ": langInfo points " + vg::Quoted(c.langInfo.view().substr(0, 2)) +
+                  " is not a number (reads as 0)");
+  tally.langPoints.insert(vg::LangInfoPoints(c.langInfo));
+  if (langs) GrantedLanguages(*langs, c, where, out);
+}
+
+// The variety every career file must show.
+void CheckCareerVariety(const std::string& file, const CareerTally& tally, Lines& out) {
+  if (tally.branches.size() < 6)
+    out.push_back(file + ": " + std::to_string(tally.branches.size()) + " branches, fewer than 6");
+  for (const char* k : {"P", "R", "U", "T"})
+    if (!tally.kinds.count(k))
+      out.push_back(file + ": no specialty group of kind " + k + " in any career");
+  if (tally.cools.size() < 3)
+    out.push_back(file + ": coolBonus takes " + std::to_string(tally.cools.size()) +
+                  " different values, fewer than 3");
+  if (tally.langPoints.size() < 2)
+    out.push_back(file + ": every career grants the same language points");
+}
+
+// The careers every edition must have, with what the rules give them.
+void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
+                          const std::optional<vg::CareerWork>& langs, Lines& out) {
   auto find = [&](const char* name) -> const vg::ACareer* {
     for (int i = 1; i <= cf.count; ++i)
       if (cf.names[i - 1] == name) return &cf.recs[i - 1];
@@ -260,6 +256,31 @@ std::optional<CareerFile> CheckCareers(const std::string& folder, const std::str
                     " grant 1 point; it needs three groups granting 1 point each");
   }
   find("Info Warrior");
+}
+
+std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
+                                       const std::optional<SkillFile>& skills,
+                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
+  auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
+  if (!bytes) return std::nullopt;
+  CareerFile cf;
+  cf.names = Names(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE,
+                   [&](const std::uint8_t* p, vg::Faults& f) {
+                     cf.recs.push_back(vg::DecodeCareer(p, &f));
+                     return cf.recs.back().name.str();
+                   },
+                   cf.count, out);
+  if (cf.count == 0) {
+    out.push_back(file + ": no career");
+    return cf;
+  }
+  Duplicates(file, cf.names, cf.count, "career", out);
+  CareerTally tally;
+  for (int i = 1; i <= cf.count; ++i)
+    CheckCareerRecord(cf.recs[i - 1], i, Where(file, i, cf.recs[i - 1].name), skills, langs,
+                      tally, out);
+  CheckCareerVariety(file, tally, out);
+  CheckRequiredCareers(file, cf, langs, out);
   return cf;
 }
 
