@@ -13,6 +13,7 @@
 #include "app/colony_list.h"
 #include "app/data_records.h"
 #include "app/earth_nations.h"
+#include "app/game_data.h"
 #include "app/work_tables.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
@@ -78,7 +79,7 @@ TEST(DataSources, ShippedContentMeetsItsSizes) {
 TEST(DataSources, BuiltFilesReadBackAsTheSourcesSay) {
   const vd::Sources& src = Shipped();
   vgtest::TempDir builtDir;
-  const fs::path& dir = builtDir.path();
+  const fs::path& dir = builtDir.dir();
   vd::BuildFiles(src, dir.string());
   for (bool extended : {false, true}) {
     SCOPED_TRACE(extended ? "extended" : "rulebook");
@@ -291,7 +292,7 @@ TEST(DataSources, ARulebookCareerLeavesOutExtendedSkills) {
 
 TEST(DataCheck, PassesTheShippedData) {
   vgtest::TempDir shippedDir;
-  const fs::path& dir = shippedDir.path();
+  const fs::path& dir = shippedDir.dir();
   vd::BuildFiles(Shipped(), dir.string());
   std::vector<std::string> faults = vd::CheckFolder(dir.string());
   EXPECT_TRUE(faults.empty()) << Joined(faults);
@@ -348,7 +349,7 @@ void ExpectReported(const vd::Sources& base, const Spoil& c) {
   vd::Sources s = base;
   if (c.spoil) c.spoil(s);
   vgtest::TempDir tmp;
-  const fs::path& dir = tmp.path();
+  const fs::path& dir = tmp.dir();
   vd::BuildFiles(s, dir.string());
   if (c.file) {
     std::string bytes = Slurp(dir / c.file);
@@ -533,7 +534,7 @@ TEST(DataCheck, ReportsEachShortfallOfTheContentRules) {
 TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
   // A tiny set the generator can read, far below the content rules.
   vgtest::TempDir tinyDir;
-  const fs::path& dir = tinyDir.path();
+  const fs::path& dir = tinyDir.dir();
   vd::BuildFiles(vd::LoadSources(kFixtures + "/tiny"), dir.string());
   vg::CareerWork w;
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
@@ -558,7 +559,7 @@ TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
 
 TEST(DataDump, ShowsEveryFileReadably) {
   vgtest::TempDir dumpDir;
-  const fs::path& dir = dumpDir.path();
+  const fs::path& dir = dumpDir.dir();
   vd::BuildFiles(Tiny(), dir.string());
 
   std::string skills = vd::DumpFile((dir / "SKILLSX.DAT").string());
@@ -580,7 +581,7 @@ TEST(DataDump, ShowsEveryFileReadably) {
       << careers;
   // Without its skill file beside it, skills show by number.
   vgtest::TempDir aloneDir;
-  const fs::path& alone = aloneDir.path();
+  const fs::path& alone = aloneDir.dir();
   fs::copy_file(dir / "CAREERS.DAT", alone / "CAREERS.DAT");
   std::string bare = vd::DumpFile((alone / "CAREERS.DAT").string());
   EXPECT_NE(bare.find("   given     #1 2\n"), std::string::npos) << bare;
