@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/earth_nations.h"
 #include "app/list_browser.h"
+#include "app/list_file.h"
 #include "console/number_reader.h"
 #include "console/prompts.h"
 #include "console/run_error.h"
@@ -43,11 +43,12 @@ std::vector<AColony> ParseColonies(std::string_view bytes,
   return colonies;
 }
 
-void ReadColonies(ColonyTable& colonies, std::int16_t& count,
-                  std::string_view fileName) {
-  std::vector<AColony> read = ParseColonies(ReadListFile(fileName), fileName);
-  count = 0;
-  for (const AColony& c : read) colonies[static_cast<std::size_t>(++count)] = c;
+ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
+  return ColonyList::Of(ParseColonies(bytes, fileName));
+}
+
+ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
+  return ParseColonyList(ReadListFile(folder, fileName), fileName);
 }
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {
@@ -75,15 +76,14 @@ void ShowColony(vt::Console& con, const AColony& colony) {
   con.write("Press enter/return key to accept colony");
 }
 
-void PickColony(vt::Console& con, MainStats& traits) {
+void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.fullWindow();
   con.textColor(15);
   con.textBackground(0);
   con.clrScr();
 
-  ColonyTable colonies;
-  std::int16_t count = 0;
-  ReadColonies(colonies, count);
+  const ColonyTable& colonies = read.rows;
+  const std::int16_t count = read.count;
 
   std::vector<std::int16_t> list;
   for (std::int16_t i = 1; i <= count; ++i) {

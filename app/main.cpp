@@ -11,6 +11,7 @@
 
 #include "app/dice.h"
 #include "app/driver.h"
+#include "app/game_data.h"
 #include "app/record.h"
 #include "console/console.h"
 #include "console/prompts.h"
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
     vg::SeededSource source(seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::Generate(con, dice, *character);
+    vg::GameDataSource data{std::string()};
+    vg::Generate(con, dice, *character, data);
   } catch (const vt::Interrupted& e) {
     status = e.status;
   } catch (const vt::RunError& e) {

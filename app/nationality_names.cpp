@@ -1,5 +1,6 @@
 #include "app/colony_list.h"
 #include "app/earth_nations.h"
+#include "app/game_data.h"
 #include "app/steps.h"
 #include "console/prompts.h"
 
@@ -24,10 +25,10 @@ void AskName(vt::Console& con, int row, std::string_view label, String26& name) 
 
 }  // namespace
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits) {
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
   traits.birthYear = static_cast<std::int16_t>(kCurrentYear - traits.age);
-  PickColony(con, traits);
-  PickNation(con, traits);
+  PickColony(con, traits, data.colonies());
+  PickNation(con, traits, data.nations());
 
   vt::Header(con);
   con.write(" Gender = ");

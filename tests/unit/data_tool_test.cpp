@@ -13,6 +13,7 @@
 #include "app/colony_list.h"
 #include "app/data_records.h"
 #include "app/earth_nations.h"
+#include "app/game_data.h"
 #include "app/work_tables.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
