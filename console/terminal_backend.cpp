@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "console/program.h"
 #include "console/run_error.h"
 
 namespace vt {
@@ -237,11 +238,11 @@ namespace {
 bool CheckTerminal(std::string& error) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    error = "vortelgen: cannot drive the terminal: TERM is not set";
+    error = ProgramName() + ": cannot drive the terminal: TERM is not set";
     return false;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "vortelgen: standard input and output must be a terminal";
+    error = ProgramName() + ": standard input and output must be a terminal";
     return false;
   }
   return true;
@@ -259,7 +260,7 @@ SCREEN* StartScreen(std::string& error) {
   haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    error = "vortelgen: cannot drive the terminal of type \"" + term +
+    error = ProgramName() + ": cannot drive the terminal of type \"" + term +
             "\" (unknown to the terminal database)";
     return nullptr;
   }
@@ -268,7 +269,7 @@ SCREEN* StartScreen(std::string& error) {
   if (Capability("cup") == nullptr) {
     delscreen(screen);
     if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-    error = "vortelgen: cannot drive the terminal of type \"" + term +
+    error = ProgramName() + ": cannot drive the terminal of type \"" + term +
             "\" (it cannot move the cursor)";
     return nullptr;
   }
@@ -353,7 +354,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   // writes its number into a pipe that the key wait watches.  The handlers
   // go back to what they were when `b` is dropped.
   if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("vortelgen: cannot create a pipe: ") + std::strerror(errno);
+    error = ProgramName() + ": cannot create a pipe: " + std::strerror(errno);
     return nullptr;
   }
   m.signals.emplace();
