@@ -302,7 +302,7 @@ class FilingFails(unittest.TestCase):
         self.assertEqual(before, after, "the terminal is given back as it was")
         self.assertIn("vortelgen-e2e: starting", "\n".join(screen))
         self.assertEqual(kept, ["keep"])
-        self.assertIn("vortelgen: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory",
+        self.assertIn("vortelgen-fast: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory",
                       err)
         self.assertNotIn(CLOSING, "\n".join(screen))
 

@@ -78,7 +78,7 @@ class DataRefused(unittest.TestCase):
             self.assertEqual(before, after, "terminal modes not restored")
             self.assertEqual(status, code, r.stderr())
             self.assertEqual(r.stderr().splitlines(),
-                             ["vortelgen: runtime error %d: %s" % (code, expected)])
+                             ["vortelgen-fast: runtime error %d: %s" % (code, expected)])
             # No character was filed.
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 

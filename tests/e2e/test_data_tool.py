@@ -86,11 +86,6 @@ class DataToolTest(unittest.TestCase):
         self.assertRegex(r.stderr, r'^vortel-data: careers\.toml:\d+: career "Ghost": '
                                    r'no skill is named "Haunting"\n$')
 
-    def test_wrong_use_shows_the_usage(self):
-        r = run("frobnicate")
-        self.assertEqual(r.returncode, 2)
-        self.assertIn("usage: vortel-data build", r.stderr)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -320,7 +320,7 @@ class ListFaults(unittest.TestCase):
         r.wait_for("vortelgen-e2e: exited", timeout=TIMEOUT)
         self.assertEqual(status, code, r.stderr())
         self.assertEqual(r.stderr().strip(),
-                         "vortelgen: runtime error %d: %s" % (code, message))
+                         "vortelgen-fast: runtime error %d: %s" % (code, message))
         # The terminal is given back.
         self.assertEqual(r.flag("alternate_on"), "0")
         before, after = r.stty()
