@@ -33,19 +33,13 @@ std::int16_t BackgroundPoints(std::int16_t edu) {
 }
 
 void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits) {
-  SplitScreen(con);
   traits.career = "Background";
-  work.careerPoints = BackgroundPoints(traits.edu);
-  work.freePoints = work.careerPoints;
   if (traits.frontierCore == "Core")
     ListCoreSkills(work.workSkills, work.skillCount, work.showList, work.showCount);
   else
     ListFrontierSkills(work.workSkills, work.skillCount, work.showList, work.showCount);
-  ShowSkillList(con, work.workSkills, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workSkills, work, traits);
-  for (int i = 1; i <= work.skillCount; ++i)
-    work.workSkills[i].floorLevel = work.workSkills[i].level;
+  RunSpendingScreen(con, work.workSkills, work.skillCount, work, traits,
+                    BackgroundPoints(traits.edu));
 }
 
 }  // namespace vg

@@ -24,7 +24,6 @@ bool TurningPointEnds(Dice& dice, const MainStats& traits, int turningPoint) {
 
 void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
             TermFlags& flags) {
-  SplitScreen(con);
   ++work.turningPoint;
   const int length = traits.allTerms[work.turningPoint];
   traits.age = static_cast<std::int16_t>(traits.age + length);
@@ -37,15 +36,10 @@ void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
     ++traits.secondTerms;
     traits.career = traits.secondCareer;
   }
-  work.careerPoints = TermPoints(length, traits.intel, traits.det);
-  work.freePoints = work.careerPoints;
   for (int i = 1; i <= MAXSKILLS; ++i) work.showList[i] = static_cast<std::uint8_t>(i);
   work.showCount = static_cast<std::uint8_t>(work.skillCount);
-  ShowSkillList(con, work.workSkills, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workSkills, work, traits);
-  for (int i = 1; i <= work.skillCount; ++i)
-    work.workSkills[i].floorLevel = work.workSkills[i].level;
+  RunSpendingScreen(con, work.workSkills, work.skillCount, work, traits,
+                    TermPoints(length, traits.intel, traits.det));
   flags.allDone = TurningPointEnds(dice, traits, work.turningPoint);
   if (!flags.allDone) {
     traits.coolness = static_cast<std::int16_t>(traits.coolness +
@@ -56,8 +50,8 @@ void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
 
 void AskNextStep(vt::Console& con, const MainStats& traits, TermFlags& flags) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
   con.gotoXY(2, 1);
   con.write(traits.career.view());
@@ -128,8 +122,8 @@ double StrikeDamage(const CareerWork& work, std::int16_t strength) {
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,
                 MainStats& traits, GameDataSource& data, std::string_view skillFileName,
                 std::string_view careerFileName) {
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.setMode(25);
   auto work = std::make_unique<CareerWork>();
   SplitScreen(con);
@@ -139,8 +133,8 @@ void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& la
   GetNationalityAndNames(con, traits, data);
   BuyLanguages(con, *work, traits);
   CopyResults(*work, skills, langs);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.fullWindow();
   traits.bcd = StrikeDamage(*work, traits.strength);
 }

@@ -19,21 +19,19 @@ void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits) {
   }
   FixKnownLanguages(work);
 
-  SplitScreen(con);
   traits.career = "Languages";
   const auto points =
       static_cast<std::int16_t>(SkillLevel(work, "Linguistics") + work.langPoints + 1);
-  work.careerPoints = points;
-  work.freePoints = points;
-  // No points to spend, or no language to spend them on.
-  if (points <= 0 || work.langCount <= 0) return;
+  // No points to spend, or no language to spend them on: no screen.
+  if (points <= 0 || work.langCount <= 0) {
+    work.careerPoints = points;
+    work.freePoints = points;
+    return;
+  }
 
   for (int i = 1; i <= work.langCount; ++i) work.showList[i] = static_cast<std::uint8_t>(i);
   work.showCount = static_cast<std::uint8_t>(work.langCount);
-  ShowSkillList(con, work.workLangs, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workLangs, work, traits);
-  FixKnownLanguages(work);
+  RunSpendingScreen(con, work.workLangs, work.langCount, work, traits, points);
 }
 
 }  // namespace vg

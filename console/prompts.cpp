@@ -20,25 +20,25 @@ std::string TitleLine() {
 
 void Header(Console& con) {
   con.clrScr();
-  con.textBackground(0);
-  con.textColor(14);
+  con.textBackground(color::Black);
+  con.textColor(color::Yellow);
   con.writeln(TitleLine());
-  con.textColor(15);
+  con.textColor(color::White);
   con.writeln();
 }
 
 void Instruct(Console& con, std::string_view text) {
-  con.textColor(11);
+  con.textColor(color::LightCyan);
   con.writeln(text.substr(0, 80));
-  con.textColor(15);
+  con.textColor(color::White);
 }
 
 void ReturnKey(Console& con, std::string_view text, bool show) {
   if (show) {
-    con.textColor(11);
+    con.textColor(color::LightCyan);
     con.write(PROMPTPREFIX);
     con.write(text.substr(0, 26));
-    con.textColor(15);
+    con.textColor(color::White);
   }
   while (con.getKey() != keys::Enter) {
   }

@@ -17,17 +17,12 @@ using careertest::Line;
 using careertest::ListRow;
 using careertest::Rig;
 
-// Draws the screen the way every step does and runs it.
+// The first `count` entries of the table on the screen every step runs.
 void RunScreen(Rig& rig, vg::SkillTable& table, vg::CareerWork& work, vg::MainStats& traits,
                int count, int points) {
-  vg::SplitScreen(rig.con);
   for (int i = 1; i <= vg::MAXSKILLS; ++i) work.showList[i] = static_cast<std::uint8_t>(i);
   work.showCount = static_cast<std::uint8_t>(count);
-  work.careerPoints = static_cast<std::int16_t>(points);
-  work.freePoints = static_cast<std::int16_t>(points);
-  vg::ShowSkillList(rig.con, table, work);
-  vg::ShowTermInfo(rig.con, work, traits);
-  vg::SpendPoints(rig.con, table, work, traits);
+  vg::RunSpendingScreen(rig.con, table, count, work, traits, static_cast<std::int16_t>(points));
 }
 
 vg::MainStats Traits() {
@@ -385,12 +380,9 @@ TEST(SpendPoints, MovingTheBarRecoloursOnlyTwoBars) {
     careertest::AddSkill(*work, Entry(n, 2, -1, -1, 1, 10));
   vg::MainStats traits = Traits();
   keys.down().up().up().ext(vt::scan::F1).type("z").type("q").type("y");
-  vg::SplitScreen(con);
   for (int i = 1; i <= 3; ++i) work->showList[i] = static_cast<std::uint8_t>(i);
   work->showCount = 3;
-  vg::ShowSkillList(con, work->workSkills, *work);
-  vg::ShowTermInfo(con, *work, traits);
-  vg::SpendPoints(con, work->workSkills, *work, traits);
+  vg::RunSpendingScreen(con, work->workSkills, 3, *work, traits, 0);
   ASSERT_GE(keys.updates.size(), 7u);
   using careertest::Cells;
   EXPECT_EQ(keys.updates[1], Cells({2, 3}, 2, 28));  // Down: rows 1 and 2 of the pane
@@ -402,6 +394,32 @@ TEST(SpendPoints, MovingTheBarRecoloursOnlyTwoBars) {
     EXPECT_EQ(y, 9);
     EXPECT_TRUE(x >= 43 && x <= 74) << x;
   }
+}
+
+// What was bought on the screen is kept: the floor of every entry of the
+// table rises to its level, so the next screen cannot give it back; an entry
+// beyond the table's count is left alone.
+TEST(RunSpendingScreen, StartsWithThePointsAndKeepsWhatWasBought) {
+  Rig rig;
+  auto work = careertest::EmptyWork();
+  careertest::AddSkill(*work, Entry("Melee", 2, -1, -1, 1, 10));
+  careertest::AddSkill(*work, Entry("Piloting", 2, 0, 0, 2, 10));
+  careertest::AddSkill(*work, Entry("Survival", 2, -1, 1, 2, 10));
+  vg::MainStats traits = Traits();
+  std::string firstFree;
+  rig.keys.onWait = [&](vt::Console& con) {
+    if (firstFree.empty()) firstFree = InfoRow(con, 6);
+  };
+  rig.keys.right(2).down().right().type("qy");
+  RunScreen(rig, work->workSkills, *work, traits, 2, 6);
+  EXPECT_EQ(firstFree, "Points Remaining Free =  6");
+  EXPECT_EQ(work->careerPoints, 6);
+  EXPECT_EQ(work->workSkills[1].level, 1);
+  EXPECT_EQ(work->workSkills[1].floorLevel, 1);
+  EXPECT_EQ(work->workSkills[2].level, 1);
+  EXPECT_EQ(work->workSkills[2].floorLevel, 1);
+  EXPECT_EQ(work->workSkills[3].floorLevel, -1);
+  EXPECT_EQ(rig.keys.remaining(), 0u);
 }
 
 }  // namespace
