@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/attributes.h"
+#include "app/dice_bands.h"
 #include "app/steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
@@ -34,7 +35,7 @@ std::uint8_t CoreGravity(vt::Console& con, Dice& dice) {
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 3);
   if (item == 2) return 1;
   if (item == 3) return 3;
-  return dice.DieTen() <= 2 ? 1 : 3;
+  return CoreGravityByDie(dice.DieTen());
 }
 
 std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
@@ -45,11 +46,7 @@ std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
   con.writeln();
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 5);
   if (item >= 2) return static_cast<std::uint8_t>(item - 1);
-  const std::int16_t die = dice.DieTen();
-  if (die <= 2) return 1;
-  if (die <= 5) return 2;
-  if (die <= 8) return 3;
-  return 4;
+  return FrontierGravityByDie(dice.DieTen());
 }
 
 }  // namespace
@@ -65,8 +62,9 @@ void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
   con.write("While designing remember your character is " + vt::CEW(traits.gender.view()) +
             ".");
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 19, 3);
-  traits.frontierCore = item == 2 ? "Core" : "Frontier";
-  if (item == 1 && dice.DieTen() <= 3) traits.frontierCore = "Core";
+  traits.frontierCore = item == 1 ? CategoryByDie(dice.DieTen())
+                        : item == 2 ? "Core"
+                                    : "Frontier";
 
   traits.gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
                                                 : FrontierGravity(con, dice);

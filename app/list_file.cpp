@@ -1,11 +1,10 @@
 #include "app/list_file.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "console/run_error.h"
+#include "console/text_files.h"
 
 namespace vg {
 
@@ -60,15 +59,11 @@ std::string_view ListField(std::string_view line, Column column) {
 }
 
 std::string ReadListFile(std::string_view folder, std::string_view fileName) {
-  std::string name(fileName);
-  std::ifstream in(DataPath(folder, fileName), std::ios::binary);
-  if (!in) {
-    int err = errno;
-    throw vt::RunError(2, "cannot open " + name + ": " +
-                              std::strerror(err != 0 ? err : ENOENT));
-  }
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
+  int err = 0;
+  std::optional<std::string> bytes = vt::ReadWholeFile(DataPath(folder, fileName), &err);
+  if (!bytes)
+    throw vt::RunError(2, "cannot open " + std::string(fileName) + ": " + std::strerror(err));
+  return *std::move(bytes);
 }
 
 }  // namespace vg

@@ -108,10 +108,4 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   }
 }
 
-std::string CEW(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
-
 }  // namespace vt
