@@ -7,7 +7,7 @@
 
 namespace vg {
 
-void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+void Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
               std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);

@@ -126,6 +126,16 @@ int main(int argc, char** argv) {
     if (!seed) return Usage(prog, "'" + value + "' is not a whole number for --seed");
   }
 
+  // Every data file is read and checked before the terminal is touched, so
+  // that a fault is reported before the user has answered anything.
+  std::unique_ptr<vg::GameData> data;
+  try {
+    data = vg::LoadGameData("");
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "vortelgen: runtime error %d: %s\n", e.code, e.what());
+    return e.code;
+  }
+
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
   if (!backend) {
@@ -141,8 +151,7 @@ int main(int argc, char** argv) {
     vg::SeededSource source(seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::GameDataSource data{std::string()};
-    vg::Generate(con, dice, *character, data);
+    vg::Generate(con, dice, *character, *data);
   } catch (const vt::Interrupted& e) {
     status = e.status;
   } catch (const vt::RunError& e) {

@@ -25,10 +25,10 @@ void AskName(vt::Console& con, int row, std::string_view label, String26& name) 
 
 }  // namespace
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data) {
   traits.birthYear = static_cast<std::int16_t>(kCurrentYear - traits.age);
-  PickColony(con, traits, data.colonies());
-  PickNation(con, traits, data.nations());
+  PickColony(con, traits, data.colonies);
+  PickNation(con, traits, data.nations);
 
   vt::Header(con);
   con.write(" Gender = ");

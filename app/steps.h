@@ -11,7 +11,7 @@
 
 namespace vg {
 
-class GameDataSource;
+struct GameData;
 
 struct SheetDate {
   int month = 1;
@@ -41,9 +41,9 @@ void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
 
 // Careers, skills, nationality, names and languages.
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
-                MainSkills& langs, MainStats& traits, GameDataSource& data,
+                MainSkills& langs, MainStats& traits, const GameData& data,
                 std::string_view skillFileName, std::string_view careerFileName);
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
 
 // The sheet and its filing.
