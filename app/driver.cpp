@@ -45,7 +45,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
     page.Show(con);
     con.textColor(15);
     con.textBackground(0);
-    con.readKey();  // any key; an extended key's second byte stays pending
+    con.getKey();  // any key
     FileCharacter(page, outputFile);
   }
   con.clrScr();

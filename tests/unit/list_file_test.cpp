@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
-  EXPECT_EQ(ListField("abcdefgh", 3, 3), "cde");
-  EXPECT_EQ(ListField("abcdefgh", 7, 5), "gh");
-  EXPECT_EQ(ListField("abcdefgh", 9, 2), "");
-  EXPECT_EQ(ListField("", 1, 1), "");
+  EXPECT_EQ(ListField("abcdefgh", {3, 3}), "cde");
+  EXPECT_EQ(ListField("abcdefgh", {7, 5}), "gh");
+  EXPECT_EQ(ListField("abcdefgh", {9, 2}), "");
+  EXPECT_EQ(ListField("", {1, 1}), "");
 }
 
 }  // namespace
