@@ -85,10 +85,8 @@ void PickColony(vt::Console& con, MainStats& traits) {
   std::int16_t count = 0;
   ReadColonies(colonies, count);
 
-  std::vector<std::int16_t> list;
-  for (std::int16_t i = 1; i <= count; ++i) {
-    if (ColonyFits(colonies[static_cast<std::size_t>(i)], traits)) list.push_back(i);
-  }
+  std::vector<std::int16_t> list = FittingColonies(
+      std::span<const AColony>(colonies.items.data(), static_cast<std::size_t>(count)), traits);
   if (list.empty()) {
     // Better any home than none: say so, then offer the whole list.
     con.gotoXY(1, 12);
@@ -102,7 +100,19 @@ void PickColony(vt::Console& con, MainStats& traits) {
       con,
       [&](std::int16_t i) { ShowColony(con, colonies[static_cast<std::size_t>(i)]); },
       list);
-  const AColony& home = colonies[static_cast<std::size_t>(chosen)];
+  SetHome(traits, colonies[static_cast<std::size_t>(chosen)]);
+}
+
+std::vector<std::int16_t> FittingColonies(std::span<const AColony> colonies,
+                                          const MainStats& traits) {
+  std::vector<std::int16_t> list;
+  for (std::size_t i = 0; i < colonies.size(); ++i) {
+    if (ColonyFits(colonies[i], traits)) list.push_back(static_cast<std::int16_t>(i + 1));
+  }
+  return list;
+}
+
+void SetHome(MainStats& traits, const AColony& home) {
   traits.nationality = home.nationality;
   traits.homeWorld = home.worldName;
   traits.homeSystem = home.systemName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,12 @@ void ReadColonies(ColonyTable& colonies, std::int16_t& count,
 // Whether a colony suits a character of this category, gravity class and
 // birth year.
 bool ColonyFits(const AColony& colony, const MainStats& traits);
+
+// The numbers (1-based) of the colonies that fit the character, in list order.
+std::vector<std::int16_t> FittingColonies(std::span<const AColony> colonies,
+                                          const MainStats& traits);
+// The chosen colony's world copied into the record.
+void SetHome(MainStats& traits, const AColony& home);
 
 // One colony's page on a cleared screen.
 void ShowColony(vt::Console& con, const AColony& colony);

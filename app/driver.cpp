@@ -7,7 +7,7 @@
 
 namespace vg {
 
-void Generate(vt::Console& con, Dice& dice, Character& ch) {
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -38,9 +38,11 @@ void Generate(vt::Console& con, Dice& dice, Character& ch) {
   vt::ReturnKey(con, "to view the character.", true);
 
   con.setMode(50);
+  SheetDate date;
   {
     vt::Screen page(false);
-    MakeSheet(page, ch.traits, ch.skills, ch.langs, Today());
+    date = Today();
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, date);
     page.Show(con);
     con.textColor(15);
     con.textBackground(0);
@@ -50,6 +52,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch) {
   con.clrScr();
   con.setMode(25);
   FinishedScreen(con);
+  return date;
 }
 
 }  // namespace vg

@@ -3,11 +3,13 @@
 
 #include "app/dice.h"
 #include "app/record.h"
+#include "app/steps.h"
 #include "console/console.h"
 
 namespace vg {
 
-// Runs one generation from the title pages to the closing page.
-void Generate(vt::Console& con, Dice& dice, Character& ch);
+// Runs one generation from the title pages to the closing page; returns the
+// date the sheet carries.
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch);
 
 }  // namespace vg

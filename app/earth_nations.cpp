@@ -149,22 +149,37 @@ void PickNation(vt::Console& con, MainStats& traits) {
   NationTable nations;
   std::int16_t count = 0;
   ReadNations(nations, count);
-  traits.nationality = vt::CEW(traits.nationality);
-  traits.natLang.clear();
-  if (!traits.nationality.empty() && traits.nationality[0] == '*') {
+  if (NeedsNation(traits)) {
     std::vector<std::int16_t> list;
     for (std::int16_t i = 1; i <= count; ++i) list.push_back(i);
     std::int16_t chosen = BrowseList(
         con,
         [&](std::int16_t i) { ShowNation(con, nations[static_cast<std::size_t>(i)]); },
         list);
-    const ANation& picked = nations[static_cast<std::size_t>(chosen)];
-    traits.nationality = picked.country;
-    traits.natLang = picked.languages;
+    SetNation(traits, nations[static_cast<std::size_t>(chosen)]);
   } else {
-    std::int16_t found = FindNation(nations, count, traits.nationality);
-    if (found <= count) {
-      traits.natLang = nations[static_cast<std::size_t>(found)].languages;
+    LookUpNation(traits, std::span<const ANation>(nations.items.data(),
+                                                  static_cast<std::size_t>(count)));
+  }
+}
+
+bool NeedsNation(MainStats& traits) {
+  traits.nationality = vt::CEW(traits.nationality);
+  traits.natLang.clear();
+  return !traits.nationality.empty() && traits.nationality[0] == '*';
+}
+
+void SetNation(MainStats& traits, const ANation& picked) {
+  traits.nationality = picked.country;
+  traits.natLang = picked.languages;
+}
+
+void LookUpNation(MainStats& traits, std::span<const ANation> nations) {
+  String26 wanted = traits.nationality.view();
+  for (const ANation& n : nations) {
+    if (n.country == wanted) {
+      traits.natLang = n.languages;
+      return;
     }
   }
 }

@@ -24,8 +24,12 @@ void AskName(vt::Console& con, int row, std::string_view label, String26& name) 
 
 }  // namespace
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits) {
+void SetBirthYear(MainStats& traits) {
   traits.birthYear = static_cast<std::int16_t>(kCurrentYear - traits.age);
+}
+
+void GetNationalityAndNames(vt::Console& con, MainStats& traits) {
+  SetBirthYear(traits);
   PickColony(con, traits);
   PickNation(con, traits);
 

@@ -60,6 +60,18 @@ bool AskDone(vt::Console& con, const CareerWork& work, const MainStats& traits) 
 
 }  // namespace
 
+bool CanRaise(const CareerWork& work, const SkillEntry& e) {
+  return e.level < e.maxLevel && work.freePoints >= e.cost;
+}
+
+bool RaiseLevel(CareerWork& work, SkillEntry& e) {
+  if (!CanRaise(work, e)) return false;
+  ++e.level;
+  work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
+  if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
+  return true;
+}
+
 void FramePane(vt::Console& con, int pane) {
   const PaneRect& p = PANES[pane - 1];
   con.fullWindow();
@@ -172,10 +184,7 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
           }
           break;
         case vt::scan::Right:
-          if (e.level < e.maxLevel && work.freePoints >= e.cost) {
-            ++e.level;
-            work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
-            if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
+          if (RaiseLevel(work, e)) {
             WriteLineAt(con, cursor, e);
             ShowTermInfo(con, work, traits);
           }

@@ -2,6 +2,7 @@
 // them as readable text and checks a folder of them.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,14 @@
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
+#include "tools/name_sources.h"
 
 namespace {
 
 int Usage() {
   std::fputs(
       "usage: vortel-data build <source folder> <output folder>\n"
-      "       vortel-data dump [--as skills|careers|languages|colonies|nations] <data file>\n"
+      "       vortel-data dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
       "       vortel-data check <data folder>\n",
       stderr);
   return 2;
@@ -28,16 +30,27 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   try {
     if (args[0] == "build" && args.size() == 3) {
-      vd::BuildFiles(vd::LoadSources(args[1]), args[2]);
+      const vd::Sources src = vd::LoadSources(args[1]);
+      const std::vector<vd::SourceNames> names = vd::LoadNameSources(args[1]);
+      vd::CheckNameLanguages(names, src.languages);
+      vd::BuildFiles(src, args[2]);
+      vd::BuildNames(names, args[2]);
       return 0;
     }
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {
-      std::string out = args.size() == 2 ? vd::DumpFile(args[1]) : vd::DumpFile(args[3], args[2]);
+      const std::string& file = args.size() == 2 ? args[1] : args[3];
+      const bool names = args.size() == 2
+                             ? std::filesystem::path(file).filename() == "NAMES.DAT"
+                             : args[2] == "names";
+      std::string out = names ? vd::DumpNamesFile(file)
+                              : args.size() == 2 ? vd::DumpFile(args[1])
+                                                 : vd::DumpFile(args[3], args[2]);
       std::fputs(out.c_str(), stdout);
       return 0;
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);
+      for (std::string& f : vd::CheckNames(args[1])) faults.push_back(std::move(f));
       for (const std::string& f : faults) std::printf("%s\n", f.c_str());
       if (!faults.empty()) {
         std::fprintf(stderr, "vortel-data: %zu fault%s in %s\n", faults.size(),
