@@ -23,13 +23,12 @@ void KeyLog::text(std::string_view s) {
   for (char c : s) byte(static_cast<std::uint8_t>(c));
 }
 
-void LoadBatchData(BatchData& data, int edition, const std::string& namesFile) {
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
+                   NameLists names) {
+  data.game = std::move(game);
   data.tables = CareerWork{};
-  ReadDataFiles(data.tables, edition == 2 ? "SKILLSX.DAT" : "SKILLS.DAT",
-                edition == 2 ? "CAREERSX.DAT" : "CAREERS.DAT");
-  data.colonies = ParseColonies(ReadListFile(COLONYFILE));
-  data.nations = ParseNations(ReadListFile(NATIONFILE));
-  data.names = namesFile.empty() ? NameLists{} : ReadNameLists(namesFile);
+  ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
+  data.names = std::move(names);
 }
 
 int CareerNumber(const CareerWork& tables, std::string_view name) {
@@ -87,7 +86,7 @@ class Player {
       int total = 0;
       for (int i = 1; i <= count; ++i) {
         const SkillEntry& e = table[work.showList[static_cast<std::size_t>(i)]];
-        const int w = CanRaise(work, e) ? kWeight[(e.category >= 1 && e.category <= 3)
+        const int w = CanRaise(e, work) ? kWeight[(e.category >= 1 && e.category <= 3)
                                                       ? e.category
                                                       : 0]
                                         : 0;
@@ -105,7 +104,7 @@ class Player {
         keys_->right();
       }
       at = target;
-      RaiseLevel(work, table[work.showList[static_cast<std::size_t>(target)]]);
+      RaiseLevel(table[work.showList[static_cast<std::size_t>(target)]], work);
     }
     if (keys_) {
       keys_->byte('q');
@@ -248,24 +247,25 @@ void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork
 
 void Home(Player& player, const BatchData& data, MainStats& t) {
   SetBirthYear(t);
-  if (data.colonies.empty()) throw vt::RunError(3, "no colony in the colony list");
-  std::vector<std::int16_t> list = FittingColonies(data.colonies, t);
+  const ColonyList& colonies = data.game->colonies;
+  const NationList& nations = data.game->nations;
+  if (colonies.count < 1) throw vt::RunError(3, "no colony in the colony list");
+  std::vector<std::int16_t> list = FittingColonies(colonies, t);
   if (list.empty()) {
     player.enter();  // the notice that every colony will be shown
-    for (std::size_t i = 1; i <= data.colonies.size(); ++i)
-      list.push_back(static_cast<std::int16_t>(i));
+    for (std::int16_t i = 1; i <= colonies.count; ++i) list.push_back(i);
   }
   int at = player.pick(list.size());
   player.menu(at);
-  SetHome(t, data.colonies[static_cast<std::size_t>(list[static_cast<std::size_t>(at - 1)] - 1)]);
+  SetHome(t, colonies.rows[static_cast<std::size_t>(list[static_cast<std::size_t>(at - 1)])]);
 
   if (NeedsNation(t)) {
-    if (data.nations.empty()) throw vt::RunError(3, "no nation in the nations list");
-    at = player.pick(data.nations.size());
+    if (nations.count < 1) throw vt::RunError(3, "no nation in the nations list");
+    at = player.pick(static_cast<std::size_t>(nations.count));
     player.menu(at);
-    SetNation(t, data.nations[static_cast<std::size_t>(at - 1)]);
+    SetNation(t, nations.rows[static_cast<std::size_t>(at)]);
   } else {
-    LookUpNation(t, data.nations);
+    LookUpNation(t, nations);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "app/colony_list.h"
 #include "app/dice.h"
 #include "app/earth_nations.h"
+#include "app/game_data.h"
 #include "app/name_lists.h"
 #include "app/record.h"
 #include "app/work_tables.h"
@@ -49,16 +51,14 @@ class KeyLog {
 
 // Everything a batch reads, read once.
 struct BatchData {
-  CareerWork tables;  // the edition's skills, careers and languages
-  std::vector<AColony> colonies;
-  std::vector<ANation> nations;
+  std::unique_ptr<GameData> game;
+  CareerWork tables;  // the edition's skills, careers and languages, unspent
   NameLists names;
 };
 
-// Reads the edition's three databases, the colony and nation lists from
-// the current directory, and the name lists from `namesFile` (no names:
-// an empty path).  Throws vt::RunError as the interactive run would.
-void LoadBatchData(BatchData& data, int edition, const std::string& namesFile);
+// Takes the edition's tables from `game`, with the name lists.
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
+                   NameLists names);
 
 // The 1-based position of the named career, 0 when there is none.
 int CareerNumber(const CareerWork& tables, std::string_view name);

@@ -119,7 +119,8 @@ int RunBatch(const BatchRun& run) {
   gStop = 0;
   try {
     auto data = std::make_unique<BatchData>();
-    LoadBatchData(*data, run.answers.edition, run.namesFile);
+    LoadBatchData(*data, LoadGameData(run.dataFolder), run.answers.edition,
+                  ReadNameLists(run.dataFolder));
     if (!run.answers.career.empty() && CareerNumber(data->tables, run.answers.career) == 0) {
       std::string list;
       for (int i = 1; i <= data->tables.careerCount; ++i) {

@@ -16,7 +16,7 @@ struct BatchRun {
   std::optional<std::uint64_t> seed;  // the first character's dice seed
   std::string outputFile = "VRTLCHAR.TXT";
   std::string jsonFile;                // empty: no JSON Lines
-  std::string namesFile = "NAMES.DAT";
+  std::string dataFolder;              // empty: the current directory
   std::string version;
   std::string program = "vortelgen";
 };

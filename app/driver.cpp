@@ -7,7 +7,8 @@
 
 namespace vg {
 
-SheetDate Generate(vt::Console& con, Dice& dice, Character& ch) {
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+                   std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -20,7 +21,7 @@ SheetDate Generate(vt::Console& con, Dice& dice, Character& ch) {
   SelectCategory(con, dice, ch.traits);
   GetBasicStats(con, dice, ch.traits);
   GetTermLengths(con, dice, ch.traits);
-  MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, ch.skillFileName.view(),
+  MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, data, ch.skillFileName.view(),
              ch.careerFileName.view());
 
   // The notice before the sheet.
@@ -41,13 +42,13 @@ SheetDate Generate(vt::Console& con, Dice& dice, Character& ch) {
   SheetDate date;
   {
     vt::Screen page(false);
-    date = Today();
+    date = today();
     MakeSheet(page, ch.traits, ch.skills, ch.langs, date);
     page.Show(con);
     con.textColor(15);
     con.textBackground(0);
-    con.readKey();  // any key; an extended key's second byte stays pending
-    FileCharacter(page);
+    con.getKey();  // any key
+    FileCharacter(page, outputFile);
   }
   con.clrScr();
   con.setMode(25);

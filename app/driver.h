@@ -8,8 +8,11 @@
 
 namespace vg {
 
-// Runs one generation from the title pages to the closing page; returns the
-// date the sheet carries.
-SheetDate Generate(vt::Console& con, Dice& dice, Character& ch);
+// Runs one generation from the title pages to the closing page, taking the
+// game data from `data` and appending the sheet to `outputFile`.  The sheet
+// is dated by `today`, asked when the sheet is made (tests fix the day); the
+// date is returned.
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+                   std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
 
 }  // namespace vg

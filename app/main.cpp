@@ -1,6 +1,4 @@
 // vortelgen: one run makes one character on the terminal.
-#include <getopt.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +12,12 @@
 #include "app/batch_run.h"
 #include "app/character_json.h"
 #include "app/dice.h"
+#include "app/command_line.h"
 #include "app/driver.h"
+#include "app/game_data.h"
 #include "app/record.h"
 #include "console/console.h"
+#include "console/program.h"
 #include "console/prompts.h"
 #include "console/run_error.h"
 #include "console/terminal_backend.h"
@@ -34,80 +35,17 @@ namespace {
 
 constexpr const char* kVersion = "1.3";
 
-std::string ProgramName(const char* argv0) {
-  std::string_view s = argv0 ? argv0 : "vortelgen";
-  auto slash = s.rfind('/');
-  if (slash != std::string_view::npos) s.remove_prefix(slash + 1);
-  return s.empty() ? std::string("vortelgen") : std::string(s);
-}
-
-void PrintHelp(const std::string& prog) {
-  std::printf(
-      "Usage: %s [OPTION]...\n"
-      "Make one character for the VORTEL science-fiction role-playing game on a\n"
-      "full-screen terminal, and append its sheet to VRTLCHAR.TXT in the current\n"
-      "directory.  The game data files (SKILLS.DAT, CAREERS.DAT, LANGS.DAT, ...)\n"
-      "are read from the current directory.\n"
-      "\n"
-      "  --seed N         throw the dice from seed N (a whole number) instead of\n"
-      "                   the time of day: the same seed and the same keys make\n"
-      "                   the same character\n"
-      "  --json FILE      also append the character to FILE as one line of JSON\n"
-      "  --batch N        make N characters without a screen or a terminal; the\n"
-      "                   dice decide what they decide on the screen, a chooser\n"
-      "                   the rest; names come from NAMES.DAT\n"
-      "  --help           show this help and exit\n"
-      "  --version        show the version and exit\n"
-      "\n"
-      "With --batch (character k is made from seed N+k-1 of --seed N):\n"
-      "  --edition rulebook|extended   the career and skill database (rulebook)\n"
-      "  --gender male|female          instead of the dice\n"
-      "  --homeworld core|frontier     the homeworld category instead of the dice\n"
-      "  --career NAME                 the first career\n"
-      "  --player NAME                 the sheet's player row (empty)\n"
-      "\n"
-      "Keys: the arrow keys move the highlight bar, Enter chooses; Ctrl-C ends the\n"
-      "run at once without saving.\n"
-      "\n"
-      "Exit status: 0 after a finished run, 1 when the terminal cannot be used,\n"
-      "2 for a bad option or a missing data file, 130 after Ctrl-C, otherwise the\n"
-      "number of the run-time error.\n"
-      "\n"
-      "Report bugs on the vortelgen project's issue tracker.\n",
-      prog.c_str());
-}
-
-void PrintVersion(const std::string& prog) {
-  std::printf(
-      "%s (vortelgen) %s %s\n"
-      "This is free software: you may copy and give it away unchanged and free\n"
-      "of charge.  There is NO WARRANTY, to the extent permitted by law.\n",
-      prog.c_str(), kVersion, VORTEL_BUILD_WORD);
-}
-
-int Usage(const std::string& prog, const std::string& problem) {
-  std::fprintf(stderr,
-               "%s: %s\nUsage: %s [--seed N] [--json FILE] [--batch N [--edition E] "
-               "[--gender G] [--homeworld H] [--career NAME] [--player NAME]]\n"
-               "Try '%s --help' for more information.\n",
-               prog.c_str(), problem.c_str(), prog.c_str(), prog.c_str());
-  return 2;
-}
-
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return std::nullopt;
-  return static_cast<std::uint64_t>(v);
+// Prints `text` on standard output; exit status 0, or 1 when it could not
+// be written.
+int Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return vt::FlushOutput(stdout) ? 0 : 1;
 }
 
 void OnTerminate() {
   vt::TerminalBackend::RestoreOpenTerminal();
-  std::fputs("vortelgen: internal error: the run was aborted\n", stderr);
+  std::fprintf(stderr, "%s: internal error: the run was aborted\n",
+               vt::ProgramName().c_str());
   std::_Exit(70);
 }
 
@@ -115,104 +53,32 @@ void OnTerminate() {
 
 int main(int argc, char** argv) {
   vt::SetBuildWord(VORTEL_BUILD_WORD);
-  const std::string prog = ProgramName(argc > 0 ? argv[0] : nullptr);
+  const std::string prog = vt::BaseName(argc > 0 ? argv[0] : nullptr, "vortelgen");
+  vt::SetProgramName(prog);
 
-  std::optional<std::uint64_t> seed;
-  std::optional<long long> batch;
-  std::string jsonFile;
-  vg::BatchAnswers answers;
-  bool batchOnly = false;
-  const std::string batchOnlyNames = "--edition, --gender, --homeworld, --career and --player";
-  enum { kSeed = 256, kJson, kBatch, kEdition, kGender, kHomeworld, kCareer, kPlayer };
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {"seed", required_argument, nullptr, kSeed},
-      {"json", required_argument, nullptr, kJson},
-      {"batch", required_argument, nullptr, kBatch},
-      {"edition", required_argument, nullptr, kEdition},
-      {"gender", required_argument, nullptr, kGender},
-      {"homeworld", required_argument, nullptr, kHomeworld},
-      {"career", required_argument, nullptr, kCareer},
-      {"player", required_argument, nullptr, kPlayer},
-      {nullptr, 0, nullptr, 0},
-  };
-  opterr = 0;
-  for (;;) {
-    const int opt = getopt_long(argc, argv, "+", kOptions, nullptr);
-    if (opt == -1) break;
-    const std::string value = optarg ? optarg : "";
-    switch (opt) {
-      case 'h':
-        PrintHelp(prog);
-        return 0;
-      case 'V':
-        PrintVersion(prog);
-        return 0;
-      case kSeed:
-        seed = ParseSeed(value);
-        if (!seed) return Usage(prog, "'" + value + "' is not a whole number for --seed");
-        break;
-      case kJson:
-        if (value.empty()) return Usage(prog, "option '--json' needs a file name");
-        jsonFile = value;
-        break;
-      case kBatch: {
-        const auto n = ParseSeed(value);
-        if (!n || *n < 1 || *n > 1000000000000ull)
-          return Usage(prog, "'" + value + "' is not a count of characters for --batch");
-        batch = static_cast<long long>(*n);
-        break;
-      }
-      case kEdition:
-        batchOnly = true;
-        if (value != "rulebook" && value != "extended")
-          return Usage(prog, "--edition takes rulebook or extended, not '" + value + "'");
-        answers.edition = value == "extended" ? 2 : 1;
-        break;
-      case kGender:
-        batchOnly = true;
-        if (value != "male" && value != "female")
-          return Usage(prog, "--gender takes male or female, not '" + value + "'");
-        answers.female = value == "female";
-        break;
-      case kHomeworld:
-        batchOnly = true;
-        if (value != "core" && value != "frontier")
-          return Usage(prog, "--homeworld takes core or frontier, not '" + value + "'");
-        answers.frontier = value == "frontier";
-        break;
-      case kCareer:
-        batchOnly = true;
-        if (value.empty()) return Usage(prog, "option '--career' needs a career name");
-        answers.career = value;
-        break;
-      case kPlayer:
-        batchOnly = true;
-        if (value.size() > 26 || value.find_first_not_of(
-                                     " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                     "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}") != std::string::npos)
-          return Usage(prog, "--player takes at most 26 characters that the name field "
-                             "accepts (printable ASCII other than ~)");
-        answers.player = value;
-        break;
-      default: {
-        const std::string bad = argv[optind - 1] ? argv[optind - 1] : "";
-        if (optopt != 0 && optopt != '?')
-          return Usage(prog, "option '" + bad + "' needs a value");
-        return Usage(prog, "unrecognised argument '" + bad + "'");
-      }
-    }
+  const vg::CommandLine cl = vg::ReadCommandLine(argc, argv);
+  switch (cl.action) {
+    case vg::CommandLine::Action::Help: return Print(vg::HelpText(prog));
+    case vg::CommandLine::Action::Version:
+      return Print(vg::VersionText(prog, kVersion, VORTEL_BUILD_WORD));
+    case vg::CommandLine::Action::UsageError:
+      std::fputs(vg::UsageErrorText(prog, cl.problem).c_str(), stderr);
+      return 2;
+    case vg::CommandLine::Action::Run: break;
   }
-  if (optind < argc) return Usage(prog, std::string("unrecognised argument '") + argv[optind] + "'");
-  if (batchOnly && !batch) return Usage(prog, batchOnlyNames + " go with --batch");
 
-  if (batch) {
+  if (cl.options.batch) {
     vg::BatchRun run;
-    run.count = *batch;
-    run.answers = answers;
-    run.seed = seed;
-    run.jsonFile = jsonFile;
+    run.count = *cl.options.batch;
+    run.answers.edition = cl.options.edition;
+    run.answers.female = cl.options.female;
+    run.answers.frontier = cl.options.frontier;
+    run.answers.career = cl.options.career;
+    run.answers.player = cl.options.player;
+    run.seed = cl.options.seed;
+    run.jsonFile = cl.options.jsonFile;
+    run.dataFolder = cl.options.dataFolder;
+    if (!cl.options.outputFile.empty()) run.outputFile = cl.options.outputFile;
     run.version = kVersion;
     run.program = prog;
     return vg::RunBatch(run);
@@ -230,18 +96,20 @@ int main(int argc, char** argv) {
   std::string message;
   try {
     vt::Console con(backend.get());
-    vg::SeededSource source(seed);
+    vg::SeededSource source(cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
+    vg::GameDataSource data{std::string()};
     // The JSON file is opened first: a name that cannot be written is
     // known before the character is made.
     std::unique_ptr<vg::AppendFile> json;
-    if (!jsonFile.empty()) json = std::make_unique<vg::AppendFile>(jsonFile);
-    const vg::SheetDate date = vg::Generate(con, dice, *character);
+    if (!cl.options.jsonFile.empty())
+      json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
+    const vg::SheetDate date = vg::Generate(con, dice, *character, data);
     if (json) {
       vg::RunFacts facts;
       facts.date = date;
-      facts.edition = character->skillFileName == "SKILLSX.DAT" ? 2 : 1;
+      facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
       facts.seed = source.lastSeed();
       facts.version = kVersion;
       json->write(vg::CharacterJsonLine(*character, facts));
@@ -251,13 +119,13 @@ int main(int argc, char** argv) {
     status = e.status;
   } catch (const vt::RunError& e) {
     status = e.code;
-    message = "vortelgen: runtime error " + std::to_string(e.code) + ": " + e.what();
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
   } catch (const std::exception& e) {
     status = 70;
-    message = std::string("vortelgen: internal error: ") + e.what();
+    message = prog + ": internal error: " + e.what();
   } catch (...) {
     status = 70;
-    message = "vortelgen: internal error: unknown exception";
+    message = prog + ": internal error: unknown exception";
   }
   backend->restore();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());

@@ -1,6 +1,6 @@
 #include "app/name_lists.h"
 
-#include "app/earth_nations.h"
+#include "app/list_file.h"
 #include "console/prompts.h"
 #include "console/run_error.h"
 
@@ -8,9 +8,6 @@ namespace vg {
 
 namespace {
 
-constexpr int kLanguageColumn = 3;
-constexpr int kNameColumn = 30;
-constexpr std::size_t kLanguageWidth = 26;
 
 bool NameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' || c == '-' ||
@@ -37,8 +34,8 @@ bool NameFits(std::string_view name, std::size_t width) {
 NameLine ParseNameLine(std::string_view line) {
   NameLine n;
   n.kind = line.empty() ? ' ' : line[0];
-  n.language = vt::CEW(ListField(line, kLanguageColumn, static_cast<int>(kLanguageWidth)));
-  n.name = vt::CEW(ListField(line, kNameColumn, 80));
+  n.language = vt::CEW(ListField(line, NAME_LANGUAGE));
+  n.name = vt::CEW(ListField(line, NAME_TEXT));
   return n;
 }
 
@@ -46,7 +43,7 @@ std::string FormatNameLine(char kind, std::string_view language, std::string_vie
   std::string line(1, kind);
   line += ' ';
   line += language;
-  line.resize(kNameColumn - 1, ' ');
+  line.resize(static_cast<std::size_t>(NAME_TEXT.first - 1), ' ');
   line += name;
   return line;
 }
@@ -74,8 +71,8 @@ NameLists ParseNameLists(std::string_view bytes, std::string_view fileName) {
   return lists;
 }
 
-NameLists ReadNameLists(const std::string& fileName) {
-  return ParseNameLists(ReadListFile(fileName), fileName);
+NameLists ReadNameLists(std::string_view folder) {
+  return ParseNameLists(ReadListFile(folder, NAMESFILE), NAMESFILE);
 }
 
 }  // namespace vg

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_facts.h"
 #include "app/record.h"
 
 namespace vg {
@@ -17,6 +18,10 @@ inline constexpr std::string_view MIXEDNAMES = "*";
 // Given names and family names each fit so that "given family" fits 26.
 inline constexpr std::size_t MAXGIVENNAME = 12;
 inline constexpr std::size_t MAXFAMILYNAME = 13;
+
+// The columns of a data line of NAMES.DAT (column 1 is the kind).
+inline constexpr Column NAME_LANGUAGE{3, 26};
+inline constexpr Column NAME_TEXT{30, 80};
 
 struct NameSet {
   std::vector<std::string> male;
@@ -48,7 +53,8 @@ std::string FormatNameLine(char kind, std::string_view language, std::string_vie
 // Every list of the file's bytes (a heading line, then one name a line).
 // A line that does not read throws vt::RunError(3, "<file> line <n>: ...").
 NameLists ParseNameLists(std::string_view bytes, std::string_view fileName = NAMESFILE);
-// Reads the file; a missing one throws vt::RunError(2, ...).
-NameLists ReadNameLists(const std::string& fileName);
+// Reads NAMES.DAT from `folder` (empty: the current directory); a missing
+// file throws vt::RunError(2, ...).
+NameLists ReadNameLists(std::string_view folder);
 
 }  // namespace vg

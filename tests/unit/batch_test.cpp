@@ -12,6 +12,7 @@
 #include "app/batch.h"
 #include "app/dice.h"
 #include "app/driver.h"
+#include "app/game_data.h"
 #include "app/steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
@@ -21,29 +22,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder holding the shipped game data, the working directory for
-// the test's life.
-class InGameData {
+// A fresh folder for the saved pages, removed at the end.
+class TempFolder {
  public:
-  InGameData() {
-    old_ = fs::current_path();
+  TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "vortel-batch-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
-    for (const auto& f : fs::directory_iterator(VORTEL_GAME_DATA))
-      if (f.path().extension() == ".DAT") fs::copy_file(f.path(), dir_ / f.path().filename());
-    fs::current_path(dir_);
   }
-  ~InGameData() {
+  ~TempFolder() {
     std::error_code ec;
-    fs::current_path(old_, ec);
     fs::remove_all(dir_, ec);
   }
+  std::string file(const char* name) const { return (dir_ / name).string(); }
 
  private:
-  fs::path old_, dir_;
+  fs::path dir_;
 };
 
-std::string ReadAll(const char* name) {
+vg::SheetDate TestDay() { return vg::SheetDate{7, 4, 2026}; }
+
+std::string ReadAll(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -68,7 +66,7 @@ vg::BatchAnswers With(int edition, std::optional<bool> female, std::optional<boo
 
 // Makes the batch character of `seed`, then plays its keys into the
 // interactive run with the same seed; returns both pages.
-std::pair<std::string, std::string> BothPages(const vg::BatchData& data,
+std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::BatchData& data,
                                               const vg::BatchAnswers& answers,
                                               std::uint64_t seed) {
   vg::SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
@@ -85,21 +83,23 @@ std::pair<std::string, std::string> BothPages(const vg::BatchData& data,
     if (bytes[i] == 0) script.ext(bytes[++i]);
     else script.byte(bytes[i]);
   }
-  fs::remove("VRTLCHAR.TXT");
+  const std::string saved = tmp.file("VRTLCHAR.TXT");
+  fs::remove(saved);
   vt::Console con(&script);
   vg::SeededSource source(seed);
   vg::Dice interactiveDice(source);
   auto typed = std::make_unique<vg::Character>();
-  const vg::SheetDate date = vg::Generate(con, interactiveDice, *typed);
+  vg::GameDataSource game(*data.game);
+  const vg::SheetDate date = vg::Generate(con, interactiveDice, *typed, game, saved, TestDay);
   EXPECT_EQ(script.remaining(), 0u) << "seed " << seed << ": keys left over";
 
   vt::Screen page(false);
   vg::MakeSheet(page, batch->traits, batch->skills, batch->langs, date);
-  return {vg::SheetText(page), ReadAll("VRTLCHAR.TXT")};
+  return {vg::SheetText(page), ReadAll(saved)};
 }
 
 TEST(BatchReplay, SeededBatchCharactersAreMadeAgainFromTheirKeys) {
-  InGameData here;
+  TempFolder tmp;
   const Replay kinds[] = {
       {"rulebook, every question to the dice and the chooser", With(1, {}, {}, "", "")},
       {"extended edition", With(2, {}, {}, "", "")},
@@ -109,12 +109,13 @@ TEST(BatchReplay, SeededBatchCharactersAreMadeAgainFromTheirKeys) {
   int made = 0;
   for (const Replay& kind : kinds) {
     auto data = std::make_unique<vg::BatchData>();
-    vg::LoadBatchData(*data, kind.answers.edition, "NAMES.DAT");
+    vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), kind.answers.edition,
+                      vg::ReadNameLists(VORTEL_GAME_DATA));
     vg::BatchAnswers answers = kind.answers;
     if (std::string(kind.label).find("first career") != std::string::npos)
       answers.career = data->tables.careers[1].name.str();
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
-      const auto [batch, typed] = BothPages(*data, answers, seed * 7919);
+      const auto [batch, typed] = BothPages(tmp, *data, answers, seed * 7919);
       ASSERT_EQ(batch, typed) << kind.label << ", seed " << seed * 7919;
       ++made;
     }
