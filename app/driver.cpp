@@ -41,7 +41,7 @@ SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& 
   con.setMode(50);
   SheetDate date;
   {
-    vt::Screen page(false);
+    vt::Screen page;
     date = today();
     MakeSheet(page, ch.traits, ch.skills, ch.langs, date);
     page.Show(con);
