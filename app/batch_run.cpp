@@ -138,7 +138,7 @@ int RunBatch(const BatchRun& run) {
     SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
     Dice dice(diceSource);
     auto ch = std::make_unique<Character>();
-    vt::Screen page(false);
+    vt::Screen page;
     RunFacts facts;
     facts.edition = run.answers.edition;
     facts.version = run.version;

@@ -93,7 +93,7 @@ std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::B
   const vg::SheetDate date = vg::Generate(con, interactiveDice, *typed, game, saved, TestDay);
   EXPECT_EQ(script.remaining(), 0u) << "seed " << seed << ": keys left over";
 
-  vt::Screen page(false);
+  vt::Screen page;
   vg::MakeSheet(page, batch->traits, batch->skills, batch->langs, date);
   return {vg::SheetText(page), ReadAll(saved)};
 }
