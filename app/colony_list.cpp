@@ -12,16 +12,16 @@ namespace vg {
 
 AColony ParseColonyLine(std::string_view line, std::int16_t number) {
   AColony c;
-  c.nationality = ListField(line, 1, 19);
-  c.founded = vt::WholeNumberOrZero(ListField(line, 20, 4));
-  c.systemName = ListField(line, 26, 22);
-  c.worldName = ListField(line, 48, 18);
-  c.location = ListField(line, 66, 1);
-  c.colonySize = ListField(line, 68, 10);
-  vt::RealRead gravity = vt::ReadReal(ListField(line, 78, 4));
+  c.nationality = ListField(line, COLONY_NATIONALITY);
+  c.founded = vt::WholeNumberOrZero(ListField(line, COLONY_FOUNDED));
+  c.systemName = ListField(line, COLONY_SYSTEM);
+  c.worldName = ListField(line, COLONY_WORLD);
+  c.location = ListField(line, COLONY_LOCATION);
+  c.colonySize = ListField(line, COLONY_SIZE);
+  vt::RealRead gravity = vt::ReadReal(ListField(line, COLONY_GRAVITY));
   c.gravityVal = gravity.code == 0 ? gravity.value : 0.0;
   c.gravityClass =
-      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, 85, 1)));
+      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, COLONY_CLASS)));
   c.number = number;
   return c;
 }

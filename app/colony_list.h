@@ -13,7 +13,6 @@
 namespace vg {
 
 inline constexpr std::string_view COLONYFILE = "CLNYLIST.DAT";
-inline constexpr int MAXCOLONIES = 140;
 // Shown when no colony fits the character, before the whole list is offered.
 inline constexpr std::string_view NOCOLONYMESSAGE =
     "No colony on the list fits this character; every colony will be shown.";

@@ -58,7 +58,6 @@ class Dice {
   std::int16_t DieSix(std::int16_t count);
   std::int16_t DieTen();
   void Seed() { source_->seed(); }
-  RandomSource& source() { return *source_; }
 
  private:
   RandomSource* source_;

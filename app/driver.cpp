@@ -40,7 +40,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
 
   con.setMode(50);
   {
-    vt::Screen page(false);
+    vt::Screen page;
     MakeSheet(page, ch.traits, ch.skills, ch.langs, today());
     page.Show(con);
     con.textColor(15);

@@ -9,26 +9,15 @@ namespace vg {
 
 namespace {
 
-struct RegionRow {
-  std::string_view code;
-  std::string_view name;
-};
-
-constexpr RegionRow kRegions[] = {
-    {"Afr", "Africa"},        {"As ", "Asia"},          {"Aus", "Australia"},
-    {"Eur", "Europe"},        {"FrE", "French Empire"}, {"Ind", "India"},
-    {"ME ", "Middle East"},   {"NA ", "North America"}, {"NAf", "North Africa"},
-    {"PAC", "Pacific"},       {"SA ", "South America"},
-};
-
 }  // namespace
 
 ANation ParseNationLine(std::string_view line, std::int16_t number) {
   ANation n;
-  n.hasColony = !line.empty() && (line[0] == 'S' || line[0] == 's');
-  n.region = ListField(line, 3, 3);
-  n.country = vt::CEW(ListField(line, 7, 26));
-  n.languages = vt::CEW(ListField(line, 33, 26));
+  std::string_view flag = ListField(line, NATION_FLAG);
+  n.hasColony = flag == "S" || flag == "s";
+  n.region = ListField(line, NATION_REGION);
+  n.country = vt::CEW(ListField(line, NATION_COUNTRY));
+  n.languages = vt::CEW(ListField(line, NATION_LANGUAGES));
   n.number = number;
   return n;
 }
@@ -59,7 +48,7 @@ NationList ReadNations(std::string_view folder, std::string_view fileName) {
 }
 
 std::string_view RegionName(std::string_view code) {
-  for (const RegionRow& r : kRegions) {
+  for (const Region& r : REGIONS) {
     if (r.code == code) return r.name;
   }
   return "Unknown";

@@ -14,7 +14,6 @@
 namespace vg {
 
 inline constexpr std::string_view NATIONFILE = "EARTHNAT.DAT";
-inline constexpr int MAXNATIONS = 128;
 
 struct ANation {
   bool hasColony = false;

@@ -53,10 +53,10 @@ std::vector<std::string> ListLines(std::string_view bytes) {
   return lines;
 }
 
-std::string_view ListField(std::string_view line, int first, int width) {
-  std::size_t from = static_cast<std::size_t>(first - 1);
+std::string_view ListField(std::string_view line, Column column) {
+  std::size_t from = static_cast<std::size_t>(column.first - 1);
   if (from >= line.size()) return {};
-  return line.substr(from, static_cast<std::size_t>(width));
+  return line.substr(from, static_cast<std::size_t>(column.width));
 }
 
 std::string ReadListFile(std::string_view folder, std::string_view fileName) {

@@ -39,9 +39,8 @@ std::string DataPath(std::string_view folder, std::string_view fileName);
 // bytes.
 std::vector<std::string> ListLines(std::string_view bytes);
 
-// Characters `first`..`first + width - 1` (1-based) of a line, as far as the
-// line reaches.
-std::string_view ListField(std::string_view line, int first, int width);
+// The characters of a column of a line, as far as the line reaches.
+std::string_view ListField(std::string_view line, Column column);
 
 // The whole of a list file's bytes; a file that cannot be opened throws
 // vt::RunError(2, "cannot open <fileName>: <reason>").
