@@ -192,6 +192,7 @@ class Run:
                 raise
         self.status_file = os.path.join(self._work, "status")
         self.stty_before = os.path.join(self._work, "stty.before")
+        self.bells_file = os.path.join(self._work, "bells")
         self.stty_after = os.path.join(self._work, "stty.after")
         term = self.term
         if term is None:
@@ -203,6 +204,11 @@ class Run:
             f.write("set -g default-terminal %s\n" % shlex.quote(
                 term if _terminfo_has(term) else "screen"))
             f.write("set -sg escape-time 0\n")
+            # Every bell the program rings adds a line to the bells file.
+            f.write("set -g monitor-bell on\n")
+            f.write("set -g bell-action any\n")
+            f.write("set-hook -g alert-bell %s\n" % shlex.quote(
+                "run-shell 'echo bell >> %s'" % self.bells_file))
         lines = ["#!/bin/sh", "cd %s || exit 99" % shlex.quote(self.cwd)]
         lines.append("export TERM=%s" % shlex.quote(term))
         for k, v in self.env.items():
@@ -392,6 +398,26 @@ class Run:
                         "the program to exit", timeout)
         with open(self.status_file) as f:
             return int(f.read().strip())
+
+    def exited(self):
+        """True once the program has ended."""
+        return os.path.exists(self.status_file)
+
+    def bells(self):
+        """How many bells the program has rung so far."""
+        if not os.path.exists(self.bells_file):
+            return 0
+        with open(self.bells_file) as f:
+            return len(f.read().split())
+
+    def wait_bells(self, count, timeout=None):
+        """Wait until the program has rung `count` bells in all."""
+        self.wait_until(lambda: self.bells() >= count,
+                        "%d bell(s), %d so far" % (count, self.bells()), timeout)
+
+    def send_hex(self, *hexbytes):
+        """Send raw bytes, given in hex, in one write to the terminal."""
+        self._tmux_cmd("send-keys", "-t", "main", "-H", *hexbytes)
 
     def stderr(self):
         path = os.path.join(self._work, "stderr")
