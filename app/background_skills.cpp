@@ -33,13 +33,24 @@ std::int16_t BackgroundPoints(std::int16_t edu) {
 }
 
 void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits) {
+  StartBackground(work, traits);
+  RunSpendingScreen(con, work.workSkills, work, traits);
+  FixSkillLevels(work);
+}
+
+void FixSkillLevels(CareerWork& work) {
+  for (int i = 1; i <= work.skillCount; ++i)
+    work.workSkills[i].floorLevel = work.workSkills[i].level;
+}
+
+void StartBackground(CareerWork& work, MainStats& traits) {
   traits.career = "Background";
+  work.careerPoints = BackgroundPoints(traits.edu);
+  work.freePoints = work.careerPoints;
   if (traits.frontierCore == "Core")
     ListCoreSkills(work.workSkills, work.skillCount, work.showList, work.showCount);
   else
     ListFrontierSkills(work.workSkills, work.skillCount, work.showList, work.showCount);
-  RunSpendingScreen(con, work.workSkills, work.skillCount, work, traits,
-                    BackgroundPoints(traits.edu));
 }
 
 }  // namespace vg

@@ -2,14 +2,12 @@
 
 #include <array>
 
-#include "app/record.h"
-
 namespace vg {
 
 namespace {
 
-// By gravity class, then face 1..10.
-constexpr std::array<std::array<std::uint8_t, 11>, 5> kBodyByFace = {{
+// By gravity class, then die 1..10.
+constexpr std::array<std::array<std::uint8_t, 11>, 5> kBodyByDie = {{
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2},  // Zero-G
     {0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3},  // Low-G
@@ -19,21 +17,21 @@ constexpr std::array<std::array<std::uint8_t, 11>, 5> kBodyByFace = {{
 
 }  // namespace
 
-std::string_view GenderByDie(int face) { return face <= 5 ? MALE : FEMALE; }
+String8 GenderByDie(std::int16_t die) { return String8(die <= 5 ? MALE : FEMALE); }
 
-std::string_view CategoryByDie(int face) { return face <= 3 ? "Core" : "Frontier"; }
+bool CoreByDie(std::int16_t die) { return die <= 3; }
 
-std::uint8_t CoreGravityByDie(int face) { return face <= 2 ? 1 : 3; }
+std::uint8_t CoreGravityByDie(std::int16_t die) { return die <= 2 ? 1 : 3; }
 
-std::uint8_t FrontierGravityByDie(int face) {
-  if (face <= 2) return 1;
-  if (face <= 5) return 2;
-  if (face <= 8) return 3;
+std::uint8_t FrontierGravityByDie(std::int16_t die) {
+  if (die <= 2) return 1;
+  if (die <= 5) return 2;
+  if (die <= 8) return 3;
   return 4;
 }
 
-std::uint8_t BodyTypeByDie(std::uint8_t gravityClass, int face) {
-  return kBodyByFace.at(gravityClass).at(static_cast<std::size_t>(face));
+std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die) {
+  return kBodyByDie.at(gClass).at(static_cast<std::size_t>(die));
 }
 
 }  // namespace vg

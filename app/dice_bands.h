@@ -4,20 +4,21 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "app/record.h"
 
 namespace vg {
 
-// 1-5 male, 6-10 female (as the record holds it, 6 characters).
-std::string_view GenderByDie(int face);
-// 1-3 "Core", 4-10 "Frontier".
-std::string_view CategoryByDie(int face);
+// 1-5 male, 6-10 female.
+String8 GenderByDie(std::int16_t die);
+// 1-3 a Core world, 4-10 a Frontier world.
+bool CoreByDie(std::int16_t die);
 // Gravity classes: 1-2 Zero-G, 3-10 Normal-G.
-std::uint8_t CoreGravityByDie(int face);
+std::uint8_t CoreGravityByDie(std::int16_t die);
 // 1-2 Zero-G, 3-5 Low-G, 6-8 Normal-G, 9-10 High-G.
-std::uint8_t FrontierGravityByDie(int face);
-// The body type (1 Ectomorph, 2 Normal, 3 Mesomorph, 4 Endomorph) a face
+std::uint8_t FrontierGravityByDie(std::int16_t die);
+// The body type (1 Ectomorph, 2 Normal, 3 Mesomorph, 4 Endomorph) a die
 // gives on a world of gravity class 1..4.
-std::uint8_t BodyTypeByDie(std::uint8_t gravityClass, int face);
+std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die);
 
 }  // namespace vg

@@ -1,7 +1,6 @@
 #include <array>
 #include <string_view>
 
-#include "app/dice_bands.h"
 #include "app/steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
@@ -24,7 +23,7 @@ constexpr std::string_view bodyLines[5] = {
 // code order).
 struct BodyMenu {
   std::string_view question;
-  std::uint8_t gravityClass;
+  std::uint8_t gClass;
   int count;                       // body types listed
   std::array<std::uint8_t, 4> codes;
 };
@@ -42,7 +41,7 @@ void AskBody(vt::Console& con, Dice& dice, const BodyMenu& menu, std::uint8_t& b
   con.writeln();
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 35, menu.count + 1);
   if (item == 1)
-    bodyType = BodyTypeByDie(menu.gravityClass, dice.DieTen());
+    bodyType = BodyByDie(menu.gClass, dice.DieTen());
   else
     bodyType = menu.codes[static_cast<std::size_t>(item - 2)];
 }
@@ -59,7 +58,7 @@ String8 PickGender(vt::Console& con, Dice& dice) {
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 19, 3);
   if (item == 2) return String8(MALE);
   if (item == 3) return String8(FEMALE);
-  return String8(GenderByDie(dice.DieTen()));
+  return GenderByDie(dice.DieTen());
 }
 
 void GetZeroBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType) {

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "app/attributes.h"
-#include "app/dice_bands.h"
 #include "app/steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
@@ -51,6 +50,13 @@ std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
 
 }  // namespace
 
+void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType) {
+  traits.gClass = gClass;
+  traits.gravity = GRAVITYBANDS[gClass].name;
+  traits.bodyType = bodyType;
+  traits.body = bodyNames[bodyType];
+}
+
 void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
   vt::Header(con);
   vt::Instruct(con, " Select your homeworld's category");
@@ -62,20 +68,19 @@ void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
   con.write("While designing remember your character is " + vt::CEW(traits.gender.view()) +
             ".");
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 19, 3);
-  traits.frontierCore = item == 1 ? CategoryByDie(dice.DieTen())
-                        : item == 2 ? "Core"
-                                    : "Frontier";
+  traits.frontierCore = item == 2 ? "Core" : "Frontier";
+  if (item == 1 && CoreByDie(dice.DieTen())) traits.frontierCore = "Core";
 
-  traits.gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
-                                                : FrontierGravity(con, dice);
-  traits.gravity = GRAVITYBANDS[traits.gClass].name;
-  switch (traits.gClass) {
-    case 1: GetZeroBody(con, dice, traits.bodyType); break;
-    case 2: GetLowBody(con, dice, traits.bodyType); break;
-    case 3: GetNormalBody(con, dice, traits.bodyType); break;
-    default: GetHighBody(con, dice, traits.bodyType); break;
+  const std::uint8_t gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
+                                                            : FrontierGravity(con, dice);
+  std::uint8_t bodyType = 0;
+  switch (gClass) {
+    case 1: GetZeroBody(con, dice, bodyType); break;
+    case 2: GetLowBody(con, dice, bodyType); break;
+    case 3: GetNormalBody(con, dice, bodyType); break;
+    default: GetHighBody(con, dice, bodyType); break;
   }
-  traits.body = bodyNames[traits.bodyType];
+  SetBody(traits, gClass, bodyType);
 }
 
 }  // namespace vg

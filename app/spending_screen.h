@@ -18,6 +18,11 @@ inline constexpr PaneRect PANES[2] = {{42, 2, 78, 24}, {2, 2, 39, 24}};
 inline constexpr std::int16_t SKILLCOLOR[4] = {vt::color::Green, vt::color::Yellow,
                                                 vt::color::LightRed, vt::color::White};
 
+// Whether the free points buy the entry's next level.
+bool CanRaise(const SkillEntry& e, const CareerWork& work);
+// Buys the next level when the points allow (what the Right arrow does).
+bool RaiseLevel(SkillEntry& e, CareerWork& work);
+
 void FramePane(vt::Console& con, int pane);
 void SplitScreen(vt::Console& con);
 void UsePane(vt::Console& con, int pane);
@@ -32,9 +37,8 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
                  const MainStats& traits);
 
 // The whole screen: both panes drawn afresh for the entries work.showList
-// names, `points` to spend on them, and once the user is done every entry
-// 1..`entries` of `table` keeps what was bought (its floor rises to its level).
-void RunSpendingScreen(vt::Console& con, SkillTable& table, int entries, CareerWork& work,
-                       const MainStats& traits, std::int16_t points);
+// names and the points work holds, then SpendPoints until the user is done.
+void RunSpendingScreen(vt::Console& con, SkillTable& table, CareerWork& work,
+                       const MainStats& traits);
 
 }  // namespace vg

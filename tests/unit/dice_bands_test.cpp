@@ -1,5 +1,5 @@
-// The dice bands of the menus, face by face: each row is what faces 1..10
-// give, one character a face.
+// The dice bands of the menus, die by die: each row is what dice 1..10
+// give, one character a die.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,43 +9,39 @@
 namespace {
 
 template <class Band>
-std::string Faces(Band band) {
+std::string Dice(Band band) {
   std::string out;
-  for (int face = 1; face <= 10; ++face) out += band(face);
+  for (std::int16_t die = 1; die <= 10; ++die) out += band(die);
   return out;
 }
 
 char Digit(int n) { return static_cast<char>('0' + n); }
 
 TEST(DiceBands, Gender) {
-  EXPECT_EQ(Faces([](int f) { return vg::GenderByDie(f)[0]; }), "MMMMMFFFFF");
-  EXPECT_EQ(vg::GenderByDie(1), "Male  ");
-  EXPECT_EQ(vg::GenderByDie(10), "Female");
+  EXPECT_EQ(Dice([](std::int16_t d) { return vg::GenderByDie(d).view()[0]; }), "MMMMMFFFFF");
+  EXPECT_EQ(vg::GenderByDie(5).view(), "Male  ");
+  EXPECT_EQ(vg::GenderByDie(6).view(), "Female");
 }
 
-TEST(DiceBands, Category) {
-  EXPECT_EQ(Faces([](int f) { return vg::CategoryByDie(f)[0]; }), "CCCFFFFFFF");
-  EXPECT_EQ(vg::CategoryByDie(3), "Core");
-  EXPECT_EQ(vg::CategoryByDie(4), "Frontier");
-}
-
-TEST(DiceBands, GravityClasses) {
-  EXPECT_EQ(Faces([](int f) { return Digit(vg::CoreGravityByDie(f)); }), "1133333333");
-  EXPECT_EQ(Faces([](int f) { return Digit(vg::FrontierGravityByDie(f)); }), "1122233344");
+TEST(DiceBands, CategoryAndGravityClasses) {
+  EXPECT_EQ(Dice([](std::int16_t d) { return vg::CoreByDie(d) ? 'C' : 'F'; }), "CCCFFFFFFF");
+  EXPECT_EQ(Dice([](std::int16_t d) { return Digit(vg::CoreGravityByDie(d)); }), "1133333333");
+  EXPECT_EQ(Dice([](std::int16_t d) { return Digit(vg::FrontierGravityByDie(d)); }),
+            "1122233344");
 }
 
 struct BodyRow {
   const char* world;
-  std::uint8_t gravityClass;
-  const char* faces;  // 1 Ectomorph, 2 Normal, 3 Mesomorph, 4 Endomorph
+  std::uint8_t gClass;
+  const char* bodies;  // 1 Ectomorph, 2 Normal, 3 Mesomorph, 4 Endomorph
 };
 
 class BodyBands : public testing::TestWithParam<BodyRow> {};
 
-TEST_P(BodyBands, EachFace) {
+TEST_P(BodyBands, EachDie) {
   const BodyRow& row = GetParam();
-  EXPECT_EQ(Faces([&](int f) { return Digit(vg::BodyTypeByDie(row.gravityClass, f)); }),
-            row.faces);
+  EXPECT_EQ(Dice([&](std::int16_t d) { return Digit(vg::BodyByDie(row.gClass, d)); }),
+            row.bodies);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGravity, BodyBands,

@@ -22,7 +22,9 @@ void RunScreen(Rig& rig, vg::SkillTable& table, vg::CareerWork& work, vg::MainSt
                int count, int points) {
   for (int i = 1; i <= vg::MAXSKILLS; ++i) work.showList[i] = static_cast<std::uint8_t>(i);
   work.showCount = static_cast<std::uint8_t>(count);
-  vg::RunSpendingScreen(rig.con, table, count, work, traits, static_cast<std::int16_t>(points));
+  work.careerPoints = static_cast<std::int16_t>(points);
+  work.freePoints = static_cast<std::int16_t>(points);
+  vg::RunSpendingScreen(rig.con, table, work, traits);
 }
 
 vg::MainStats Traits() {
@@ -382,7 +384,7 @@ TEST(SpendPoints, MovingTheBarRecoloursOnlyTwoBars) {
   keys.down().up().up().ext(vt::scan::F1).type("z").type("q").type("y");
   for (int i = 1; i <= 3; ++i) work->showList[i] = static_cast<std::uint8_t>(i);
   work->showCount = 3;
-  vg::RunSpendingScreen(con, work->workSkills, 3, *work, traits, 0);
+  vg::RunSpendingScreen(con, work->workSkills, *work, traits);
   ASSERT_GE(keys.updates.size(), 7u);
   using careertest::Cells;
   EXPECT_EQ(keys.updates[1], Cells({2, 3}, 2, 28));  // Down: rows 1 and 2 of the pane
@@ -394,32 +396,6 @@ TEST(SpendPoints, MovingTheBarRecoloursOnlyTwoBars) {
     EXPECT_EQ(y, 9);
     EXPECT_TRUE(x >= 43 && x <= 74) << x;
   }
-}
-
-// What was bought on the screen is kept: the floor of every entry of the
-// table rises to its level, so the next screen cannot give it back; an entry
-// beyond the table's count is left alone.
-TEST(RunSpendingScreen, StartsWithThePointsAndKeepsWhatWasBought) {
-  Rig rig;
-  auto work = careertest::EmptyWork();
-  careertest::AddSkill(*work, Entry("Melee", 2, -1, -1, 1, 10));
-  careertest::AddSkill(*work, Entry("Piloting", 2, 0, 0, 2, 10));
-  careertest::AddSkill(*work, Entry("Survival", 2, -1, 1, 2, 10));
-  vg::MainStats traits = Traits();
-  std::string firstFree;
-  rig.keys.onWait = [&](vt::Console& con) {
-    if (firstFree.empty()) firstFree = InfoRow(con, 6);
-  };
-  rig.keys.right(2).down().right().type("qy");
-  RunScreen(rig, work->workSkills, *work, traits, 2, 6);
-  EXPECT_EQ(firstFree, "Points Remaining Free =  6");
-  EXPECT_EQ(work->careerPoints, 6);
-  EXPECT_EQ(work->workSkills[1].level, 1);
-  EXPECT_EQ(work->workSkills[1].floorLevel, 1);
-  EXPECT_EQ(work->workSkills[2].level, 1);
-  EXPECT_EQ(work->workSkills[2].floorLevel, 1);
-  EXPECT_EQ(work->workSkills[3].floorLevel, -1);
-  EXPECT_EQ(rig.keys.remaining(), 0u);
 }
 
 }  // namespace
