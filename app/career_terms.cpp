@@ -59,8 +59,8 @@ void StartTerm(CareerWork& work, MainStats& traits) {
 
 void AskNextStep(vt::Console& con, const MainStats& traits, TermFlags& flags) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
   con.gotoXY(2, 1);
   con.write(traits.career.view());
@@ -131,8 +131,8 @@ double StrikeDamage(const CareerWork& work, std::int16_t strength) {
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,
                 MainStats& traits, const GameData& data, std::string_view skillFileName,
                 std::string_view careerFileName) {
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.setMode(25);
   auto work = std::make_unique<CareerWork>();
   SplitScreen(con);
@@ -142,8 +142,8 @@ void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& la
   GetNationalityAndNames(con, traits, data);
   BuyLanguages(con, *work, traits);
   CopyResults(*work, skills, langs);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.fullWindow();
   traits.bcd = StrikeDamage(*work, traits.strength);
 }
