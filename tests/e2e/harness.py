@@ -151,7 +151,7 @@ class Run:
 
     def __init__(self, args=(), rows=25, cols=80, build="fast", env=None,
                  unset=(), term=None, data=True, binary=None,
-                 timeout=DEFAULT_TIMEOUT, ulimit=None):
+                 timeout=DEFAULT_TIMEOUT, prepare=None, ulimit=None):
         self.args = list(args)
         self.ulimit = ulimit  # e.g. "-f 1": the shell's ulimit for the program
         self.rows = rows
@@ -163,6 +163,9 @@ class Run:
         self.data = data
         self.binary = binary
         self.timeout = timeout
+        # Called with the run's folder once the game data is in it and
+        # before the program starts (which reads the data at once).
+        self.prepare = prepare
         self.socket = "vtg-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
         self.cwd = None
         self._work = None
@@ -182,6 +185,12 @@ class Run:
                     src = os.path.join(gamedata, name)
                     if os.path.isfile(src):
                         shutil.copy(src, self.cwd)
+        if self.prepare:
+            try:
+                self.prepare(self.cwd)
+            except BaseException:
+                self.close()
+                raise
         self.status_file = os.path.join(self._work, "status")
         self.stty_before = os.path.join(self._work, "stty.before")
         self.bells_file = os.path.join(self._work, "bells")
@@ -438,11 +447,16 @@ class Run:
         return before, after
 
 
-def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT):
+def gamedata_dir():
+    """The built game data folder (the program reads it before the terminal)."""
+    return os.path.join(build_dir(), "gamedata")
+
+
+def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT, cwd=None):
     """Run the binary without a terminal; returns CompletedProcess (text)."""
     e = dict(os.environ)
     e.update(env or {})
-    return subprocess.run([binary_path(build)] + list(args), env=e,
+    return subprocess.run([binary_path(build)] + list(args), env=e, cwd=cwd,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, timeout=timeout)
 
