@@ -12,16 +12,16 @@ namespace vg {
 
 AColony ParseColonyLine(std::string_view line, std::int16_t number) {
   AColony c;
-  c.nationality = ListField(line, 1, 19);
-  c.founded = vt::WholeNumberOrZero(ListField(line, 20, 4));
-  c.systemName = ListField(line, 26, 22);
-  c.worldName = ListField(line, 48, 18);
-  c.location = ListField(line, 66, 1);
-  c.colonySize = ListField(line, 68, 10);
-  vt::RealRead gravity = vt::ReadReal(ListField(line, 78, 4));
+  c.nationality = ListField(line, COLONY_NATIONALITY);
+  c.founded = vt::WholeNumberOrZero(ListField(line, COLONY_FOUNDED));
+  c.systemName = ListField(line, COLONY_SYSTEM);
+  c.worldName = ListField(line, COLONY_WORLD);
+  c.location = ListField(line, COLONY_LOCATION);
+  c.colonySize = ListField(line, COLONY_SIZE);
+  vt::RealRead gravity = vt::ReadReal(ListField(line, COLONY_GRAVITY));
   c.gravityVal = gravity.code == 0 ? gravity.value : 0.0;
   c.gravityClass =
-      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, 85, 1)));
+      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, COLONY_CLASS)));
   c.number = number;
   return c;
 }
@@ -48,7 +48,7 @@ ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
-  return ParseColonyList(ReadListFile(folder, fileName), fileName);
+  return ParseColonyList(ReadDataFile(folder, fileName), fileName);
 }
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {
@@ -78,17 +78,14 @@ void ShowColony(vt::Console& con, const AColony& colony) {
 
 void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
 
   const ColonyTable& colonies = read.rows;
   const std::int16_t count = read.count;
 
-  std::vector<std::int16_t> list;
-  for (std::int16_t i = 1; i <= count; ++i) {
-    if (ColonyFits(colonies[static_cast<std::size_t>(i)], traits)) list.push_back(i);
-  }
+  std::vector<std::int16_t> list = FittingColonies(read, traits);
   if (list.empty()) {
     // Better any home than none: say so, then offer the whole list.
     con.gotoXY(1, 12);
@@ -102,7 +99,18 @@ void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
       con,
       [&](std::int16_t i) { ShowColony(con, colonies[static_cast<std::size_t>(i)]); },
       list);
-  const AColony& home = colonies[static_cast<std::size_t>(chosen)];
+  SetHome(traits, colonies[static_cast<std::size_t>(chosen)]);
+}
+
+std::vector<std::int16_t> FittingColonies(const ColonyList& colonies, const MainStats& traits) {
+  std::vector<std::int16_t> list;
+  for (std::int16_t i = 1; i <= colonies.count; ++i) {
+    if (ColonyFits(colonies.rows[static_cast<std::size_t>(i)], traits)) list.push_back(i);
+  }
+  return list;
+}
+
+void SetHome(MainStats& traits, const AColony& home) {
   traits.nationality = home.nationality;
   traits.homeWorld = home.worldName;
   traits.homeSystem = home.systemName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,6 @@
 namespace vg {
 
 inline constexpr std::string_view COLONYFILE = "CLNYLIST.DAT";
-inline constexpr int MAXCOLONIES = 140;
 // Shown when no colony fits the character, before the whole list is offered.
 inline constexpr std::string_view NOCOLONYMESSAGE =
     "No colony on the list fits this character; every colony will be shown.";
@@ -52,6 +52,11 @@ ColonyList ReadColonies(std::string_view folder, std::string_view fileName = COL
 // Whether a colony suits a character of this category, gravity class and
 // birth year.
 bool ColonyFits(const AColony& colony, const MainStats& traits);
+
+// The numbers (1-based) of the colonies that fit the character, in list order.
+std::vector<std::int16_t> FittingColonies(const ColonyList& list, const MainStats& traits);
+// The chosen colony's world copied into the record.
+void SetHome(MainStats& traits, const AColony& home);
 
 // One colony's page on a cleared screen.
 void ShowColony(vt::Console& con, const AColony& colony);

@@ -37,8 +37,9 @@ std::string DataFolderLacks(const std::string& folder) {
   if (!S_ISDIR(st.st_mode)) return "is not a folder";
   std::vector<std::string> missing;
   for (std::string_view name : DATAFILES) {
-    if (::stat(Join(folder, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      missing.emplace_back(name);
+    // Whatever stands under the name counts: a file that cannot be read is
+    // reported by the reading, with the system's reason.
+    if (::stat(Join(folder, name).c_str(), &st) != 0) missing.emplace_back(name);
   }
   if (missing.size() == DATAFILES.size()) return "holds none of the seven files";
   return missing.empty() ? std::string() : "lacks " + List(missing);

@@ -43,7 +43,8 @@ DataSearchResult FindDataFolder(const DataSearch& where,
 
 // What `folder` lacks of the seven files: "does not exist", "is not a
 // folder", "holds none of the seven files" or e.g. "lacks LANGS.DAT,
-// CLNYLIST.DAT"; empty when each is a regular file there (or a link to one).
+// CLNYLIST.DAT"; empty when each of the names is there (a file that cannot
+// be read is the reading's to report).
 std::string DataFolderLacks(const std::string& folder);
 
 // The user's own data folder: $XDG_DATA_HOME/vortelgen, or

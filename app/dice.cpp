@@ -23,13 +23,13 @@ SeededSource::SeededSource(std::optional<std::uint64_t> fixedSeed)
 }
 
 void SeededSource::seedWith(std::uint64_t value) {
+  lastSeed_ = value;
   std::uint64_t x = value;
   for (auto& s : s_) s = splitmix(x);
 }
 
 void SeededSource::seed() {
-  seedUsed_ = fixedSeed_ ? *fixedSeed_ : timeOfDaySeed();
-  seedWith(*seedUsed_);
+  seedWith(fixedSeed_ ? *fixedSeed_ : timeOfDaySeed());
 }
 
 std::uint64_t SeededSource::timeOfDaySeed() {

@@ -7,8 +7,8 @@
 
 namespace vg {
 
-Filed Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
-               std::string_view outputFile, SheetDate (*today)()) {
+RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
+                std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -26,33 +26,34 @@ Filed Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data
 
   // The notice before the sheet.
   vt::Header(con);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.writeln("The program will next show you as much of the character");
   con.writeln("sheet as will fit on the screen.  Don't worry the whole thing");
   con.writeln("will be in the output text file.");
   con.writeln();
-  con.textColor(13);
+  con.textColor(vt::color::LightMagenta);
   con.writeln("WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!");
-  con.textColor(15);
+  con.textColor(vt::color::White);
   con.writeln();
   vt::ReturnKey(con, "to view the character.", true);
 
   con.setMode(50);
-  Filed filed;
+  RunEnd end;
   {
-    vt::Screen page(false);
-    MakeSheet(page, ch.traits, ch.skills, ch.langs, today());
+    vt::Screen page;
+    end.date = today();
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, end.date);
     page.Show(con);
-    con.textColor(15);
-    con.textBackground(0);
-    con.readKey();  // any key; an extended key's second byte stays pending
-    filed = FileCharacter(page, outputFile);
+    con.textColor(vt::color::White);
+    con.textBackground(vt::color::Black);
+    con.getKey();  // any key
+    end.filed = FileCharacter(page, outputFile);
   }
   con.clrScr();
   con.setMode(25);
   FinishedScreen(con, outputFile);
-  return filed;
+  return end;
 }
 
 }  // namespace vg

@@ -106,7 +106,7 @@ Tail ReadTail(const std::string& name, const struct stat& appending) {
 
 }  // namespace
 
-std::string PageText(const vt::Screen& page) {
+std::string SheetText(const vt::Screen& page) {
   std::string text;
   text.reserve(vt::VHEIGHT * 82);
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
@@ -121,7 +121,7 @@ std::string PageText(const vt::Screen& page) {
 // flushed to disk before the run goes on, so the closing page's "saved" is
 // true.
 Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
-  const std::string text = PageText(page);
+  const std::string text = SheetText(page);
   const std::string name(fileName);
   auto fail = [&](int err, std::string reason = {}) {
     throw SaveError(err, reason.empty() ? Reason(fileName, err) : reason, text);

@@ -22,14 +22,14 @@ struct Filed {
 // A save that failed: the page that was not saved travels with the error,
 // so that it can still be shown to the user.
 struct SaveError : vt::RunError {
-  SaveError(int code, const std::string& what, std::string unsaved)
-      : vt::RunError(code, what), page(std::move(unsaved)) {}
+  SaveError(int err, const std::string& reason, std::string unsaved)
+      : vt::RunError(err, reason), page(std::move(unsaved)) {}
   std::string page;  // the bytes the file should have received
 };
 
 // The 66 rows of `page` as the file holds them: trailing blanks removed,
 // a blank row as one blank, each line ended by CR LF.
-std::string PageText(const vt::Screen& page);
+std::string SheetText(const vt::Screen& page);
 
 // Appends the page to `fileName`, creating it when missing.  The page is
 // wholly appended or not at all: a failed or short write cuts a regular

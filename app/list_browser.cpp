@@ -8,7 +8,7 @@ namespace vg {
 namespace {
 
 constexpr std::size_t kFieldChars = 26;
-constexpr int kValueBackground = 1;
+constexpr int kValueBackground = vt::color::Blue;
 
 void WriteField(vt::Console& con, int x, int y, std::string_view label,
                 std::string_view value) {
@@ -17,7 +17,7 @@ void WriteField(vt::Console& con, int x, int y, std::string_view label,
   con.write(" [");
   con.textBackground(kValueBackground);
   con.write(value.substr(0, kFieldChars));
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.write("]");
   con.writeln();
 }
@@ -45,16 +45,12 @@ std::int16_t BrowseList(vt::Console& con,
   bool done = entries == 0;  // nothing to show, nothing to accept
   while (!done) {
     showEntry(list[position - 1]);
-    con.waitForKey();
-    std::uint8_t k = con.readKey();
-    if (k == 0) {
-      std::uint8_t code = con.readKey();
-      if (code == vt::scan::Up && position > 1) {
-        --position;
-      } else if (code == vt::scan::Down && position < entries) {
-        ++position;
-      }
-    } else if (k == vt::key::Enter) {
+    const vt::Key k = con.getKey();
+    if (k == vt::keys::Up && position > 1) {
+      --position;
+    } else if (k == vt::keys::Down && position < entries) {
+      ++position;
+    } else if (k == vt::keys::Enter) {
       chosen = list[position - 1];
       done = true;
     }

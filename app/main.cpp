@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch_run.h"
+#include "app/character_json.h"
 #include "app/dice.h"
 #include "app/command_line.h"
 #include "app/data_folder.h"
@@ -52,7 +54,7 @@ int Print(const std::string& text) {
 
 // The line after a finished run: who went where, and the seed to repeat it.
 std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
-                    std::optional<std::uint64_t> seed) {
+                    std::uint64_t seed) {
   std::string name;
   std::mbstate_t state{};
   for (char c : vt::CEW(ch.traits.name.view())) {
@@ -73,7 +75,7 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   if (ec) where = filed.file;
   std::string line = prog + ": " + name + " appended to " + where + " (";
   if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
-  if (seed) line += "dice seed " + std::to_string(*seed);
+  line += "dice seed " + std::to_string(seed);
   return line + ")\n";
 }
 
@@ -103,15 +105,41 @@ int main(int argc, char** argv) {
   }
 
   // The data folder and the output file are settled before the terminal is
-  // taken, so that a fault costs the user no answers.
-  std::string dataFolder;
+  // taken, and every data file is read and checked, so that a fault is
+  // reported before the user has answered anything.
   const std::string outputFile =
       cl.options.outputFile.empty() ? std::string(vg::OUTPUTFILE) : cl.options.outputFile;
+  std::string dataFolder;
   try {
     const vg::DataSearchResult found = vg::FindDataFolder(
         vg::DataSearchHere(cl.options.dataFolder, kInstalledData), vg::DataFolderLacks);
     if (found.folder.empty()) throw vt::RunError(2, found.problem);
     dataFolder = found.folder;
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
+  if (cl.options.batch) {
+    vg::BatchRun run;
+    run.count = *cl.options.batch;
+    run.answers.edition = cl.options.edition;
+    run.answers.female = cl.options.female;
+    run.answers.frontier = cl.options.frontier;
+    run.answers.career = cl.options.career;
+    run.answers.player = cl.options.player;
+    run.seed = cl.options.seed;
+    run.jsonFile = cl.options.jsonFile;
+    run.dataFolder = dataFolder;
+    if (!cl.options.outputFile.empty()) run.outputFile = cl.options.outputFile;
+    run.version = kVersion;
+    run.program = prog;
+    return vg::RunBatch(run);
+  }
+
+  std::unique_ptr<vg::GameData> data;
+  try {
+    data = vg::LoadGameData(dataFolder);
     vg::CheckOutputFile(outputFile);
   } catch (const vt::RunError& e) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
@@ -135,9 +163,22 @@ int main(int argc, char** argv) {
     vg::SeededSource source(cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::GameDataSource data{dataFolder};
-    const vg::Filed filed = vg::Generate(con, dice, *character, data, outputFile);
-    summary = Summary(prog, *character, filed, source.seedUsed());
+    // The JSON file is opened first: a name that cannot be written is
+    // known before the character is made.
+    std::unique_ptr<vg::AppendFile> json;
+    if (!cl.options.jsonFile.empty())
+      json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
+    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, outputFile);
+    if (json) {
+      vg::RunFacts facts;
+      facts.date = end.date;
+      facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
+      facts.seed = source.lastSeed();
+      facts.version = kVersion;
+      json->write(vg::CharacterJsonLine(*character, facts));
+      json->sync();
+    }
+    summary = Summary(prog, *character, end.filed, source.lastSeed());
   } catch (const vt::Interrupted& e) {
     status = e.status;
   } catch (const vg::SaveError& e) {

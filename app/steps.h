@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/dice.h"
+#include "app/dice_bands.h"
 #include "app/filing.h"
 #include "app/record.h"
 #include "app/work_tables.h"
@@ -13,7 +14,7 @@
 
 namespace vg {
 
-class GameDataSource;
+struct GameData;
 
 struct SheetDate {
   int month = 1;
@@ -39,15 +40,24 @@ void GetLowBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetNormalBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetHighBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits);
+// The gravity class and body type with their labels.
+void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType);
 void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits);
 void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
 
 // Careers, skills, nationality, names and languages.
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
-                MainSkills& langs, MainStats& traits, GameDataSource& data,
+                MainSkills& langs, MainStats& traits, const GameData& data,
                 std::string_view skillFileName, std::string_view careerFileName);
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data);
+// The birth year of a character of `traits.age` in the setting's year.
+void SetBirthYear(MainStats& traits);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
+// Marks the native languages and sets the language points; false when there
+// is nothing to spend them on.
+bool StartLanguages(CareerWork& work, MainStats& traits);
+// Languages held at the end of a spending round can no longer be sold back.
+void FixKnownLanguages(CareerWork& work);
 
 // The sheet (its filing: app/filing.h).
 void MakeSheet(vt::Screen& page, const MainStats& traits, const MainSkills& skills,

@@ -6,23 +6,25 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <toml++/toml.h>
+
+#include "console/text_files.h"
 
 namespace vd {
 
 namespace {
 
-const std::set<std::string> kRegionCodes = {"Afr", "As ", "Aus", "Eur", "FrE", "Ind",
-                                            "ME ", "NA ", "NAf", "PAC", "SA "};
+bool IsRegionCode(std::string_view code) {
+  for (const vg::Region& r : vg::REGIONS)
+    if (r.code == code) return true;
+  return false;
+}
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(path + ": cannot open");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::optional<std::string> text = vt::ReadWholeFile(path);
+  if (!text) throw SourceError(path + ": cannot open");
+  return *std::move(text);
 }
 
 // Reading one array of tables of a source file, with the file's name and the
@@ -146,13 +148,7 @@ int Hundredths(double g) { return static_cast<int>(std::lround(g * 100.0)); }
 
 }  // namespace
 
-int GravityClass(double gravity) {
-  int h = Hundredths(gravity);
-  if (h <= 39) return 1;
-  if (h <= 80) return 2;
-  if (h <= 139) return 3;
-  return 4;
-}
+int GravityClass(double gravity) { return vg::GravityClassOfHundredths(Hundredths(gravity)); }
 
 Sources ParseSources(const std::string& skillsText, const std::string& careersText,
                      const std::string& languagesText, const std::string& nationsText,
@@ -257,7 +253,8 @@ Sources ParseSources(const std::string& skillsText, const std::string& careersTe
           grp.skills = r.texts(*gt, "skills", 26);
           if (grp.skills.empty()) r.fail(*gt, "career \"" + c.name + "\": a specialty group without skills");
           if (grp.skills.size() > static_cast<std::size_t>(vg::MAXSPECGROUP))
-            r.fail(*gt, "career \"" + c.name + "\": a specialty group of more than 21 skills");
+            r.fail(*gt, "career \"" + c.name + "\": a specialty group of more than " +
+                              std::to_string(vg::MAXSPECGROUP) + " skills");
           for (const std::string& s : grp.skills) known(s, *gt);
           c.groups.push_back(grp);
         }
@@ -282,7 +279,7 @@ Sources ParseSources(const std::string& skillsText, const std::string& careersTe
       if (!nationNames.insert(n.name).second) r.fail(*t, "nation \"" + n.name + "\" is listed twice");
       n.region = r.text(*t, "region", 3);
       n.region.resize(3, ' ');
-      if (!kRegionCodes.count(n.region))
+      if (!IsRegionCode(n.region))
         r.fail(*t, "nation \"" + n.name + "\": region \"" + n.region + "\" is not a region code");
       n.languages = r.texts(*t, "languages", 26);
       std::string list;
@@ -407,20 +404,16 @@ std::string Join(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 }  // namespace
 
 std::string NationsText(const Sources& src) {
   std::vector<std::string> lines;
-  lines.push_back(TrimRight("S Reg " + Column("Country", 26) + "Language(s)"));
+  lines.push_back(vt::CEW("S Reg " + Column("Country", 26) + "Language(s)"));
   for (const SourceNation& n : src.nations) {
     std::string list;
     for (const std::string& l : n.languages) list += (list.empty() ? "" : "*") + l;
-    lines.push_back(TrimRight(std::string(n.colonies ? "S" : " ") + " " + n.region + " " +
+    lines.push_back(vt::CEW(std::string(n.colonies ? "S" : " ") + " " + n.region + " " +
                               Column(n.name, 26) + list));
   }
   if (lines.size() - 1 > 128) throw SourceError("nations.toml: more than 128 nations");
@@ -486,6 +479,64 @@ void BuildFiles(const Sources& src, const std::string& folder) {
   WriteFile(dir / "LANGS.DAT", LangFileBytes(src.languages));
   WriteFile(dir / "CLNYLIST.DAT", ColoniesText(src));
   WriteFile(dir / "EARTHNAT.DAT", NationsText(src));
+}
+
+}  // namespace vd
+
+// --- the name lists -----------------------------------------------------------
+
+#include "app/name_lists.h"
+#include "tools/name_sources.h"
+
+namespace vd {
+
+std::vector<SourceNames> ParseNameSources(const std::string& text, const std::string& file) {
+  Reader r(file, text);
+  r.onlyKeys(r.root(), {"names"});
+  std::vector<SourceNames> out;
+  std::set<std::string> seen;
+  for (const toml::table* t : r.entries("names")) {
+    r.onlyKeys(*t, {"language", "male", "female", "family"});
+    SourceNames n;
+    n.line = static_cast<int>(t->source().begin.line);
+    n.language = r.text(*t, "language", 26);
+    if (!seen.insert(n.language).second) r.fail(*t, "a second list for \"" + n.language + "\"");
+    auto names = [&](const char* key, std::size_t width) {
+      std::vector<std::string> v = r.texts(*t, key, width);
+      for (const std::string& s : v)
+        if (!vg::NameFits(s, width))
+          r.fail(*t, "\"" + s + "\" in \"" + key + "\" has a character the name field does "
+                     "not take (letters, inner blanks, - ' and . only)");
+      return v;
+    };
+    n.male = names("male", vg::MAXGIVENNAME);
+    n.female = names("female", vg::MAXGIVENNAME);
+    n.family = names("family", vg::MAXFAMILYNAME);
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+std::vector<SourceNames> LoadNameSources(const std::string& folder) {
+  const std::string path = folder + "/names.toml";
+  if (!std::filesystem::exists(path)) return {};
+  return ParseNameSources(ReadText(path), path);
+}
+
+std::string NamesText(const std::vector<SourceNames>& names) {
+  std::vector<std::string> lines = {vg::FormatNameLine('K', "Language", "Name")};
+  for (const SourceNames& n : names) {
+    for (const std::string& s : n.male) lines.push_back(vg::FormatNameLine('M', n.language, s));
+    for (const std::string& s : n.female) lines.push_back(vg::FormatNameLine('F', n.language, s));
+    for (const std::string& s : n.family) lines.push_back(vg::FormatNameLine('S', n.language, s));
+  }
+  return Join(lines);
+}
+
+void BuildNames(const std::vector<SourceNames>& names, const std::string& folder) {
+  if (names.empty()) return;
+  std::filesystem::create_directories(folder);
+  WriteFile(std::filesystem::path(folder) / vg::NAMESFILE, NamesText(names));
 }
 
 }  // namespace vd

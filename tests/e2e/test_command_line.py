@@ -65,12 +65,11 @@ class Options(unittest.TestCase):
                                   "Try 'vortelgen-fast --help' for more information."])
 
     def test_seeds_with_leading_zeros_and_double_dash_reach_the_terminal(self):
-        # Without a terminal the run stops at the terminal check: the options
-        # themselves were taken.
-        data = {"VORTEL_DATA": os.path.join(harness.build_dir(), "gamedata")}
+        # Without a terminal the run stops at the terminal check (after the
+        # game data is read): the options themselves were taken.
         for args in (["--seed", "00000000000000000000001"], ["-s", "7", "--"], ["-s7"]):
             with self.subTest(args=args):
-                p = harness.run_plain(args, env=data)
+                p = harness.run_plain(args, cwd=harness.gamedata_dir())
                 self.assertEqual(p.returncode, 1)
                 self.assertEqual(p.stderr.splitlines(),
                                  ["vortelgen-fast: standard input and output must be a terminal"])
@@ -94,19 +93,21 @@ class Options(unittest.TestCase):
                            capture_output=True, text=True, timeout=30)
         self.assertEqual(p.returncode, 2)
         self.assertEqual(p.stderr.splitlines()[0], "chargen: unrecognized option '--bogus'")
-        data = os.path.join(harness.build_dir(), "gamedata")
-        p = subprocess.run([link, "--data", data], stdin=subprocess.DEVNULL,
-                           capture_output=True, text=True, timeout=30)
+        p = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, timeout=30, cwd=harness.gamedata_dir())
         self.assertEqual(p.stderr.splitlines(),
                          ["chargen: standard input and output must be a terminal"])
-        p = subprocess.run([link, "--data", data], stdin=subprocess.DEVNULL, capture_output=True,
-                           text=True, timeout=30, env={"PATH": os.environ.get("PATH", "")})
+        p = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, timeout=30, cwd=harness.gamedata_dir(),
+                           env={"PATH": os.environ.get("PATH", "")})
         self.assertEqual(p.stderr.splitlines(),
                          ["chargen: cannot drive the terminal: TERM is not set"])
-        # Before the terminal is taken, and after.
-        with harness.Run(args=["-o", "no/such/folder"], rows=25, binary=link) as r:
+        # A run-time error: no data files, found before the terminal is taken.
+        with harness.Run(args=["--seed", "2"], rows=25, data=False, binary=link) as r:
+            r.answer_until(None)
             self.assertEqual(r.wait_exit(), 2)
             self.assertTrue(r.stderr().startswith("chargen: runtime error 2: "), r.stderr())
+        # And one after the terminal was taken: the save fails.
         with harness.Run(args=["--seed", "2", "-o", "/dev/full"], rows=25, binary=link) as r:
             r.answer_until(None)
             self.assertEqual(r.wait_exit(), 28)

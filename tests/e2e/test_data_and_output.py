@@ -88,8 +88,8 @@ class DataFolders(unittest.TestCase):
                 fill(folder)
                 # The current folder holds all but one file: it does not count.
                 with harness.Run(args=["--seed", "3"] + args, rows=25, data=False,
-                                 env=self.env(**extra)) as r:
-                    fill(r.cwd, FILES[1:])
+                                 env=self.env(**extra),
+                                 prepare=lambda cwd: fill(cwd, FILES[1:])) as r:
                     text = whole_run(self, r)
                     self.assertEqual(len(lines_of(os.path.join(r.cwd, "VRTLCHAR.TXT"))), 67)
                     self.assertRegex(text, SUMMARY)
@@ -99,13 +99,15 @@ class DataFolders(unittest.TestCase):
         # House rules: a folder of the user's own data is used before the
         # data folders; a changed colony list shows which was read.
         fill(os.path.join(self.work, "home", "vortelgen"))
-        with harness.Run(args=["--seed", "3"], rows=25, data=False, env=self.env()) as r:
-            fill(r.cwd)
-            with open(os.path.join(r.cwd, "CLNYLIST.DAT"), "rb") as f:
+        def house_rules(cwd):
+            fill(cwd)
+            with open(os.path.join(cwd, "CLNYLIST.DAT"), "rb") as f:
                 lines = f.read().split(b"\r\n")
             house = [lines[0]] + [l[:19] + b"1900" + l[23:] for l in lines[1:] if l] + [b""]
-            with open(os.path.join(r.cwd, "CLNYLIST.DAT"), "wb") as f:
+            with open(os.path.join(cwd, "CLNYLIST.DAT"), "wb") as f:
                 f.write(b"\r\n".join(house))
+        with harness.Run(args=["--seed", "3"], rows=25, data=False, env=self.env(),
+                         prepare=house_rules) as r:
             r.answer_until("Founded")
             self.assertIn("1900", r.text())
             r.keys("C-c")
@@ -127,8 +129,8 @@ class DataFolders(unittest.TestCase):
 class Output(unittest.TestCase):
 
     def test_output_file_closing_page_and_the_line_after_the_run(self):
-        with harness.Run(args=["--seed", "00042", "-o", "out/chars.txt"], rows=25) as r:
-            os.mkdir(os.path.join(r.cwd, "out"))
+        with harness.Run(args=["--seed", "00042", "-o", "out/chars.txt"], rows=25,
+                         prepare=lambda cwd: os.mkdir(os.path.join(cwd, "out"))) as r:
             r.answer_until(CLOSING)
             screen = r.wait_for("Press enter/return key to exit program.")
             self.assertEqual(screen[5], "out/chars.txt ( the program will create the file if "
@@ -153,9 +155,10 @@ class Output(unittest.TestCase):
         self.assertLess(text.index("vortelgen-e2e: starting"), m.start())
 
     def test_an_unseeded_run_can_be_repeated_from_its_line(self):
-        with harness.Run(rows=25) as r:
-            with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "wb") as f:
-                f.write(b" \r\n" * 66)  # one page already there
+        def one_page(cwd):
+            with open(os.path.join(cwd, "VRTLCHAR.TXT"), "wb") as f:
+                f.write(b" \r\n" * 66)
+        with harness.Run(rows=25, prepare=one_page) as r:
             m = SUMMARY.search(whole_run(self, r))
             self.assertIsNotNone(m)
             self.assertEqual(m.group(3), "2")
@@ -166,11 +169,10 @@ class Output(unittest.TestCase):
         self.assertEqual(again, first)
 
     def test_a_long_output_path_is_shortened_on_the_closing_page(self):
-        with harness.Run(args=["-s", "1", "--output"], rows=25) as r:
-            pass  # option without its value: refused, nothing more to see
         deep = os.path.join("a" * 20, "b" * 20, "character-sheets.txt")
-        with harness.Run(args=["-s", "1", "--output", deep], rows=25) as r:
-            os.makedirs(os.path.join(r.cwd, os.path.dirname(deep)))
+        with harness.Run(args=["-s", "1", "--output", deep], rows=25,
+                         prepare=lambda cwd: os.makedirs(os.path.join(cwd, os.path.dirname(deep)))
+                         ) as r:
             r.answer_until(CLOSING)
             screen = r.wait_for("Press enter/return key to exit program.")
             self.assertEqual(screen[5], ".../character-sheets.txt ( the program will create "
@@ -198,9 +200,11 @@ class OutputFaults(unittest.TestCase):
             ([], "dir", 21, "cannot write VRTLCHAR.TXT: Is a directory"),
         ]
         for args, make, status, message in cases:
-            with self.subTest(args=args, make=make), harness.Run(args=args, rows=25) as r:
+            def prepare(cwd, make=make):
                 if make == "dir":
-                    os.mkdir(os.path.join(r.cwd, "VRTLCHAR.TXT"))
+                    os.mkdir(os.path.join(cwd, "VRTLCHAR.TXT"))
+            with self.subTest(args=args, make=make), \
+                    harness.Run(args=args, rows=25, prepare=prepare) as r:
                 self.assertEqual(r.wait_exit(), status)
                 self.assertEqual(r.stderr().splitlines(),
                                  ["vortelgen-fast: runtime error %d: %s" % (status, message)])
@@ -226,10 +230,12 @@ class OutputFaults(unittest.TestCase):
 
     def test_a_disk_that_fills_midway_leaves_the_file_as_it_was(self):
         old = b"x" * 4094 + b"\r\n"  # 8 blocks of 512 bytes; room for 1 more
-        with harness.Run(args=["--seed", "6"], rows=25, prelude=["ulimit -f 9"]) as r:
-            path = os.path.join(r.cwd, "VRTLCHAR.TXT")
-            with open(path, "wb") as f:
+
+        def prepare(cwd):
+            with open(os.path.join(cwd, "VRTLCHAR.TXT"), "wb") as f:
                 f.write(old)
+        with harness.Run(args=["--seed", "6"], rows=25, ulimit="-f 9", prepare=prepare) as r:
+            path = os.path.join(r.cwd, "VRTLCHAR.TXT")
             page = self.check_failed_save(r, 27, "cannot write VRTLCHAR.TXT: File too large")
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), old)
@@ -240,16 +246,17 @@ class OutputFaults(unittest.TestCase):
             self.check_failed_save(r, 28, "cannot write /dev/full: No space left on device")
 
     def test_a_named_pipe_without_a_reader_never_hangs(self):
-        with harness.Run(args=["--seed", "6"], rows=25) as r:
-            os.mkfifo(os.path.join(r.cwd, "VRTLCHAR.TXT"))
+        with harness.Run(args=["--seed", "6"], rows=25,
+                         prepare=lambda cwd: os.mkfifo(os.path.join(cwd, "VRTLCHAR.TXT"))) as r:
             self.check_failed_save(r, 6, "cannot write VRTLCHAR.TXT: it is a named pipe that "
                                          "no program is reading")
 
     def test_a_last_line_without_its_line_end(self):
-        with harness.Run(args=["--seed", "6"], rows=25) as r:
-            path = os.path.join(r.cwd, "VRTLCHAR.TXT")
-            with open(path, "wb") as f:
+        def notes(cwd):
+            with open(os.path.join(cwd, "VRTLCHAR.TXT"), "wb") as f:
                 f.write(b"notes typed by hand")
+        with harness.Run(args=["--seed", "6"], rows=25, prepare=notes) as r:
+            path = os.path.join(r.cwd, "VRTLCHAR.TXT")
             whole_run(self, r)
             with open(path, "rb") as f:
                 saved = f.read()

@@ -3,12 +3,14 @@ browser, the names screen and the languages screen; the saved page is
 checked against the data files and the choices made."""
 
 import os
+import re
 import unittest
 
 import harness
+from game_facts import (column, skill_names, language_names, career_name,
+                        career_lang_info, SETTINGYEAR)
 
 TIMEOUT = 30.0
-YEAR_NOW = 2417
 BLUE = 4  # the terminal's colour number for the value fields' background
 # The nation page's labels as they stand before their value fields.
 NATION_NUMBER = "Number".ljust(14) + " "
@@ -16,35 +18,6 @@ NATION_COUNTRY = "Country".ljust(14) + " "
 
 
 # ---- reading the data files the run uses, independently of the program ----
-
-def read_records(path, size, count):
-    with open(path, "rb") as f:
-        data = f.read()
-    return [data[i * size:(i + 1) * size] for i in range(count)]
-
-
-def pstring(raw):
-    return raw[1:1 + raw[0]].decode("cp437")
-
-
-def skill_names(path):
-    names = [pstring(r[0:27]) for r in read_records(path, 31, 128)]
-    return names[:names.index("")] if "" in names else names
-
-
-def language_names(path):
-    names = [pstring(r[0:27]) for r in read_records(path, 27, 80)]
-    return names[:names.index("")] if "" in names else names
-
-
-def career_name(path, index):
-    return pstring(read_records(path, 539, 50)[index - 1][0:27])
-
-
-def career_lang_info(path, index):
-    rec = read_records(path, 539, 50)[index - 1]
-    return pstring(rec[56:56 + 81])
-
 
 def whole_number(text):
     """A field that is wholly a number, else 0 (leading blanks skipped)."""
@@ -83,20 +56,21 @@ def colonies(path):
     for n, line in enumerate(list_lines(path), start=1):
         out.append({
             "number": n,
-            "nationality": line[0:19],
-            "founded": whole_number(line[19:23]),
-            "system": line[25:47],
-            "world": line[47:65],
-            "location": line[65:66],
-            "size": line[67:77],
-            "gravity": line[77:81],
-            "class": whole_number(line[84:85]),
+            "nationality": column(line, "COLONY_NATIONALITY"),
+            "founded": whole_number(column(line, "COLONY_FOUNDED")),
+            "system": column(line, "COLONY_SYSTEM"),
+            "world": column(line, "COLONY_WORLD"),
+            "location": column(line, "COLONY_LOCATION"),
+            "size": column(line, "COLONY_SIZE"),
+            "gravity": column(line, "COLONY_GRAVITY"),
+            "class": whole_number(column(line, "COLONY_CLASS")),
         })
     return out
 
 
 def nations(path):
-    return [{"country": l[6:32].rstrip(" "), "languages": l[32:58].rstrip(" ")}
+    return [{"country": column(l, "NATION_COUNTRY").rstrip(" "),
+             "languages": column(l, "NATION_LANGUAGES").rstrip(" ")}
             for l in list_lines(path)]
 
 
@@ -238,7 +212,7 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
 
             # Colony browser: the first open colony that fits a Core,
             # Normal-G character aged 23.
-            age, birth = 23, YEAR_NOW - 23
+            age, birth = 23, SETTINGYEAR - 23
             fits = [c for c in colonies(os.path.join(r.cwd, "CLNYLIST.DAT"))
                     if c["location"] == "C" and c["class"] == 3 and c["founded"] <= birth]
             open_ones = [i for i, c in enumerate(fits) if c["nationality"].startswith("*")]
@@ -346,47 +320,50 @@ class ListFaults(unittest.TestCase):
         status = r.wait_exit()
         r.wait_for("vortelgen-e2e: exited", timeout=TIMEOUT)
         self.assertEqual(status, code, r.stderr())
-        self.assertEqual(r.stderr().strip(),
-                         "vortelgen-fast: runtime error %d: %s" % (code, message))
+        line = r.stderr().strip()
+        if isinstance(message, str):
+            self.assertEqual(line, "vortelgen-fast: runtime error %d: %s" % (code, message))
+        else:
+            self.assertRegex(line, message)
         # The terminal is given back.
         self.assertEqual(r.flag("alternate_on"), "0")
         before, after = r.stty()
         self.assertEqual(before, after, "terminal modes not restored")
         self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
-    def test_missing_nations_list_ends_the_run_after_the_colony(self):
-        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
-            # Taken away once the run has found its data folder.
-            r.wait_for("Press enter/return key to continue.")
-            os.remove(os.path.join(r.cwd, "EARTHNAT.DAT"))
-            drive_to_colonies(r)
-            r.keys("Enter")
-            self.check_ended(r, 2, "cannot open EARTHNAT.DAT: No such file or directory")
+    # The lists are read when the program starts: a fault ends the run
+    # before the first page, with no question asked.  A folder short of a
+    # list is no data folder at all.
+    def test_missing_nations_list_ends_the_run_before_the_first_page(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast",
+                         prepare=lambda cwd: os.remove(os.path.join(cwd, "EARTHNAT.DAT"))) as r:
+            self.check_ended(r, 2, re.compile(
+                r"^vortelgen-fast: runtime error 2: no folder holds the seven game data files "
+                r".*/run \(lacks EARTHNAT\.DAT\)"))
 
     def test_missing_colony_list(self):
-        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
-            r.wait_for("Press enter/return key to continue.")
-            os.remove(os.path.join(r.cwd, "CLNYLIST.DAT"))
-            drive_to_colonies(r, browser=False)
-            self.check_ended(r, 2, "cannot open CLNYLIST.DAT: No such file or directory")
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast",
+                         prepare=lambda cwd: os.remove(os.path.join(cwd, "CLNYLIST.DAT"))) as r:
+            self.check_ended(r, 2, re.compile(
+                r"^vortelgen-fast: runtime error 2: no folder holds the seven game data files "
+                r".*/run \(lacks CLNYLIST\.DAT\)"))
 
     def test_colony_list_longer_than_the_table_is_refused(self):
-        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
-            write_colonies(r.cwd, [colony_line("*", 2200, "Sys %d" % i, "World %d" % i,
-                                               "C", "Small", "1.00", 3)
-                                   for i in range(1, 142)])
-            drive_to_colonies(r, browser=False)
+        lines = [colony_line("*", 2200, "Sys %d" % i, "World %d" % i, "C", "Small", "1.00", 3)
+                 for i in range(1, 142)]
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast",
+                         prepare=lambda cwd: write_colonies(cwd, lines)) as r:
             self.check_ended(r, 3, "CLNYLIST.DAT line 142: more than 140 colonies")
 
     def test_no_colony_fits_then_every_colony_is_offered(self):
-        with harness.Run(args=["--seed", "3"], rows=50, build="fast") as r:
-            # A Core Normal-G world founded after the character's birth and a
-            # Frontier world: nothing fits a Core Normal-G character aged 23.
-            write_colonies(r.cwd, [
-                colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
-                colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost",
-                            "1.50", 4),
-            ])
+        # A Core Normal-G world founded after the character's birth and a
+        # Frontier world: nothing fits a Core Normal-G character aged 23.
+        lines = [
+            colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
+            colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost", "1.50", 4),
+        ]
+        with harness.Run(args=["--seed", "3"], rows=50, build="fast",
+                         prepare=lambda cwd: write_colonies(cwd, lines)) as r:
             drive_to_colonies(r, browser=False)
             r.wait_for("No colony on the list fits this character", timeout=TIMEOUT)
             r.wait_for("Press enter/return key to see every colony", timeout=TIMEOUT)

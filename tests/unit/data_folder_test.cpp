@@ -105,13 +105,14 @@ TEST(DataSearch, AFolderCountsWhenItHoldsAllSevenFiles) {
             "EARTHNAT.DAT");
   for (std::string_view name : vg::DATAFILES)
     if (name != "LANGS.DAT") dir.put(name, "x");
-  std::filesystem::create_directory(dir.dir() / "LANGS.DAT");  // not a file
   EXPECT_EQ(vg::DataFolderLacks(folder), "lacks LANGS.DAT");
-  std::filesystem::remove(dir.dir() / "LANGS.DAT");
-  dir.put("LANGS.DAT", "x");
+  // What stands under a name is the reading's to judge, a folder too.
+  std::filesystem::create_directory(dir.dir() / "LANGS.DAT");
   EXPECT_EQ(vg::DataFolderLacks(folder), "");
   // A folder short of files is named with what it lacks.
   std::filesystem::remove(dir.dir() / "EARTHNAT.DAT");
+  std::filesystem::remove(dir.dir() / "LANGS.DAT");
+  dir.put("LANGS.DAT", "x");
   vg::DataSearch w;
   w.currentFolder = folder;
   const vg::DataSearchResult r = vg::FindDataFolder(w, vg::DataFolderLacks);

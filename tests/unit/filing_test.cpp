@@ -78,7 +78,7 @@ void Compose(vt::Screen& page, std::string_view tag) {
 }
 
 TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "FIRST");
   vg::FileCharacter(page, file_);
   const auto lines = CrlfLines(Slurp(file_));
@@ -93,11 +93,11 @@ TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
 }
 
 TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {
-  vt::Screen one(false);
+  vt::Screen one;
   Compose(one, "FIRST");
   vg::FileCharacter(one, file_);
   const std::string before = Slurp(file_);
-  vt::Screen two(false);
+  vt::Screen two;
   Compose(two, "SECOND");
   vg::FileCharacter(two, file_);
   const std::string after = Slurp(file_);
@@ -122,7 +122,7 @@ TEST_F(Filing, ExistingBytesAreNeverChangedAndThePageStartsOnALineOfItsOwn) {
       {"a whole line\r\n", ""},
       {"a whole Unix line\n", ""},
   };
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "NEW");
   for (const Case& c : cases) {
     {
@@ -134,12 +134,12 @@ TEST_F(Filing, ExistingBytesAreNeverChangedAndThePageStartsOnALineOfItsOwn) {
     const std::string head = std::string(c.old) + c.added;
     ASSERT_GE(after.size(), head.size()) << c.old;
     EXPECT_EQ(after.substr(0, head.size()), head) << c.old;
-    EXPECT_EQ(after.substr(head.size()), vg::PageText(page)) << c.old;
+    EXPECT_EQ(after.substr(head.size()), vg::SheetText(page)) << c.old;
   }
 }
 
 TEST_F(Filing, TellsWhichPageOfTheFileTheCharacterIs) {
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "P");
   EXPECT_EQ(vg::FileCharacter(page, file_).page, 1);
   EXPECT_EQ(vg::FileCharacter(page, file_).page, 2);
@@ -160,7 +160,7 @@ TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
       {(dir_ / "a-folder").string(), EISDIR},
       {"/dev/full", ENOSPC},  // the open works, the write does not
   };
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "X");
   for (const auto& c : cases) {
     try {
@@ -171,7 +171,7 @@ TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
       EXPECT_EQ(std::string(e.what()),
                 "cannot write " + c.path + ": " + std::strerror(c.code));
       // The page that was not saved goes with the error.
-      EXPECT_EQ(e.page, vg::PageText(page)) << c.path;
+      EXPECT_EQ(e.page, vg::SheetText(page)) << c.path;
     }
   }
   // A failed save leaves no file of its own making behind.
@@ -201,16 +201,16 @@ TEST_F(Filing, AShortWriteCutsTheFileBackToWhatItHeld) {
     std::ofstream out(file_, std::ios::binary);
     out << old << "\r\n";
   }
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "TORN");
-  ASSERT_GT(vg::PageText(page).size(), 200u);
+  ASSERT_GT(vg::SheetText(page).size(), 200u);
   try {
     FileSizeLimit limit(old.size() + 2 + 100);
     vg::FileCharacter(page, file_);
     ADD_FAILURE() << "the page was saved";
   } catch (const vg::SaveError& e) {
     EXPECT_EQ(e.code, EFBIG);
-    EXPECT_EQ(e.page, vg::PageText(page));
+    EXPECT_EQ(e.page, vg::SheetText(page));
   }
   EXPECT_EQ(Slurp(file_), old + "\r\n");
   // And a new file that could not take the page is not left behind empty.
@@ -227,7 +227,7 @@ TEST_F(Filing, AShortWriteCutsTheFileBackToWhatItHeld) {
 
 TEST_F(Filing, ANamedPipeThatNoProgramReadsIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "PIPE");
   try {
     vg::FileCharacter(page, file_);  // would wait for ever in a blocking open

@@ -42,18 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
-    [](const auto& info) {
+    [](const auto& param) {
       std::string name;
-      for (char c : std::string(info.param.what))
+      for (char c : std::string(param.param.what))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 
 TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
-  EXPECT_EQ(ListField("abcdefgh", 3, 3), "cde");
-  EXPECT_EQ(ListField("abcdefgh", 7, 5), "gh");
-  EXPECT_EQ(ListField("abcdefgh", 9, 2), "");
-  EXPECT_EQ(ListField("", 1, 1), "");
+  EXPECT_EQ(ListField("abcdefgh", {3, 3}), "cde");
+  EXPECT_EQ(ListField("abcdefgh", {7, 5}), "gh");
+  EXPECT_EQ(ListField("abcdefgh", {9, 2}), "");
+  EXPECT_EQ(ListField("", {1, 1}), "");
 }
 
 }  // namespace

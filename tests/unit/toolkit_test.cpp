@@ -2,7 +2,9 @@
 // scripted keys and read back from the screen model.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "console/menu.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
+#include "console/text_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -62,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                    k.ext(vt::key::Enter);  // an extended key whose scan code is 13
                  },
                  2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ActiveMenu, BarIsWhiteOnBlueOverItsWidthAndOtherLinesKeepTheirColours) {
   Rig rig;
@@ -216,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"TextModeTakesAnything", 2, [](vt::ScriptedBackend& k) { k.type("-5"); }, "-5", 0},
         FieldCase{"PunctuationUpToBrace", 26,
                   [](vt::ScriptedBackend& k) { k.type("Jo-Ann O'Neil {x} 7."); }, "Jo-Ann O'Neil {x} 7.", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(GetField, BackspaceLeavesTheCursorOnTheFreedUnderscore) {
   Rig rig;
@@ -258,9 +262,17 @@ TEST(CEW, RemovesOnlyTrailingBlanks) {
   EXPECT_EQ(vt::CEW("tab\t"), "tab\t");
 }
 
-TEST(OpenFile, MissingFileIsFalseAndLeavesNothingPending) {
-  EXPECT_FALSE(vt::Open("/nonexistent-dir-for-vortel/NOFILE.DAT"));
-  EXPECT_TRUE(vt::Open("/proc/self/status"));
+TEST(ReadWholeFile, EveryByteOrTheReasonItCannotBeOpened) {
+  vgtest::TempDir tmp;
+  const std::string bytes("head\r\n\0\x1a tail  \xff", 16);
+  tmp.put("DATA.DAT", bytes);
+  EXPECT_EQ(vt::ReadWholeFile(tmp.path("DATA.DAT")), bytes);
+  tmp.put("EMPTY.DAT", "");
+  EXPECT_EQ(vt::ReadWholeFile(tmp.path("EMPTY.DAT")), std::string());
+
+  int err = 0;
+  EXPECT_EQ(vt::ReadWholeFile(tmp.path("MISSING.DAT"), &err), std::nullopt);
+  EXPECT_EQ(err, ENOENT);
 }
 
 }  // namespace
