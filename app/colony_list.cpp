@@ -28,21 +28,15 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number) {
 
 std::vector<AColony> ParseColonies(std::string_view bytes,
                                    std::string_view fileName) {
-  std::vector<std::string> lines =
-      ListRecords(bytes, fileName, MAXCOLONIES, "colony", "colonies");
-  std::vector<AColony> colonies;
-  colonies.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const AColony& c =
-        colonies.emplace_back(ParseColonyLine(lines[i], static_cast<std::int16_t>(i + 1)));
-    const int line = static_cast<int>(i) + 2;
-    RefuseControlBytes(fileName, line, "nationality", c.nationality);
-    RefuseControlBytes(fileName, line, "systemName", c.systemName);
-    RefuseControlBytes(fileName, line, "worldName", c.worldName);
-    RefuseControlBytes(fileName, line, "location", c.location);
-    RefuseControlBytes(fileName, line, "colonySize", c.colonySize);
-  }
-  return colonies;
+  return ParseRecords<AColony>(
+      bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
+      [&](const AColony& c, int line) {
+        RefuseControlBytes(fileName, line, "nationality", c.nationality);
+        RefuseControlBytes(fileName, line, "systemName", c.systemName);
+        RefuseControlBytes(fileName, line, "worldName", c.worldName);
+        RefuseControlBytes(fileName, line, "location", c.location);
+        RefuseControlBytes(fileName, line, "colonySize", c.colonySize);
+      });
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {

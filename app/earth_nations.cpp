@@ -24,19 +24,13 @@ ANation ParseNationLine(std::string_view line, std::int16_t number) {
 
 std::vector<ANation> ParseNations(std::string_view bytes,
                                   std::string_view fileName) {
-  std::vector<std::string> lines =
-      ListRecords(bytes, fileName, MAXNATIONS, "nation", "nations");
-  std::vector<ANation> nations;
-  nations.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const ANation& n =
-        nations.emplace_back(ParseNationLine(lines[i], static_cast<std::int16_t>(i + 1)));
-    const int line = static_cast<int>(i) + 2;
-    RefuseControlBytes(fileName, line, "region", n.region);
-    RefuseControlBytes(fileName, line, "country", n.country);
-    RefuseControlBytes(fileName, line, "languages", n.languages);
-  }
-  return nations;
+  return ParseRecords<ANation>(
+      bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
+      [&](const ANation& n, int line) {
+        RefuseControlBytes(fileName, line, "region", n.region);
+        RefuseControlBytes(fileName, line, "country", n.country);
+        RefuseControlBytes(fileName, line, "languages", n.languages);
+      });
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {

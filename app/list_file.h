@@ -46,6 +46,23 @@ std::vector<std::string> ListRecords(std::string_view bytes, std::string_view fi
                                      int capacity, std::string_view record,
                                      std::string_view records);
 
+// Every record line of a list file's bytes (as ListRecords gives them) made a
+// row by `parse(line, number)`, each row then checked by `check(row, line)`
+// with its line number in the file (the heading is line 1).
+template <class Row, class Parse, class Check>
+std::vector<Row> ParseRecords(std::string_view bytes, std::string_view fileName, int capacity,
+                              std::string_view record, std::string_view records, Parse parse,
+                              Check check) {
+  const std::vector<std::string> lines = ListRecords(bytes, fileName, capacity, record, records);
+  std::vector<Row> rows;
+  rows.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Row& row = rows.emplace_back(parse(lines[i], static_cast<std::int16_t>(i + 1)));
+    check(row, static_cast<int>(i) + 2);
+  }
+  return rows;
+}
+
 // Refuses (vt::RunError 3) a control character in a text field of the record
 // on line `line`: "<fileName> line <n>: <field> character <k> is the control
 // byte <b>".
