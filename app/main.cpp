@@ -65,8 +65,11 @@ void PrintHelp(const std::string& prog) {
 void PrintVersion(const std::string& prog) {
   std::printf(
       "%s (vortelgen) %s %s\n"
-      "This is free software: you may copy and give it away unchanged and free\n"
-      "of charge.  There is NO WARRANTY, to the extent permitted by law.\n",
+      "Copyright (C) 2026 the vortelgen developers.\n"
+      "This is free software under the MIT (Expat) licence: you may copy, change\n"
+      "and share it.  There is NO WARRANTY, to the extent permitted by law.\n"
+      "The VORTEL game and its material belong to their owners; this program is\n"
+      "not an official product.\n",
       prog.c_str(), kVersion, VORTEL_BUILD_WORD);
 }
 

@@ -347,6 +347,12 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(p.returncode, 0)
                 first = p.stdout.splitlines()[0]
                 self.assertEqual(first, "vortelgen-%s (vortelgen) 1.3 %s" % (build, build.upper()))
+                # The licence as the LICENSE file and the title page have it.
+                text = " ".join(p.stdout.split())
+                self.assertIn("MIT (Expat) licence: you may copy, change and share it.", text)
+                self.assertIn("NO WARRANTY", text)
+                self.assertIn("not an official product", text)
+                self.assertNotIn("unchanged", text)
 
     def test_not_a_terminal(self):
         p = harness.run_plain([])
