@@ -7,8 +7,8 @@ namespace vt {
 
 Console::Console(Backend* backend)
     : backend_(backend),
-      cells_(kColumns * kMaxRows),
-      dirty_(kColumns * kMaxRows, true),
+      cells_(static_cast<std::size_t>(kColumns) * kMaxRows),
+      dirty_(static_cast<std::size_t>(kColumns) * kMaxRows, true),
       dirtyCount_(kColumns * kMaxRows) {}
 
 void Console::setMode(int rows) {

@@ -359,7 +359,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   // Every screen is drawn by moving the cursor about; a terminal that can
   // only print one line after the other cannot show them.
   char* move = tigetstr(const_cast<char*>("cup"));
-  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
+  // (char*)-1 is how curses says "not a string capability".
+  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     delscreen(m.screen);
     m.screen = nullptr;
     if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &modesBefore);
