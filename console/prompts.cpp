@@ -42,10 +42,7 @@ void ReturnKey(Console& con, std::string_view text, bool show) {
     con.write(text.substr(0, 26));
     con.textColor(15);
   }
-  for (;;) {
-    bool extended = false;
-    std::uint8_t c = GetKey(con, extended);
-    if (!extended && c == key::Enter) return;
+  while (con.getKey() != keys::Enter) {
   }
 }
 
@@ -64,13 +61,13 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   con.write(buffer);
 
   for (;;) {
-    std::uint8_t k = con.readKey();
-    if (k == 0) {
+    const Key key = con.getKey();
+    if (key.extended) {
       // An extended key types nothing into a field.
-      con.readKey();
       Beep(con);
       continue;
     }
+    const std::uint8_t k = key.code;
     if (k >= 32 && k <= 125) {
       if (static_cast<int>(buffer.size()) >= maxLen ||
           (numeric && (k < '0' || k > '9'))) {
