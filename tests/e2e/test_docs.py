@@ -32,9 +32,11 @@ def render(path, width=80):
 
 
 def help_options():
-    """The long options vortelgen's --help lists."""
+    """The options vortelgen's --help lists, short and long."""
     p = harness.run_plain(["--help"])
-    return sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", p.stdout)))
+    options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", p.stdout))
+    options |= set(re.findall(r"^ +(-[A-Za-z]),", p.stdout, re.M))
+    return sorted(options)
 
 
 class Readme(unittest.TestCase):
@@ -88,9 +90,10 @@ class ManPages(unittest.TestCase):
         for option in help_options():
             self.assertIn(option, text)
         text = render(man_pages()["vortel-data.1"], 200).stdout
-        usage = subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data")],
+        usage = subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data"), "--help"],
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         words = set(re.findall(r"vortel-data ([a-z]+)", usage)) | set(re.findall(r"--[a-z]+", usage))
+        words |= {"-h", "--help"}
         self.assertTrue({"build", "check", "dump", "--as"} <= words, usage)
         for word in words:
             self.assertIn(word, text)
@@ -115,9 +118,12 @@ class BashCompletion(unittest.TestCase):
     def test_completes_options_and_commands(self):
         cases = [
             ("vortelgen.bash-completion", ["vortelgen", "--s"], ["--seed"]),
-            ("vortelgen.bash-completion", ["vortelgen-slow", "--"], help_options()),
+            ("vortelgen.bash-completion", ["vortelgen-slow", "--"],
+             [o for o in help_options() if o.startswith("--")]),
+            ("vortelgen.bash-completion", ["vortelgen-fast", "-"], help_options()),
             ("vortelgen.bash-completion", ["vortelgen", "--seed", ""], []),
-            ("vortel-data.bash-completion", ["vortel-data", ""], ["build", "check", "dump"]),
+            ("vortel-data.bash-completion", ["vortel-data", ""],
+             ["build", "check", "dump", "--help"]),
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),
