@@ -2,8 +2,8 @@
 # Makes sure the system packages a command needs are there.
 #   .ci/packages.sh SET...   with SET one of:
 #     build   what configuring and building the programs and the data needs
-#     test    the test stack: GoogleTest, Python, tmux, man-db (manual page
-#             check), dpkg-dev and file (the package test)
+#     test    the test stack: GoogleTest, Python with jsonschema, tmux, man-db
+#             (manual page check), dpkg-dev and file (the package test)
 #     deb     what `make deb` needs besides the build: dpkg-dev and file
 #     clang   clang++ and clang-tidy for the second compiler's build
 # Missing packages are installed with apt-get where dpkg's database may be
@@ -41,11 +41,17 @@ for want in "$@"; do
         need_file libncurses-dev /usr/include/ncursesw/curses.h
       fi
       need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
+      need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
       ;;
     test)
       need_file libgtest-dev /usr/include/gtest/gtest.h
       need_cmd python3 python3
       need_cmd tmux tmux
+      if command -v python3 >/dev/null 2>&1; then
+        python3 -c 'import jsonschema' >/dev/null 2>&1 || missing+=(python3-jsonschema)
+      else
+        missing+=(python3-jsonschema)
+      fi
       need_cmd man man-db
       need_cmd dpkg-shlibdeps dpkg-dev
       need_cmd file file

@@ -23,8 +23,12 @@ void AskName(vt::Console& con, int row, std::string_view label, String26& name) 
 
 }  // namespace
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
+void SetBirthYear(MainStats& traits) {
   traits.birthYear = static_cast<std::int16_t>(SETTINGYEAR - traits.age);
+}
+
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
+  SetBirthYear(traits);
   PickColony(con, traits, data.colonies());
   PickNation(con, traits, data.nations());
 

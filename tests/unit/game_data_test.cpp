@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(SevenFiles, MissingFile,
                          testing::Values("SKILLS.DAT", "CAREERS.DAT", "SKILLSX.DAT",
                                          "CAREERSX.DAT", "LANGS.DAT", "CLNYLIST.DAT",
                                          "EARTHNAT.DAT"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
                            return name.substr(0, name.find('.'));
                          });
 

@@ -342,6 +342,6 @@ TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, GoldenPages, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Plan>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Plan>& c) { return c.param.name; });
 
 }  // namespace
