@@ -11,9 +11,9 @@ import harness
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                            "..", ".."))
 DATA_FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
-              "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT"]
+              "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT", "NAMES.DAT"]
 SOURCES = ["skills.toml", "careers.toml", "languages.toml", "nations.toml",
-           "colonies.toml"]
+           "colonies.toml", "names.toml"]
 MAN_PAGES = ["share/man/man6/vortelgen.6.gz", "share/man/man1/vortel-data.1.gz"]
 
 
@@ -34,6 +34,7 @@ def layout(games, debian):
         "share/bash-completion/completions/vortel-data": None,
         "share/doc/vortelgen/readme.txt": None,
         "share/doc/vortelgen/data-format.md": None,
+        "share/doc/vortelgen/character.schema.json": None,
     }
     for name in DATA_FILES:
         files["share/vortelgen/" + name] = None

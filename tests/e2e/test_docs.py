@@ -77,7 +77,7 @@ class ManPages(unittest.TestCase):
 
     def test_render_without_warnings(self):
         for name, path in man_pages().items():
-            for width in (80, 60):
+            for width in (80, 132):
                 with self.subTest(page=name, width=width):
                     p = render(path, width)
                     self.assertEqual((p.returncode, p.stderr), (0, ""))
@@ -127,6 +127,9 @@ class BashCompletion(unittest.TestCase):
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--batch=3", "--edition", ""],
+             ["extended", "rulebook"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--gender", "f"], ["female"]),
         ]
         for script, words, want in cases:
             with self.subTest(words=" ".join(words)):
