@@ -48,7 +48,7 @@ ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
-  return ParseColonyList(ReadListFile(folder, fileName), fileName);
+  return ParseColonyList(ReadDataFile(folder, fileName), fileName);
 }
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {
@@ -78,8 +78,8 @@ void ShowColony(vt::Console& con, const AColony& colony) {
 
 void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
 
   const ColonyTable& colonies = read.rows;

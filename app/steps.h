@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/dice.h"
+#include "app/dice_bands.h"
 #include "app/record.h"
 #include "app/work_tables.h"
 #include "console/console.h"
@@ -12,7 +13,7 @@
 
 namespace vg {
 
-class GameDataSource;
+struct GameData;
 
 struct SheetDate {
   int month = 1;
@@ -37,12 +38,6 @@ void GetLowBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetNormalBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetHighBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits);
-// What a die of the "Determine Randomly" choices gives.
-String8 GenderByDie(std::int16_t die);
-bool CoreByDie(std::int16_t die);
-std::uint8_t CoreGravityByDie(std::int16_t die);
-std::uint8_t FrontierGravityByDie(std::int16_t die);
-std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die);
 // The gravity class and body type with their labels.
 void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType);
 void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits);
@@ -50,9 +45,9 @@ void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
 
 // Careers, skills, nationality, names and languages.
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
-                MainSkills& langs, MainStats& traits, GameDataSource& data,
+                MainSkills& langs, MainStats& traits, const GameData& data,
                 std::string_view skillFileName, std::string_view careerFileName);
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data);
 // The birth year of a character of `traits.age` in the setting's year.
 void SetBirthYear(MainStats& traits);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
