@@ -18,7 +18,9 @@ inline constexpr PaneRect PANES[2] = {{42, 2, 78, 24}, {2, 2, 39, 24}};
 inline constexpr std::int16_t SKILLCOLOR[4] = {2, 14, 12, 15};
 
 // Whether the free points buy the entry's next level.
-bool CanRaise(const SkillEntry& e, const CareerWork& work);
+inline bool CanRaise(const SkillEntry& e, const CareerWork& work) {
+  return e.level < e.maxLevel && work.freePoints >= e.cost;
+}
 // Buys the next level when the points allow (what the Right arrow does).
 bool RaiseLevel(SkillEntry& e, CareerWork& work);
 
