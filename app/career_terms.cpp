@@ -132,7 +132,7 @@ double StrikeDamage(const CareerWork& work, std::int16_t strength) {
 }
 
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,
-                MainStats& traits, GameDataSource& data, std::string_view skillFileName,
+                MainStats& traits, const GameData& data, std::string_view skillFileName,
                 std::string_view careerFileName) {
   con.textColor(15);
   con.textBackground(0);
@@ -140,7 +140,7 @@ void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& la
   auto work = std::make_unique<CareerWork>();
   SplitScreen(con);
   const Edition& edition = data.edition(skillFileName, careerFileName);
-  ReadDataFiles(*work, edition, data.languages());
+  ReadDataFiles(*work, edition, data.languages);
   RunCareers(con, dice, *work, traits);
   GetNationalityAndNames(con, traits, data);
   BuyLanguages(con, *work, traits);

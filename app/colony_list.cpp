@@ -48,7 +48,7 @@ ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
-  return ParseColonyList(ReadListFile(folder, fileName), fileName);
+  return ParseColonyList(ReadDataFile(folder, fileName), fileName);
 }
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {

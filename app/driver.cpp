@@ -7,7 +7,7 @@
 
 namespace vg {
 
-SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
                    std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);

@@ -44,7 +44,7 @@ NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
 }
 
 NationList ReadNations(std::string_view folder, std::string_view fileName) {
-  return ParseNationList(ReadListFile(folder, fileName), fileName);
+  return ParseNationList(ReadDataFile(folder, fileName), fileName);
 }
 
 std::string_view RegionName(std::string_view code) {

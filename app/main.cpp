@@ -84,6 +84,16 @@ int main(int argc, char** argv) {
     return vg::RunBatch(run);
   }
 
+  // Every data file is read and checked before the terminal is touched, so
+  // that a fault is reported before the user has answered anything.
+  std::unique_ptr<vg::GameData> data;
+  try {
+    data = vg::LoadGameData(cl.options.dataFolder);
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
   if (!backend) {
@@ -99,13 +109,12 @@ int main(int argc, char** argv) {
     vg::SeededSource source(cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::GameDataSource data{std::string()};
     // The JSON file is opened first: a name that cannot be written is
     // known before the character is made.
     std::unique_ptr<vg::AppendFile> json;
     if (!cl.options.jsonFile.empty())
       json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
-    const vg::SheetDate date = vg::Generate(con, dice, *character, data);
+    const vg::SheetDate date = vg::Generate(con, dice, *character, *data);
     if (json) {
       vg::RunFacts facts;
       facts.date = date;

@@ -72,7 +72,7 @@ NameLists ParseNameLists(std::string_view bytes, std::string_view fileName) {
 }
 
 NameLists ReadNameLists(std::string_view folder) {
-  return ParseNameLists(ReadListFile(folder, NAMESFILE), NAMESFILE);
+  return ParseNameLists(ReadDataFile(folder, NAMESFILE), NAMESFILE);
 }
 
 }  // namespace vg

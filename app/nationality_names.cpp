@@ -27,10 +27,10 @@ void SetBirthYear(MainStats& traits) {
   traits.birthYear = static_cast<std::int16_t>(SETTINGYEAR - traits.age);
 }
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data) {
   SetBirthYear(traits);
-  PickColony(con, traits, data.colonies());
-  PickNation(con, traits, data.nations());
+  PickColony(con, traits, data.colonies);
+  PickNation(con, traits, data.nations);
 
   vt::Header(con);
   con.write(" Gender = ");

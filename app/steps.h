@@ -12,7 +12,7 @@
 
 namespace vg {
 
-class GameDataSource;
+struct GameData;
 
 struct SheetDate {
   int month = 1;
@@ -50,9 +50,9 @@ void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
 
 // Careers, skills, nationality, names and languages.
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
-                MainSkills& langs, MainStats& traits, GameDataSource& data,
+                MainSkills& langs, MainStats& traits, const GameData& data,
                 std::string_view skillFileName, std::string_view careerFileName);
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data);
 // The birth year of a character of `traits.age` in the setting's year.
 void SetBirthYear(MainStats& traits);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);

@@ -89,8 +89,8 @@ std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::B
   vg::SeededSource source(seed);
   vg::Dice interactiveDice(source);
   auto typed = std::make_unique<vg::Character>();
-  vg::GameDataSource game(*data.game);
-  const vg::SheetDate date = vg::Generate(con, interactiveDice, *typed, game, saved, TestDay);
+  const vg::SheetDate date =
+      vg::Generate(con, interactiveDice, *typed, *data.game, saved, TestDay);
   EXPECT_EQ(script.remaining(), 0u) << "seed " << seed << ": keys left over";
 
   vt::Screen page;
