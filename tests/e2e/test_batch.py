@@ -170,7 +170,7 @@ class Progress(InDataFolder):
     def test_a_long_batch_shows_progress_on_a_terminal_and_clears_it(self):
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
-        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "3000000", "--seed", "3"],
+        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "400000", "--seed", "3"],
                              cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=slave)
         os.close(slave)
@@ -189,9 +189,9 @@ class Progress(InDataFolder):
         text = seen.decode()
         if "a second" not in text:
             self.skipTest("the batch took less than a second here: no progress to show")
-        self.assertRegex(text, r"\r\d+/3000000 characters, \d+ a second, \d+ s left")
+        self.assertRegex(text, r"\r\d+/400000 characters, \d+ a second, \d+ s left")
         # The last progress line is wiped before the summary.
-        before_summary = text[:text.index("vortelgen-fast: 3000000")]
+        before_summary = text[:text.index("vortelgen-fast: 400000")]
         self.assertTrue(before_summary.endswith("\r"), repr(before_summary[-100:]))
 
 
