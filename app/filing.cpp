@@ -108,9 +108,9 @@ Tail ReadTail(const std::string& name, const struct stat& appending) {
 
 std::string SheetText(const vt::Screen& page) {
   std::string text;
-  text.reserve(vt::VHEIGHT * 82);
+  text.reserve(static_cast<std::size_t>(vt::VHEIGHT) * 82);
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
-    text += page.OutString(row);
+    page.AppendOutString(row, text);
     text += "\r\n";
   }
   return text;

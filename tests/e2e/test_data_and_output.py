@@ -5,7 +5,7 @@ run, and every fault of the output file, on the real binary."""
 import os
 import re
 import shutil
-import stat
+import subprocess
 import tempfile
 import unittest
 
@@ -124,6 +124,28 @@ class DataFolders(unittest.TestCase):
                 self.assertEqual(r.stderr().splitlines(),
                                  ["vortelgen-fast: runtime error 2: the game data folder %s "
                                   "(%s) lacks LANGS.DAT" % (named, how)])
+
+
+    def test_the_data_tool_builds_house_rules_into_the_users_folder(self):
+        sources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+        tool = os.path.join(harness.build_dir(), "tools", "vortel-data")
+        home = os.path.join(self.work, "pat")
+        for args, env, folder in (
+                (["build", sources], self.env(), os.path.join(self.work, "home", "vortelgen")),
+                (["build", "--install", sources], {"HOME": home},
+                 os.path.join(home, ".local", "share", "vortelgen"))):
+            with self.subTest(args=args[:-1]):
+                e = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+                e.update(env)
+                p = subprocess.run([tool] + args, env=e, capture_output=True, text=True,
+                                   timeout=120)
+                self.assertEqual((p.returncode, p.stderr), (0, ""))
+                self.assertEqual(p.stdout, "vortel-data: the game data is in %s\n" % folder)
+                self.assertEqual(sorted(set(FILES) - set(os.listdir(folder))), [])
+        # The generator, started in an empty folder, makes a character from it.
+        with harness.Run(args=["--seed", "8"], rows=25, data=False, env=self.env()) as r:
+            whole_run(self, r)
+            self.assertEqual(len(lines_of(os.path.join(r.cwd, "VRTLCHAR.TXT"))), 67)
 
 
 class Output(unittest.TestCase):
