@@ -33,7 +33,7 @@ else
   need_file libncurses-dev /usr/include/ncursesw/curses.h
 fi
 need_file libgtest-dev /usr/include/gtest/gtest.h
-need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
+need_file libtoml11-dev /usr/include/toml.hpp /usr/include/toml11/toml.hpp
 if [ "$want" = test ]; then
   need_cmd tmux tmux
 fi

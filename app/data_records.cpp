@@ -38,7 +38,38 @@ std::int16_t GetInt16(const std::uint8_t* in) {
 
 }  // namespace
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+namespace {
+bool IsControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
+}
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (IsControl(c)) {
+      static const char kHex[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(c);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void CheckText(std::string_view field, std::string_view text, Faults& faults) {
+  for (char c : text)
+    if (IsControl(c)) {
+      faults.push_back({std::string(field), "",
+                        "holds a control character (byte " +
+                            std::to_string(static_cast<unsigned char>(c)) + ")"});
+      return;
+    }
+}
 
 SkillBytes EncodeSkill(const SkillFileRec& rec) {
   SkillBytes b{};

@@ -28,7 +28,7 @@ struct FieldFault {
   std::string field;
   std::string value;
   std::string why;
-  std::string text() const { return field + " " + value + " " + why; }
+  std::string text() const { return field + " " + (value.empty() ? "" : value + " ") + why; }
 };
 using Faults = std::vector<FieldFault>;
 
@@ -57,7 +57,13 @@ Faults CheckCareer(const ACareer& rec, int skillCount);
 // The skill indexes 1..128 of specialty group k (1..8), in index order.
 std::vector<int> GroupMembers(const ACareer& rec, int k);
 
-// Short readable rendering of a string value for messages: in quotes.
+// Short readable rendering of a string value for messages: in quotes, with
+// a control character as \xHH so a message stays one line.
 std::string Quoted(std::string_view text);
+
+// A text field holding a control character (a byte below 32, or 127), which
+// would move the cursor or break a line on screen and in the saved page:
+// one fault "<field> holds a control character (byte N)" for the first.
+void CheckText(std::string_view field, std::string_view text, Faults& faults);
 
 }  // namespace vg
