@@ -34,8 +34,10 @@ else
 fi
 need_file libgtest-dev /usr/include/gtest/gtest.h
 need_file libtoml11-dev /usr/include/toml.hpp /usr/include/toml11/toml.hpp
+need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
 if [ "$want" = test ]; then
   need_cmd tmux tmux
+  python3 -c 'import jsonschema' >/dev/null 2>&1 || missing+=(python3-jsonschema)
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

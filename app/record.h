@@ -15,7 +15,6 @@ using vt::PString;
 using vt::String8;
 using vt::String26;
 using vt::String80;
-using vt::String255;
 
 inline constexpr std::string_view MALE = "Male  ";
 inline constexpr std::string_view FEMALE = "Female";

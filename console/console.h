@@ -94,9 +94,6 @@ class Console {
  public:
   explicit Console(Backend* backend = nullptr);
 
-  void setBackend(Backend* backend) { backend_ = backend; }
-  Backend* backend() const { return backend_; }
-
   // --- modes and geometry ------------------------------------------------
   // 25 or 50 rows; clears the screen and resets the window to the full screen.
   void setMode(int rows);

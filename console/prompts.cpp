@@ -1,7 +1,5 @@
 #include "console/prompts.h"
 
-#include <cstdio>
-
 #include "console/menu.h"
 #include "console/number_reader.h"
 
@@ -114,14 +112,6 @@ std::string CEW(std::string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] == ' ') --n;
   return std::string(text.substr(0, n));
-}
-
-bool Open(std::string_view fileName) {
-  std::string name(fileName);
-  std::FILE* f = std::fopen(name.c_str(), "r");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
 }
 
 }  // namespace vt

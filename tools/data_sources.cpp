@@ -637,7 +637,7 @@ std::string LangFileBytes(const std::vector<std::string>& languages) {
   return Records(names, vg::MAXLANGS, vg::EncodeLang);
 }
 
-std::vector<std::pair<std::string, std::string>> BuiltFiles(const Sources& src) {
+NamedFiles BuiltFiles(const Sources& src) {
   return {
       {"SKILLS.DAT", SkillFileBytes(EditionSkills(src, false))},
       {"SKILLSX.DAT", SkillFileBytes(EditionSkills(src, true))},
@@ -649,12 +649,13 @@ std::vector<std::pair<std::string, std::string>> BuiltFiles(const Sources& src) 
   };
 }
 
-void BuildFiles(const Sources& src, const std::string& folder) {
+void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more) {
   namespace fs = std::filesystem;
   // Every file is made before anything is written, and written in a folder
-  // of its own inside the output folder; only when all seven are there are
-  // they moved in, each by a rename, so a build that fails changes nothing.
-  const std::vector<std::pair<std::string, std::string>> files = BuiltFiles(src);
+  // of its own inside the output folder; only when all are there are they
+  // moved in, each by a rename, so a build that fails changes nothing.
+  NamedFiles files = BuiltFiles(src);
+  files.insert(files.end(), more.begin(), more.end());
   const fs::path dir(folder);
   std::error_code ec;
   const bool existed = fs::is_directory(dir, ec);
@@ -672,5 +673,58 @@ void BuildFiles(const Sources& src, const std::string& folder) {
     throw;
   }
 }
+
+}  // namespace vd
+
+// --- the name lists -----------------------------------------------------------
+
+#include "app/name_lists.h"
+#include "tools/name_sources.h"
+
+namespace vd {
+
+std::vector<SourceNames> ParseNameSources(const std::string& text, const std::string& file) {
+  Reader r(file, text);
+  r.onlyKeys(r.root(), {"names"});
+  std::vector<SourceNames> out;
+  std::set<std::string> seen;
+  for (const Toml* t : r.entries("names")) {
+    r.onlyKeys(*t, {"language", "male", "female", "family"});
+    SourceNames n;
+    n.line = static_cast<int>(t->location().line());
+    n.language = r.text(*t, "language", 26);
+    if (!seen.insert(n.language).second) r.fail(*t, "a second list for \"" + n.language + "\"");
+    auto names = [&](const char* key, std::size_t width) {
+      std::vector<std::string> v = r.texts(*t, key, width);
+      for (const std::string& s : v)
+        if (!vg::NameFits(s, width))
+          r.fail(*t, "\"" + s + "\" in \"" + key + "\" has a character the name field does "
+                     "not take (letters, inner blanks, - ' and . only)");
+      return v;
+    };
+    n.male = names("male", vg::MAXGIVENNAME);
+    n.female = names("female", vg::MAXGIVENNAME);
+    n.family = names("family", vg::MAXFAMILYNAME);
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+std::vector<SourceNames> LoadNameSources(const std::string& folder) {
+  const std::string path = folder + "/names.toml";
+  if (!std::filesystem::exists(path)) return {};
+  return ParseNameSources(ReadText(path), path);
+}
+
+std::string NamesText(const std::vector<SourceNames>& names) {
+  std::vector<std::string> lines = {vg::FormatNameLine('K', "Language", "Name")};
+  for (const SourceNames& n : names) {
+    for (const std::string& s : n.male) lines.push_back(vg::FormatNameLine('M', n.language, s));
+    for (const std::string& s : n.female) lines.push_back(vg::FormatNameLine('F', n.language, s));
+    for (const std::string& s : n.family) lines.push_back(vg::FormatNameLine('S', n.language, s));
+  }
+  return Join(lines);
+}
+
 
 }  // namespace vd

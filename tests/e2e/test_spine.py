@@ -34,11 +34,6 @@ def wait_bar(run, row):
     run.wait_until(lambda: bar_rows(run) == [row], "the bar on row %d" % row)
 
 
-def to_edition_menu(run, build="fast"):
-    rows = run.wait_for("Press enter/return key to continue.")
-    return rows
-
-
 def to_edition_menu(run):
     """Pass the two title pages and wait for the edition menu."""
     run.wait_for("Press enter/return key to continue.")

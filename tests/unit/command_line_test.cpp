@@ -93,7 +93,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CommandLine, ReadingTwiceStartsAfresh) {
   EXPECT_EQ(Read({"--seed", "abc"}).action, Action::UsageError);

@@ -42,9 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
-    [](const auto& info) {
+    [](const auto& param) {
       std::string name;
-      for (char c : std::string(info.param.what))
+      for (char c : std::string(param.param.what))
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
