@@ -66,23 +66,4 @@ std::string Cp437Of(std::string_view utf8, std::string& problem) {
   return out;
 }
 
-std::string Utf8Of(std::string_view cp437) {
-  std::string out;
-  for (char c : cp437) {
-    const auto b = static_cast<std::uint8_t>(c);
-    const char32_t u = b < 0x80 ? b : vt::Cp437ToUnicode(b);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  return out;
-}
-
 }  // namespace vd

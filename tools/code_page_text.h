@@ -1,5 +1,5 @@
-// Texts between UTF-8, in which the sources are written, and code page 437,
-// in which the data files and the screen hold them.
+// Texts from UTF-8, in which the sources are written, to code page 437, in
+// which the data files and the screen hold them.
 #pragma once
 
 #include <string>
@@ -11,8 +11,5 @@ namespace vd {
 // character (below U+0020, or U+007F) or the bytes are not UTF-8, `problem`
 // says which and what is returned is incomplete; else `problem` is empty.
 std::string Cp437Of(std::string_view utf8, std::string& problem);
-
-// Code page 437 text as UTF-8, for messages and listings.
-std::string Utf8Of(std::string_view cp437);
 
 }  // namespace vd

@@ -43,9 +43,7 @@ void ReportControls(const std::string& where,
   for (const vg::FieldFault& f : faults) out.push_back(where + ": " + f.text());
 }
 
-// A file's bytes when it exists and holds at least `need` bytes.
-std::optional<std::string> Load(const std::string& folder, const std::string& file,
-                                std::size_t need, std::size_t recSize, Lines& out) {
+std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
   std::ifstream in(folder + "/" + file, std::ios::binary);
   if (!in) {
     out.push_back(file + ": missing");
@@ -53,9 +51,15 @@ std::optional<std::string> Load(const std::string& folder, const std::string& fi
   }
   std::ostringstream s;
   s << in.rdbuf();
-  std::string bytes = s.str();
-  if (bytes.size() < need) {
-    out.push_back(file + ": " + std::to_string(bytes.size()) + " bytes, shorter than the " +
+  return s.str();
+}
+
+// A file's bytes when it exists and holds at least `need` bytes.
+std::optional<std::string> Load(const std::string& folder, const std::string& file,
+                                std::size_t need, std::size_t recSize, Lines& out) {
+  std::optional<std::string> bytes = LoadText(folder, file, out);
+  if (bytes && bytes->size() < need) {
+    out.push_back(file + ": " + std::to_string(bytes->size()) + " bytes, shorter than the " +
                   std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
                   " bytes that are read (" + std::to_string(need) + " bytes)");
     return std::nullopt;
@@ -363,17 +367,6 @@ void Contains(const std::string& big, const Names& larger, const std::string& sm
     out.push_back(big + ": " + std::to_string(larger.count) + " " + what + "s, fewer than the " +
                   std::to_string(smaller.count) + " of " + small + " plus " +
                   std::to_string(moreAtLeast));
-}
-
-std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
-  std::ifstream in(folder + "/" + file, std::ios::binary);
-  if (!in) {
-    out.push_back(file + ": missing");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The names of a "*"-separated list the way the generator takes them apart.

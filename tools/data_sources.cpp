@@ -12,6 +12,7 @@
 
 #include <toml.hpp>
 
+#include "app/character_json.h"
 #include "tools/code_page_text.h"
 
 namespace vd {
@@ -124,7 +125,7 @@ class Reader {
 
   // The texts quoted in `what` are code page 437, as the records hold them.
   [[noreturn]] void fail(const Toml& at, const std::string& what) const {
-    throw SourceError(file_ + ":" + std::to_string(at.location().line()) + ": " + Utf8Of(what));
+    throw SourceError(file_ + ":" + std::to_string(at.location().line()) + ": " + vg::Utf8FromCp437(what));
   }
 
   // The entries of `[[key]]`, none when absent.
