@@ -4,11 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "app/colony_list.h"
 #include "app/data_records.h"
@@ -16,17 +14,13 @@
 #include "app/work_tables.h"
 #include "console/number_reader.h"
 #include "console/run_error.h"
+#include "console/text_files.h"
 
 namespace vd {
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string Where(const std::string& file, int record, std::string_view name) {
   std::string w = file + " record " + std::to_string(record);
@@ -43,15 +37,11 @@ void ReportControls(const std::string& where,
   for (const vg::FieldFault& f : faults) out.push_back(where + ": " + f.text());
 }
 
+// A file's bytes when it exists.
 std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
-  std::ifstream in(folder + "/" + file, std::ios::binary);
-  if (!in) {
-    out.push_back(file + ": missing");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::optional<std::string> bytes = vt::ReadWholeFile(folder + "/" + file);
+  if (!bytes) out.push_back(file + ": missing");
+  return bytes;
 }
 
 // A file's bytes when it exists and holds at least `need` bytes.
@@ -452,7 +442,7 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   std::map<std::pair<char, int>, Tally> tally;
   for (const vg::AColony& c : colonies) {
     std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
-                        vg::Quoted(Trim(c.worldName)) + ")";
+                        vg::Quoted(vt::CEW(c.worldName)) + ")";
     ReportControls(where,
                    {{"nationality", c.nationality.view()},
                     {"system name", c.systemName.view()},
@@ -480,16 +470,16 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     else if (c.founded > vg::SETTINGYEAR)
       out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
                     std::to_string(vg::SETTINGYEAR));
-    if (Trim(c.worldName).empty()) out.push_back(where + ": empty world name");
-    if (Trim(c.systemName).empty()) out.push_back(where + ": empty star system");
-    std::string nat = Trim(c.nationality);
+    if (vt::CEW(c.worldName).empty()) out.push_back(where + ": empty world name");
+    if (vt::CEW(c.systemName).empty()) out.push_back(where + ": empty star system");
+    std::string nat = vt::CEW(c.nationality);
     if (nat.empty() || nat[0] != '*') {
       if (nations) {
         auto it = nations->hasColony.find(nat);
         if (it == nations->hasColony.end())
           out.push_back(where + ": nationality " + vg::Quoted(nat) +
                         " neither begins with \"*\" nor is an Earth nation");
-        else if (!it->second && Trim(c.systemName) != "Sol")
+        else if (!it->second && vt::CEW(c.systemName) != "Sol")
           out.push_back(where + ": nation " + vg::Quoted(nat) +
                         " is not marked as having colonies beyond Sol");
       }
