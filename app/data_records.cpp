@@ -23,7 +23,11 @@ PString<N> GetString(const std::uint8_t* in, const char* field, Faults* faults) 
                          "is above its capacity " + std::to_string(N)});
     len = N;
   }
-  return PString<N>(std::string_view(reinterpret_cast<const char*>(in + 1), len));
+  std::string_view text(reinterpret_cast<const char*>(in + 1), len);
+  if (faults) {
+    if (std::optional<FieldFault> f = ControlByteFault(field, text)) faults->push_back(*f);
+  }
+  return PString<N>(text);
 }
 
 void PutInt16(std::uint8_t* out, std::int16_t v) {
@@ -38,37 +42,30 @@ std::int16_t GetInt16(const std::uint8_t* in) {
 
 }  // namespace
 
-namespace {
-bool IsControl(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b < 32 || b == 127;
+std::optional<FieldFault> ControlByteFault(std::string_view field, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 32 || byte == 127)
+      return FieldFault{std::string(field) + " character", std::to_string(i + 1),
+                        "is the control byte " + std::to_string(byte)};
+  }
+  return std::nullopt;
 }
-}  // namespace
 
 std::string Quoted(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "\"";
   for (char c : text) {
-    if (IsControl(c)) {
-      static const char kHex[] = "0123456789ABCDEF";
-      const auto b = static_cast<unsigned char>(c);
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
       out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     } else {
       out += c;
     }
   }
   return out + "\"";
-}
-
-void CheckText(std::string_view field, std::string_view text, Faults& faults) {
-  for (char c : text)
-    if (IsControl(c)) {
-      faults.push_back({std::string(field), "",
-                        "holds a control character (byte " +
-                            std::to_string(static_cast<unsigned char>(c)) + ")"});
-      return;
-    }
 }
 
 SkillBytes EncodeSkill(const SkillFileRec& rec) {
@@ -147,6 +144,11 @@ std::vector<int> GroupMembers(const ACareer& rec, int k) {
 
 Faults CheckCareer(const ACareer& rec, int skillCount) {
   Faults f;
+  if (rec.coolBonus < COOLBONUSLOWEST || rec.coolBonus > COOLBONUSHIGHEST)
+    f.push_back({"coolBonus", std::to_string(rec.coolBonus),
+                 "is outside " + std::to_string(COOLBONUSLOWEST) + ".." +
+                     std::to_string(COOLBONUSHIGHEST) +
+                     " (the coolness the sheet can show after five terms)"});
   for (int j = 1; j <= skillCount && j <= MAXSKILLS; ++j) {
     int t = rec.skillType[j];
     if (t < 1 || t > 3)

@@ -28,15 +28,6 @@ std::string Where(const std::string& file, int record, std::string_view name) {
   return w;
 }
 
-// One line for each text field among `fields` that holds a control character.
-void ReportControls(const std::string& where,
-                    std::initializer_list<std::pair<const char*, std::string_view>> fields,
-                    Lines& out) {
-  vg::Faults faults;
-  for (const auto& [field, text] : fields) vg::CheckText(field, text, faults);
-  for (const vg::FieldFault& f : faults) out.push_back(where + ": " + f.text());
-}
-
 // A file's bytes when it exists.
 std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
   std::optional<std::string> bytes = vt::ReadWholeFile(folder + "/" + file);
@@ -141,7 +132,6 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
     const vg::SkillFileRec& r = sf.recs[i - 1];
     for (const vg::FieldFault& f : vg::CheckSkill(r))
       out.push_back(Where(file, i, r.name) + ": " + f.text());
-    ReportControls(Where(file, i, r.name), {{"name", r.name.view()}}, out);
     core += r.coreFlag != 0;
     frontier += r.frontierFlag != 0;
   }
@@ -225,13 +215,6 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
                        const std::optional<vg::CareerWork>& langs, CareerTally& tally, Lines& out) {
   tally.branches.insert(c.branch.str());
   tally.cools.insert(c.coolBonus);
-  ReportControls(where,
-                 {{"name", c.name.view()},
-                  {"branch", c.branch.view()},
-                  {"langInfo", c.langInfo.view()},
-                  {"specPoints", c.specPoints.view()},
-                  {"specKinds", c.specKinds.view()}},
-                 out);
   if (c.branch.empty()) out.push_back(where + ": empty branch");
   if (skills) {
     const int skillCount = skills->names.last;
@@ -398,11 +381,6 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
     std::string where = file + " line " + std::to_string(n.number + 1) +
                         (n.country.empty() ? "" : " (" + vg::Quoted(n.country) + ")");
     if (n.country.empty()) out.push_back(where + ": empty country name");
-    ReportControls(where,
-                   {{"region", n.region.view()},
-                    {"country", n.country.view()},
-                    {"languages", n.languages.view()}},
-                   out);
     if (vg::RegionName(n.region) == "Unknown")
       out.push_back(where + ": region code " + vg::Quoted(n.region) + " is not in the region table");
     else
@@ -443,13 +421,6 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   for (const vg::AColony& c : colonies) {
     std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
                         vg::Quoted(vt::CEW(c.worldName)) + ")";
-    ReportControls(where,
-                   {{"nationality", c.nationality.view()},
-                    {"system name", c.systemName.view()},
-                    {"world name", c.worldName.view()},
-                    {"location", c.location.view()},
-                    {"colony size", c.colonySize.view()}},
-                   out);
     std::string loc = c.location.str();
     if (loc != "C" && loc != "F")
       out.push_back(where + ": location " + vg::Quoted(loc) + " is neither C nor F");
@@ -521,7 +492,6 @@ std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Lines& o
   langs->langCount = static_cast<std::int16_t>(names.last);
   for (int i = 1; i <= names.last; ++i) {
     const std::string& name = names.names[i - 1];
-    ReportControls(Where(file, i, name), {{"name", name}}, out);
     if (name.find('*') != std::string::npos)
       out.push_back(Where(file, i, name) + ": a language name with \"*\", the list separator");
   }

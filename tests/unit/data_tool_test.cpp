@@ -566,20 +566,20 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind P) holds only skills that are "
        "Primary already"},
       {"a control character in a skill name", nullptr, "SKILLS.DAT", Rename(2, "Ri\nfle"),
-       "SKILLS.DAT record 2 (\"Ri\\x0Afle\"): name holds a control character (byte 10)"},
+       "SKILLS.DAT record 2 (\"Ri\\x0Afle\"): name character 3 is the control byte 10"},
       {"a control character in a branch", [](vd::Sources& s) { s.careers[0].branch = "Wa\btch"; },
-       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): branch holds a control character (byte 8)"},
+       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): branch character 3 is the control byte 8"},
       {"a control character in langInfo", [](vd::Sources& s) { s.careers[0].languages[0] = "Com\x1bmon"; },
-       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): langInfo holds a control character (byte 27)"},
+       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): langInfo character 10 is the control byte 27"},
       {"a control character in a language", [](vd::Sources& s) { s.languages[1] = "Com\x7fmon"; },
        nullptr, nullptr,
-       "LANGS.DAT record 2 (\"Com\\x7Fmon\"): name holds a control character (byte 127)"},
+       "LANGS.DAT record 2 (\"Com\\x7Fmon\"): name character 4 is the control byte 127"},
       {"a control character in a country", [](vd::Sources& s) { s.nations[0].name = "Free\tland"; },
        nullptr, nullptr,
-       "EARTHNAT.DAT line 2 (\"Free\\x09land\"): country holds a control character (byte 9)"},
+       "EARTHNAT.DAT line 2: country character 5 is the control byte 9"},
       {"a control character in a world", [](vd::Sources& s) { s.colonies[0].world = "First\x01home"; },
        nullptr, nullptr,
-       "CLNYLIST.DAT line 2 (\"First\\x01home\"): world name holds a control character (byte 1)"},
+       "CLNYLIST.DAT line 2: worldName character 6 is the control byte 1"},
   };
   for (const Spoil& c : cases) ExpectReported(Tiny(), c);
 }
@@ -721,6 +721,19 @@ TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
                                "CAREERS.DAT: no career named \"Sea Military\"",
                                "SKILLS.DAT: 1 background skills for Core worlds (coreFlag), fewer than 8"})
     EXPECT_TRUE(AnyLineHas(faults, expected)) << expected << "\ngot\n" << Joined(faults);
+}
+
+TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
+  vgtest::TempDir tmp;
+  vd::BuildFiles(Shipped(), tmp.dir().string());
+  std::string bytes = Slurp(tmp.dir() / "SKILLS.DAT");
+  bytes[9 * vg::SKILLRECSIZE + vg::SKILL_NAME] = 0;  // record 10's name
+  Spit(tmp.dir() / "SKILLS.DAT", bytes);
+  const std::vector<std::string> faults = vd::CheckFolder(tmp.dir().string());
+  ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+  EXPECT_EQ(faults[0].rfind("SKILLS.DAT record 10: empty, but named records follow it from record 11 (", 0),
+            0u)
+      << faults[0];
 }
 
 TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
