@@ -2,6 +2,9 @@
 # Makes sure the system packages a command needs are there.
 #   .ci/packages.sh build     what configuring and building needs
 #   .ci/packages.sh test      the same, and tmux for the end-to-end tests
+#   .ci/packages.sh web       the build, and Emscripten for the web site
+#   .ci/packages.sh test-web  the test set, the web site's, and Chromium with
+#                             python3-websocket for the web site's tests
 # As root, missing packages are installed with apt-get; otherwise the script
 # prints one line on stdout saying what to install, and exits with status 1.
 # On success it prints nothing on stdout.
@@ -34,8 +37,15 @@ else
 fi
 need_file libgtest-dev /usr/include/gtest/gtest.h
 need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
-if [ "$want" = test ]; then
+if [ "$want" = test ] || [ "$want" = test-web ]; then
   need_cmd tmux tmux
+fi
+if [ "$want" = web ] || [ "$want" = test-web ]; then
+  need_cmd emcc emscripten
+fi
+if [ "$want" = test-web ]; then
+  need_cmd chromium chromium
+  need_file python3-websocket /usr/lib/python3/dist-packages/websocket/__init__.py
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -3,9 +3,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vg {
+
+// The seed written as a whole number (decimal digits only, at most 20 and
+// no more than 2^64 - 1), or nothing.
+std::optional<std::uint64_t> ParseSeed(const std::string& text);
 
 class RandomSource {
  public:

@@ -1,5 +1,4 @@
 // vortelgen: one run makes one character on the terminal.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,17 +75,6 @@ int Usage(const std::string& prog, const std::string& problem) {
   return 2;
 }
 
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return std::nullopt;
-  return static_cast<std::uint64_t>(v);
-}
-
 void OnTerminate() {
   vt::TerminalBackend::RestoreOpenTerminal();
   std::fputs("vortelgen: internal error: the run was aborted\n", stderr);
@@ -121,7 +109,7 @@ int main(int argc, char** argv) {
       isSeed = true;
     }
     if (!isSeed) return Usage(prog, "unrecognised argument '" + arg + "'");
-    seed = ParseSeed(value);
+    seed = vg::ParseSeed(value);
     if (!seed) return Usage(prog, "'" + value + "' is not a whole number for --seed");
   }
 

@@ -10,19 +10,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace vt {
 
 // --- pure helpers (no terminal needed) ---------------------------------------
-
-// The Unicode character that shows code page 437 character `ch` (0 shows as
-// a blank).
-char32_t Cp437ToUnicode(std::uint8_t ch);
-// A plain ASCII stand-in for `ch`, for terminals without UTF-8: + - | for the
-// box characters, # for the blocks, the base letter for accented letters.
-char Cp437ToAscii(std::uint8_t ch);
-// The code page 437 byte for a typed Unicode character, or -1 when it has none.
-int UnicodeToCp437(char32_t u);
 
 // What a terminal can show, for the colour mapping.
 struct ColourCaps {
