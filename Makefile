@@ -1,6 +1,7 @@
 # make run        build the generator and start it in play/ on the shipped data
 # make test       build everything and run every test (under CI=true also the
-#                 AddressSanitizer + UndefinedBehaviorSanitizer build)
+#                 AddressSanitizer + UndefinedBehaviorSanitizer build and the
+#                 web site's tests)
 # make test-asan  only the sanitizer build and its tests
 # make web        build the generator as a static web site in build-web/site/
 #                 (Emscripten); make serve serves it on http://127.0.0.1:8000/
@@ -22,10 +23,12 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # else; a missing one stops make with one line naming what to install.
 .DEFAULT_GOAL := build
 GOALS := $(or $(MAKECMDGOALS),build)
-ifneq ($(filter test test-asan,$(GOALS)),)
-  PACKAGE_PROBLEM := $(shell .ci/packages.sh test)
-else ifneq ($(filter test-web,$(GOALS)),)
+ifneq ($(filter test-web,$(GOALS)),)
   PACKAGE_PROBLEM := $(shell .ci/packages.sh test-web)
+else ifeq ($(CI)$(filter test,$(GOALS)),truetest)
+  PACKAGE_PROBLEM := $(shell .ci/packages.sh test-web)
+else ifneq ($(filter test test-asan,$(GOALS)),)
+  PACKAGE_PROBLEM := $(shell .ci/packages.sh test)
 else ifneq ($(filter web serve,$(GOALS)),)
   PACKAGE_PROBLEM := $(shell .ci/packages.sh web)
 else ifneq ($(filter run build,$(GOALS)),)
@@ -57,7 +60,8 @@ test:
 	@if cmake --build $(BUILD) --target help | grep -q '^game_data:'; then \
 	  cmake --build $(BUILD) --target game_data; fi
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan; fi
+	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan && \
+	  $(MAKE) --no-print-directory test-web; fi
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVORTEL_WERROR=ON -DVORTEL_SANITIZE=ON

@@ -6,10 +6,10 @@
   const COLUMNS = 80;
   const MAX_ROWS = 50;
   // The keys the program reads besides typed characters (KeyboardEvent.key).
+  // Tab is left to the browser, to move between the page's controls.
   const NAMED_KEYS = new Set([
     'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
-    'PageUp', 'PageDown', 'Insert', 'Delete', 'Enter', 'Backspace', 'Tab',
-    'Escape', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
+    'PageUp', 'PageDown', 'Insert', 'Delete', 'Enter', 'Backspace', 'Escape', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
 
   const screen = document.getElementById('screen');
   const rowsEl = [];
@@ -47,9 +47,11 @@
     const cellWidth = box.width / 10 / size;   // in em
     const cellHeight = box.height / size;
     const header = document.getElementById('bar').getBoundingClientRect().height;
-    const w = (window.innerWidth - 16) / (COLUMNS * cellWidth);
-    const h = (window.innerHeight - header - 16) / (rows * cellHeight);
-    screen.style.fontSize = Math.max(4, Math.floor(Math.min(w, h) * 10) / 10) + 'px';
+    // A whole number of pixels a cell, so that line drawing joins up.
+    const availWidth = (window.innerWidth - 16) / COLUMNS;
+    const availHeight = (window.innerHeight - header - 16) / rows;
+    const cellPx = Math.max(3, Math.floor(Math.min(availWidth, availHeight * cellWidth / cellHeight)));
+    screen.style.fontSize = (cellPx / cellWidth) + 'px';
   }
   window.addEventListener('resize', fit);
 

@@ -151,6 +151,39 @@ class Screens(unittest.TestCase):
         page.page.wait_until("VortelPage.status === 0", "the run to end")
         self.assertIn("ended", page.value("document.getElementById('state').textContent"))
 
+    def test_keys_of_a_typed_field(self):
+        page = self.session.open(seed=4)
+        page.answer_until("Player's Name")
+        row = next(i for i, t in enumerate(page.rows()) if "Player's Name" in t)
+
+        def field():
+            text = page.rows()[row]
+            return text[text.index("[") + 1:] if "[" in text else ""
+        page.type("Ann")
+        page.settled()
+        self.assertTrue(field().startswith("Ann"), field())
+        # Extended keys type nothing; the next letter lands right after "Ann".
+        page.press("ArrowUp", "ArrowLeft", "Home", "End", "PageUp", "PageDown", "F1",
+                   "F10", "Delete", "Insert")
+        page.type("x")
+        page.settled()
+        self.assertTrue(field().startswith("Annx"), field())
+        page.press("Backspace")
+        page.settled()
+        self.assertTrue(field().startswith("Ann") and not field().startswith("Annx"), field())
+        page.press("Escape")
+        page.settled()
+        self.assertEqual(field().strip(" ]_"), "")
+        # A letter of the code page beyond ASCII reaches the program, which
+        # takes no such letter in a field: the bell rings, nothing is typed.
+        bells = page.value("VortelPage.bells")
+        page.type("B\u00e9")
+        page.settled()
+        self.assertTrue(field().startswith("B_"), field())
+        self.assertEqual(page.value("VortelPage.bells"), bells + 1)
+        self.assertIn("flash", page.value("document.getElementById('screen').className"))
+        self.assertEqual(page.value("VortelPage.status"), None)
+
     def test_seed_shown_and_refused(self):
         page = self.session.open()
         page.wait_for("Press enter/return key to continue.")

@@ -44,9 +44,10 @@ class GenPage:
 
     # -- reading the page --
     def rows(self):
+        """The text of the screen's rows that are shown."""
         return self.page.eval(
             "Array.from(document.querySelectorAll('#screen .row'))"
-            ".filter(r => !r.hidden).map(r => r.textContent)")
+            ".filter(r => r.getClientRects().length > 0).map(r => r.textContent)")
 
     def text(self):
         return "\n".join(self.rows())
@@ -78,7 +79,7 @@ class GenPage:
     def wait_for(self, text, timeout=None):
         self.page.wait_until(
             "Array.from(document.querySelectorAll('#screen .row'))"
-            ".some(r => !r.hidden && r.textContent.includes(%r))" % text,
+            ".some(r => r.getClientRects().length > 0 && r.textContent.includes(%r))" % text,
             repr(text), timeout)
         return self.settled()
 
