@@ -22,8 +22,6 @@ void SetCharAt(PString<N>& field, int k, char c) {
   }
 }
 
-constexpr std::size_t kMaxChoices = 22;
-
 struct Kind {
   const char* text;
   int category;  // 0: the skill keeps its own
@@ -68,8 +66,8 @@ void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar)
     for (int i = 1; i <= MAXSKILLS; ++i)
       if (c.specMask[i] & bit) group.push_back(i);
     if (group.empty()) continue;
-    // Rows 4..25 hold the choices; the data check keeps groups smaller.
-    if (group.size() > kMaxChoices) group.resize(kMaxChoices);
+    // The rows below row 4 hold the choices; loading refuses larger groups.
+    if (group.size() > static_cast<std::size_t>(MAXSPECGROUP)) group.resize(MAXSPECGROUP);
     const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
     vt::Header(con);
     con.textColor(15);

@@ -2,6 +2,7 @@
 
 #include "app/careers.h"
 #include "console/menu.h"
+#include "console/scrolling_list.h"
 
 namespace vg {
 namespace {
@@ -30,44 +31,23 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
   con.window(1, 2, vt::kColumns, 25);
   const int count = work.careerCount;
   const int rows = std::min(kTableRows, count);
-  const int maxTop = count - rows;
-  int cursor = 1, prev = 1, top = 0;
-  for (int i = 1; i <= rows; ++i) WriteCareer(con, work.careers[i], i);
+  vt::ScrollingList list(rows, count);
+  auto write = [&](int row, int entry) { WriteCareer(con, work.careers[entry], row); };
+  auto paint = [&](int row, int, bool bar) {
+    vt::MakeBar(con, kBarLeft, row + 1, kBarRight, bar ? vt::BARATTR : vt::NORMALATTR);
+  };
+  for (int i = 1; i <= rows; ++i) write(i, i);
   for (;;) {
-    if (prev != cursor) vt::MakeBar(con, kBarLeft, prev + 1, kBarRight, vt::NORMALATTR);
-    vt::MakeBar(con, kBarLeft, cursor + 1, kBarRight, vt::BARATTR);
-    con.waitForKey();
-    bool extended = false;
-    const std::uint8_t k = vt::GetKey(con, extended);
-    if (extended && k == vt::scan::Up) {
-      prev = cursor;
-      if (--cursor == 0) {
-        cursor = 1;
-        if (top > 0) {
-          con.gotoXY(1, 1);
-          con.insLine();
-          --top;
-          ++prev;
-          WriteCareer(con, work.careers[top + 1], 1);
-        }
-      }
-    } else if (extended && k == vt::scan::Down) {
-      prev = cursor;
-      if (++cursor > rows) {
-        cursor = rows;
-        if (top < maxTop) {
-          con.gotoXY(1, 1);
-          con.delLine();
-          ++top;
-          --prev;
-          WriteCareer(con, work.careers[rows + top], rows);
-        }
-      }
-    } else if (!extended && k == vt::key::Enter) {
+    list.paintBar(paint);
+    const vt::Key k = con.getKey();
+    if (k == vt::keys::Up)
+      list.up(con, write);
+    else if (k == vt::keys::Down)
+      list.down(con, write);
+    else if (k == vt::keys::Enter)
       break;
-    }
   }
-  branCar = static_cast<std::uint8_t>(cursor + top);
+  branCar = static_cast<std::uint8_t>(list.entry());
   careerName = work.careers[branCar].name;
   con.fullWindow();
   con.textBackground(0);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/careers.h"
+#include "app/game_data.h"
 #include "app/spending_screen.h"
 #include "app/steps.h"
 #include "console/menu.h"
@@ -125,16 +126,17 @@ double StrikeDamage(const CareerWork& work, std::int16_t strength) {
 }
 
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,
-                MainStats& traits, std::string_view skillFileName,
+                MainStats& traits, GameDataSource& data, std::string_view skillFileName,
                 std::string_view careerFileName) {
   con.textColor(15);
   con.textBackground(0);
   con.setMode(25);
   auto work = std::make_unique<CareerWork>();
   SplitScreen(con);
-  ReadDataFiles(*work, skillFileName, careerFileName);
+  const Edition& edition = data.edition(skillFileName, careerFileName);
+  ReadDataFiles(*work, edition, data.languages());
   RunCareers(con, dice, *work, traits);
-  GetNationalityAndNames(con, traits);
+  GetNationalityAndNames(con, traits, data);
   BuyLanguages(con, *work, traits);
   CopyResults(*work, skills, langs);
   con.textColor(15);

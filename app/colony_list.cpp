@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/earth_nations.h"
 #include "app/list_browser.h"
+#include "app/list_file.h"
 #include "console/number_reader.h"
 #include "console/prompts.h"
 #include "console/run_error.h"
@@ -12,16 +12,16 @@ namespace vg {
 
 AColony ParseColonyLine(std::string_view line, std::int16_t number) {
   AColony c;
-  c.nationality = ListField(line, 1, 19);
-  c.founded = vt::WholeNumberOrZero(ListField(line, 20, 4));
-  c.systemName = ListField(line, 26, 22);
-  c.worldName = ListField(line, 48, 18);
-  c.location = ListField(line, 66, 1);
-  c.colonySize = ListField(line, 68, 10);
-  vt::RealRead gravity = vt::ReadReal(ListField(line, 78, 4));
+  c.nationality = ListField(line, COLONY_NATIONALITY);
+  c.founded = vt::WholeNumberOrZero(ListField(line, COLONY_FOUNDED));
+  c.systemName = ListField(line, COLONY_SYSTEM);
+  c.worldName = ListField(line, COLONY_WORLD);
+  c.location = ListField(line, COLONY_LOCATION);
+  c.colonySize = ListField(line, COLONY_SIZE);
+  vt::RealRead gravity = vt::ReadReal(ListField(line, COLONY_GRAVITY));
   c.gravityVal = gravity.code == 0 ? gravity.value : 0.0;
   c.gravityClass =
-      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, 85, 1)));
+      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, COLONY_CLASS)));
   c.number = number;
   return c;
 }
@@ -43,11 +43,12 @@ std::vector<AColony> ParseColonies(std::string_view bytes,
   return colonies;
 }
 
-void ReadColonies(ColonyTable& colonies, std::int16_t& count,
-                  std::string_view fileName) {
-  std::vector<AColony> read = ParseColonies(ReadListFile(fileName), fileName);
-  count = 0;
-  for (const AColony& c : read) colonies[static_cast<std::size_t>(++count)] = c;
+ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
+  return ColonyList::Of(ParseColonies(bytes, fileName));
+}
+
+ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
+  return ParseColonyList(ReadListFile(folder, fileName), fileName);
 }
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {
@@ -75,15 +76,14 @@ void ShowColony(vt::Console& con, const AColony& colony) {
   con.write("Press enter/return key to accept colony");
 }
 
-void PickColony(vt::Console& con, MainStats& traits) {
+void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.fullWindow();
   con.textColor(15);
   con.textBackground(0);
   con.clrScr();
 
-  ColonyTable colonies;
-  std::int16_t count = 0;
-  ReadColonies(colonies, count);
+  const ColonyTable& colonies = read.rows;
+  const std::int16_t count = read.count;
 
   std::vector<std::int16_t> list;
   for (std::int16_t i = 1; i <= count; ++i) {

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/list_file.h"
 #include "app/record.h"
 #include "console/console.h"
 
 namespace vg {
 
 inline constexpr std::string_view COLONYFILE = "CLNYLIST.DAT";
-inline constexpr int MAXCOLONIES = 140;
 // Shown when no colony fits the character, before the whole list is offered.
 inline constexpr std::string_view NOCOLONYMESSAGE =
     "No colony on the list fits this character; every colony will be shown.";
@@ -31,6 +31,8 @@ struct AColony {
 
 using ColonyTable = Array1<AColony, MAXCOLONIES>;
 
+using ColonyList = ListTable<AColony, MAXCOLONIES>;
+
 // One data line as a colony, numbered `number`.  Numbers that are not wholly
 // numbers read as 0.
 AColony ParseColonyLine(std::string_view line, std::int16_t number);
@@ -40,9 +42,11 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number);
 std::vector<AColony> ParseColonies(std::string_view bytes,
                                    std::string_view fileName = COLONYFILE);
 
-// Reads the colony list from the current directory into the table.
-void ReadColonies(ColonyTable& colonies, std::int16_t& count,
-                  std::string_view fileName = COLONYFILE);
+// The same as the table the colony step browses.
+ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName = COLONYFILE);
+
+// Reads the colony list from `folder` (empty: the current directory).
+ColonyList ReadColonies(std::string_view folder, std::string_view fileName = COLONYFILE);
 
 // Whether a colony suits a character of this category, gravity class and
 // birth year.
@@ -53,6 +57,6 @@ void ShowColony(vt::Console& con, const AColony& colony);
 
 // The colony browser over the colonies that fit the character; copies the
 // chosen world into the record.
-void PickColony(vt::Console& con, MainStats& traits);
+void PickColony(vt::Console& con, MainStats& traits, const ColonyList& list);
 
 }  // namespace vg

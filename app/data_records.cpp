@@ -36,72 +36,68 @@ std::int16_t GetInt16(const std::uint8_t* in) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(in[0] | (in[1] << 8)));
 }
 
-// Offsets of the career record.
-constexpr std::size_t C_NAME = 0, C_BRANCH = 27, C_COOL = 54, C_LANG = 56, C_SPECPOINTS = 137,
-                      C_SPECKINDS = 146, C_MASK = 155, C_GIVEN = 283, C_TYPE = 411;
-
 }  // namespace
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 SkillBytes EncodeSkill(const SkillFileRec& rec) {
   SkillBytes b{};
-  PutString(b.data(), rec.name);
-  PutInt16(b.data() + 27, rec.maxLevel);
-  b[29] = rec.frontierFlag;
-  b[30] = rec.coreFlag;
+  PutString(b.data() + SKILL_NAME, rec.name);
+  PutInt16(b.data() + SKILL_MAXLEVEL, rec.maxLevel);
+  b[SKILL_FRONTIER] = rec.frontierFlag;
+  b[SKILL_CORE] = rec.coreFlag;
   return b;
 }
 
 SkillFileRec DecodeSkill(const std::uint8_t* bytes, Faults* faults) {
   SkillFileRec rec;
-  rec.name = GetString<26>(bytes, "name", faults);
-  rec.maxLevel = GetInt16(bytes + 27);
-  rec.frontierFlag = bytes[29];
-  rec.coreFlag = bytes[30];
+  rec.name = GetString<26>(bytes + SKILL_NAME, "name", faults);
+  rec.maxLevel = GetInt16(bytes + SKILL_MAXLEVEL);
+  rec.frontierFlag = bytes[SKILL_FRONTIER];
+  rec.coreFlag = bytes[SKILL_CORE];
   return rec;
 }
 
 CareerBytes EncodeCareer(const ACareer& rec) {
   CareerBytes b{};
-  PutString(b.data() + C_NAME, rec.name);
-  PutString(b.data() + C_BRANCH, rec.branch);
-  PutInt16(b.data() + C_COOL, rec.coolBonus);
-  PutString(b.data() + C_LANG, rec.langInfo);
-  PutString(b.data() + C_SPECPOINTS, rec.specPoints);
-  PutString(b.data() + C_SPECKINDS, rec.specKinds);
+  PutString(b.data() + CAREER_NAME, rec.name);
+  PutString(b.data() + CAREER_BRANCH, rec.branch);
+  PutInt16(b.data() + CAREER_COOL, rec.coolBonus);
+  PutString(b.data() + CAREER_LANGINFO, rec.langInfo);
+  PutString(b.data() + CAREER_SPECPOINTS, rec.specPoints);
+  PutString(b.data() + CAREER_SPECKINDS, rec.specKinds);
   for (int i = 1; i <= MAXSKILLS; ++i) {
-    b[C_MASK + i - 1] = rec.specMask[i];
-    b[C_GIVEN + i - 1] = rec.givenPoints[i];
-    b[C_TYPE + i - 1] = rec.skillType[i];
+    b[CAREER_SPECMASK + i - 1] = rec.specMask[i];
+    b[CAREER_GIVEN + i - 1] = rec.givenPoints[i];
+    b[CAREER_SKILLTYPE + i - 1] = rec.skillType[i];
   }
   return b;
 }
 
 ACareer DecodeCareer(const std::uint8_t* bytes, Faults* faults) {
   ACareer rec;
-  rec.name = GetString<26>(bytes + C_NAME, "name", faults);
-  rec.branch = GetString<26>(bytes + C_BRANCH, "branch", faults);
-  rec.coolBonus = GetInt16(bytes + C_COOL);
-  rec.langInfo = GetString<80>(bytes + C_LANG, "langInfo", faults);
-  rec.specPoints = GetString<8>(bytes + C_SPECPOINTS, "specPoints", faults);
-  rec.specKinds = GetString<8>(bytes + C_SPECKINDS, "specKinds", faults);
+  rec.name = GetString<26>(bytes + CAREER_NAME, "name", faults);
+  rec.branch = GetString<26>(bytes + CAREER_BRANCH, "branch", faults);
+  rec.coolBonus = GetInt16(bytes + CAREER_COOL);
+  rec.langInfo = GetString<80>(bytes + CAREER_LANGINFO, "langInfo", faults);
+  rec.specPoints = GetString<8>(bytes + CAREER_SPECPOINTS, "specPoints", faults);
+  rec.specKinds = GetString<8>(bytes + CAREER_SPECKINDS, "specKinds", faults);
   for (int i = 1; i <= MAXSKILLS; ++i) {
-    rec.specMask[i] = bytes[C_MASK + i - 1];
-    rec.givenPoints[i] = bytes[C_GIVEN + i - 1];
-    rec.skillType[i] = bytes[C_TYPE + i - 1];
+    rec.specMask[i] = bytes[CAREER_SPECMASK + i - 1];
+    rec.givenPoints[i] = bytes[CAREER_GIVEN + i - 1];
+    rec.skillType[i] = bytes[CAREER_SKILLTYPE + i - 1];
   }
   return rec;
 }
 
 LangBytes EncodeLang(const String26& name) {
   LangBytes b{};
-  PutString(b.data(), name);
+  PutString(b.data() + LANG_NAME, name);
   return b;
 }
 
 String26 DecodeLang(const std::uint8_t* bytes, Faults* faults) {
-  return GetString<26>(bytes, "name", faults);
+  return GetString<26>(bytes + LANG_NAME, "name", faults);
 }
 
 Faults CheckSkill(const SkillFileRec& rec) {

@@ -13,11 +13,7 @@
 
 namespace vg {
 
-inline constexpr std::size_t SKILLRECSIZE = 31;
-inline constexpr std::size_t CAREERRECSIZE = 539;
-inline constexpr std::size_t LANGRECSIZE = 27;
 inline constexpr const char* LANGFILENAME = "LANGS.DAT";
-inline constexpr int MAXSPECGROUP = 21;  // rows below row 4 of the specialty menu
 
 struct SkillFileRec {
   String26 name;

@@ -1,14 +1,8 @@
 // The working tables of the careers step: look-ups, the price of the next
-// level, spending points on one entry, the parts of a langInfo field, and the
-// reading of the three database files.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// level, spending points on one entry and the parts of a langInfo field.
 #include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "app/data_records.h"
 #include "app/work_tables.h"
 #include "console/number_reader.h"
 #include "console/run_error.h"
@@ -87,118 +81,6 @@ std::int16_t LangInfoPoints(std::string_view langInfo) {
 String80 LangInfoList(std::string_view langInfo) {
   if (langInfo.size() <= 6) return String80();
   return String80(langInfo.substr(6));
-}
-
-namespace {
-
-// Reads `count` records of `size` bytes from the start of the file.
-std::vector<std::uint8_t> ReadRecords(std::string_view folder, std::string_view fileName,
-                                      std::size_t size, std::size_t count) {
-  std::string path = folder.empty() ? std::string(fileName)
-                                    : std::string(folder) + "/" + std::string(fileName);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    int err = errno;
-    throw vt::RunError(err == 0 ? 2 : err,
-                       "cannot open " + std::string(fileName) + ": " + std::strerror(err));
-  }
-  std::vector<std::uint8_t> bytes(size * count);
-  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got < bytes.size())
-    throw vt::RunError(100, "read past end of " + std::string(fileName) + " (record " +
-                                std::to_string(got / size + 1) + " of " +
-                                std::to_string(count) + " is missing or short)");
-  return bytes;
-}
-
-[[noreturn]] void Refuse(std::string_view fileName, int record, std::string_view name,
-                         const FieldFault& fault) {
-  std::string where = std::string(fileName) + " record " + std::to_string(record);
-  if (!name.empty()) where += " (" + Quoted(name) + ")";
-  throw vt::RunError(3, where + ": " + fault.text());
-}
-
-}  // namespace
-
-void ReadDataFilesIn(CareerWork& work, std::string_view folder, std::string_view skillFileName,
-                     std::string_view careerFileName) {
-  // The skills.
-  std::vector<std::uint8_t> bytes = ReadRecords(folder, skillFileName, SKILLRECSIZE, MAXSKILLS);
-  work.skillCount = 0;
-  bool coreBackground = false, frontierBackground = false;
-  for (int i = 1; i <= MAXSKILLS; ++i) {
-    Faults faults;
-    SkillFileRec rec = DecodeSkill(bytes.data() + (i - 1) * SKILLRECSIZE, &faults);
-    if (!faults.empty()) Refuse(skillFileName, i, rec.name, faults.front());
-    if (!rec.name.empty()) work.skillCount += 1;
-    SkillEntry& e = work.workSkills[i];
-    e = SkillEntry{};
-    e.name = rec.name;
-    e.category = 3;
-    e.floorLevel = -1;
-    e.level = -1;
-    e.cost = 2;
-    e.maxLevel = rec.maxLevel;
-    e.frontierFlag = rec.frontierFlag;
-    e.coreFlag = rec.coreFlag;
-  }
-  for (int i = 1; i <= work.skillCount; ++i) {
-    const SkillEntry& e = work.workSkills[i];
-    SkillFileRec rec{e.name, e.maxLevel, e.frontierFlag, e.coreFlag};
-    Faults faults = CheckSkill(rec);
-    if (!faults.empty()) Refuse(skillFileName, i, e.name, faults.front());
-    coreBackground = coreBackground || e.coreFlag != 0;
-    frontierBackground = frontierBackground || e.frontierFlag != 0;
-  }
-  if (!coreBackground || !frontierBackground)
-    throw vt::RunError(3, std::string(skillFileName) + ": no background skill for " +
-                              (coreBackground ? "Frontier worlds (frontierFlag)"
-                                              : "Core worlds (coreFlag)") +
-                              " among the " + std::to_string(work.skillCount) +
-                              " loaded skills");
-
-  // The languages.
-  for (int i = 1; i <= MAXSKILLS; ++i) {
-    SkillEntry& e = work.workLangs[i];
-    e = SkillEntry{};
-    e.category = 1;
-    e.floorLevel = -1;
-    e.level = -1;
-    e.cost = 1;
-    e.maxLevel = 0;
-    e.frontierFlag = 1;
-    e.coreFlag = 1;
-  }
-  bytes = ReadRecords(folder, LANGFILENAME, LANGRECSIZE, MAXLANGS);
-  work.langCount = 0;
-  for (int i = 1; i <= MAXLANGS; ++i) {
-    Faults faults;
-    work.workLangs[i].name = DecodeLang(bytes.data() + (i - 1) * LANGRECSIZE, &faults);
-    if (!faults.empty()) Refuse(LANGFILENAME, i, "", faults.front());
-    if (!work.workLangs[i].name.empty()) work.langCount += 1;
-  }
-
-  // The careers.
-  bytes = ReadRecords(folder, careerFileName, CAREERRECSIZE, MAXCAREERS);
-  work.careerCount = 0;
-  for (int i = 1; i <= MAXCAREERS; ++i) {
-    Faults faults;
-    work.careers[i] = DecodeCareer(bytes.data() + (i - 1) * CAREERRECSIZE, &faults);
-    if (!faults.empty()) Refuse(careerFileName, i, work.careers[i].name, faults.front());
-    if (!work.careers[i].name.empty()) work.careerCount += 1;
-  }
-  if (work.careerCount == 0)
-    throw vt::RunError(3, std::string(careerFileName) + ": no career (every name is empty)");
-  for (int i = 1; i <= work.careerCount; ++i) {
-    Faults faults = CheckCareer(work.careers[i], work.skillCount);
-    if (!faults.empty()) Refuse(careerFileName, i, work.careers[i].name, faults.front());
-  }
-}
-
-void ReadDataFiles(CareerWork& work, std::string_view skillFileName,
-                   std::string_view careerFileName) {
-  ReadDataFilesIn(work, "", skillFileName, careerFileName);
 }
 
 }  // namespace vg

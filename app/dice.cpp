@@ -1,7 +1,5 @@
 #include "app/dice.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -18,17 +16,6 @@ std::uint64_t splitmix(std::uint64_t& x) {
 }
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
-
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  for (char c : text)
-    if (c < '0' || c > '9') return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return std::nullopt;
-  return static_cast<std::uint64_t>(v);
-}
 
 SeededSource::SeededSource(std::optional<std::uint64_t> fixedSeed)
     : fixedSeed_(fixedSeed) {

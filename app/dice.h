@@ -3,14 +3,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace vg {
-
-// The seed written as a whole number (decimal digits only, at most 20 and
-// no more than 2^64 - 1), or nothing.
-std::optional<std::uint64_t> ParseSeed(const std::string& text);
 
 class RandomSource {
  public:
@@ -63,7 +58,6 @@ class Dice {
   std::int16_t DieSix(std::int16_t count);
   std::int16_t DieTen();
   void Seed() { source_->seed(); }
-  RandomSource& source() { return *source_; }
 
  private:
   RandomSource* source_;

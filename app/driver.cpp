@@ -7,7 +7,8 @@
 
 namespace vg {
 
-void Generate(vt::Console& con, Dice& dice, Character& ch) {
+void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+              std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -20,7 +21,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch) {
   SelectCategory(con, dice, ch.traits);
   GetBasicStats(con, dice, ch.traits);
   GetTermLengths(con, dice, ch.traits);
-  MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, ch.skillFileName.view(),
+  MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, data, ch.skillFileName.view(),
              ch.careerFileName.view());
 
   // The notice before the sheet.
@@ -39,13 +40,13 @@ void Generate(vt::Console& con, Dice& dice, Character& ch) {
 
   con.setMode(50);
   {
-    vt::Screen page(false);
-    MakeSheet(page, ch.traits, ch.skills, ch.langs, Today());
+    vt::Screen page;
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, today());
     page.Show(con);
     con.textColor(15);
     con.textBackground(0);
-    con.readKey();  // any key; an extended key's second byte stays pending
-    FileCharacter(page);
+    con.getKey();  // any key
+    FileCharacter(page, outputFile);
   }
   con.clrScr();
   con.setMode(25);

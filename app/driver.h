@@ -3,11 +3,15 @@
 
 #include "app/dice.h"
 #include "app/record.h"
+#include "app/steps.h"
 #include "console/console.h"
 
 namespace vg {
 
-// Runs one generation from the title pages to the closing page.
-void Generate(vt::Console& con, Dice& dice, Character& ch);
+// Runs one generation from the title pages to the closing page, taking the
+// game data from `data` and appending the sheet to `outputFile`.  The sheet
+// is dated by `today`, asked when the sheet is made (tests fix the day).
+void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
+              std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
 
 }  // namespace vg

@@ -1,12 +1,7 @@
 #include "app/earth_nations.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <utility>
-
 #include "app/list_browser.h"
+#include "app/list_file.h"
 #include "console/prompts.h"
 #include "console/run_error.h"
 
@@ -14,65 +9,15 @@ namespace vg {
 
 namespace {
 
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
-constexpr char kEndOfData = 26;
-constexpr std::size_t kLineChars = 255;
-
-struct RegionRow {
-  std::string_view code;
-  std::string_view name;
-};
-
-constexpr RegionRow kRegions[] = {
-    {"Afr", "Africa"},        {"As ", "Asia"},          {"Aus", "Australia"},
-    {"Eur", "Europe"},        {"FrE", "French Empire"}, {"Ind", "India"},
-    {"ME ", "Middle East"},   {"NA ", "North America"}, {"NAf", "North Africa"},
-    {"PAC", "Pacific"},       {"SA ", "South America"},
-};
-
 }  // namespace
-
-std::vector<std::string> ListLines(std::string_view bytes) {
-  std::size_t end = bytes.find(kEndOfData);
-  if (end != std::string_view::npos) bytes = bytes.substr(0, end);
-
-  // One line up to its CR, which is taken with the LF after it.
-  std::size_t at = 0;
-  auto readLine = [&] {
-    std::string line;
-    for (; at < bytes.size() && bytes[at] != kCR; ++at) {
-      if (line.size() < kLineChars) line.push_back(bytes[at]);
-    }
-    if (at < bytes.size()) {
-      ++at;
-      if (at < bytes.size() && bytes[at] == kLF) ++at;
-    }
-    return line;
-  };
-
-  readLine();  // the heading
-  // The end of the data is looked for after each line, so there is always
-  // at least one line, and a line end closing the last line adds none.
-  std::vector<std::string> lines;
-  do {
-    lines.push_back(readLine());
-  } while (at < bytes.size());
-  return lines;
-}
-
-std::string_view ListField(std::string_view line, int first, int width) {
-  std::size_t from = static_cast<std::size_t>(first - 1);
-  if (from >= line.size()) return {};
-  return line.substr(from, static_cast<std::size_t>(width));
-}
 
 ANation ParseNationLine(std::string_view line, std::int16_t number) {
   ANation n;
-  n.hasColony = !line.empty() && (line[0] == 'S' || line[0] == 's');
-  n.region = ListField(line, 3, 3);
-  n.country = vt::CEW(ListField(line, 7, 26));
-  n.languages = vt::CEW(ListField(line, 33, 26));
+  std::string_view flag = ListField(line, NATION_FLAG);
+  n.hasColony = flag == "S" || flag == "s";
+  n.region = ListField(line, NATION_REGION);
+  n.country = vt::CEW(ListField(line, NATION_COUNTRY));
+  n.languages = vt::CEW(ListField(line, NATION_LANGUAGES));
   n.number = number;
   return n;
 }
@@ -94,27 +39,16 @@ std::vector<ANation> ParseNations(std::string_view bytes,
   return nations;
 }
 
-std::string ReadListFile(std::string_view fileName) {
-  std::string name(fileName);
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    int err = errno;
-    throw vt::RunError(2, "cannot open " + name + ": " +
-                              std::strerror(err != 0 ? err : ENOENT));
-  }
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
+NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
+  return NationList::Of(ParseNations(bytes, fileName));
 }
 
-void ReadNations(NationTable& nations, std::int16_t& count,
-                 std::string_view fileName) {
-  std::vector<ANation> read = ParseNations(ReadListFile(fileName), fileName);
-  count = 0;
-  for (const ANation& n : read) nations[static_cast<std::size_t>(++count)] = n;
+NationList ReadNations(std::string_view folder, std::string_view fileName) {
+  return ParseNationList(ReadListFile(folder, fileName), fileName);
 }
 
 std::string_view RegionName(std::string_view code) {
-  for (const RegionRow& r : kRegions) {
+  for (const Region& r : REGIONS) {
     if (r.code == code) return r.name;
   }
   return "Unknown";
@@ -145,19 +79,18 @@ void ShowNation(vt::Console& con, const ANation& nation) {
   con.writeln("  Press enter/return to confirm/accept");
 }
 
-void PickNation(vt::Console& con, MainStats& traits) {
-  NationTable nations;
-  std::int16_t count = 0;
-  ReadNations(nations, count);
+void PickNation(vt::Console& con, MainStats& traits, const NationList& list) {
+  const NationTable& nations = list.rows;
+  const std::int16_t count = list.count;
   traits.nationality = vt::CEW(traits.nationality);
   traits.natLang.clear();
   if (!traits.nationality.empty() && traits.nationality[0] == '*') {
-    std::vector<std::int16_t> list;
-    for (std::int16_t i = 1; i <= count; ++i) list.push_back(i);
+    std::vector<std::int16_t> shown;
+    for (std::int16_t i = 1; i <= count; ++i) shown.push_back(i);
     std::int16_t chosen = BrowseList(
         con,
         [&](std::int16_t i) { ShowNation(con, nations[static_cast<std::size_t>(i)]); },
-        list);
+        shown);
     const ANation& picked = nations[static_cast<std::size_t>(chosen)];
     traits.nationality = picked.country;
     traits.natLang = picked.languages;

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/list_file.h"
 #include "app/record.h"
 #include "console/console.h"
 
 namespace vg {
 
 inline constexpr std::string_view NATIONFILE = "EARTHNAT.DAT";
-inline constexpr int MAXNATIONS = 128;
 
 struct ANation {
   bool hasColony = false;
@@ -25,16 +25,7 @@ struct ANation {
 
 using NationTable = Array1<ANation, MAXNATIONS>;
 
-// The data lines of one of the two text lists: a line ends at CR (a following
-// LF is skipped), byte 26 or the end of the bytes ends the data, the heading
-// line is dropped, and lines are read until the data is used up, at least
-// one even when nothing follows the heading.  Each line keeps its first 255
-// bytes.
-std::vector<std::string> ListLines(std::string_view bytes);
-
-// Characters `first`..`first + width - 1` (1-based) of a line, as far as the
-// line reaches.
-std::string_view ListField(std::string_view line, int first, int width);
+using NationList = ListTable<ANation, MAXNATIONS>;
 
 // One data line as a nation, numbered `number`.
 ANation ParseNationLine(std::string_view line, std::int16_t number);
@@ -44,13 +35,11 @@ ANation ParseNationLine(std::string_view line, std::int16_t number);
 std::vector<ANation> ParseNations(std::string_view bytes,
                                   std::string_view fileName = NATIONFILE);
 
-// The whole of a file's bytes; a missing file throws
-// vt::RunError(2, "cannot open <fileName>: <reason>").
-std::string ReadListFile(std::string_view fileName);
+// The same as the table the nation step looks in.
+NationList ParseNationList(std::string_view bytes, std::string_view fileName = NATIONFILE);
 
-// Reads the nations list from the current directory into the table.
-void ReadNations(NationTable& nations, std::int16_t& count,
-                 std::string_view fileName = NATIONFILE);
+// Reads the nations list from `folder` (empty: the current directory).
+NationList ReadNations(std::string_view folder, std::string_view fileName = NATIONFILE);
 
 // The region name shown for a region code ("Unknown" when not in the table).
 std::string_view RegionName(std::string_view code);
@@ -65,6 +54,6 @@ void ShowNation(vt::Console& con, const ANation& nation);
 
 // Settles `nationality` and `natLang`: the nation browser for an open ("*")
 // nationality, else a look-up of the nationality in the list.
-void PickNation(vt::Console& con, MainStats& traits);
+void PickNation(vt::Console& con, MainStats& traits, const NationList& list);
 
 }  // namespace vg

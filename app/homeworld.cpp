@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,22 +11,25 @@ namespace vg {
 
 namespace {
 
-constexpr std::string_view gravityNames[5] = {"", "Zero-G  ", "Low-G   ", "Normal-G",
-                                              "High-G  "};
-constexpr std::string_view gravityLines[5] = {
-    "",
-    "      Zero-G   = 0.00 - 0.39",
-    "      Low-G    = 0.40 - 0.80",
-    "      Normal-G = 0.81 - 1.39",
-    "      High-G   = 1.40 +",
-};
+// A gravity class's menu line: "      Zero-G   = 0.00 - 0.39"; the last
+// class has no upper bound: "      High-G   = 1.40 +".
+std::string GravityLine(int k) {
+  auto g = [](int hundredths) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    return std::string(text);
+  };
+  const GravityBand& band = GRAVITYBANDS[k];
+  std::string line = "      " + std::string(band.name) + " = " + g(band.lowest);
+  return line + (band.highest == NOUPPERGRAVITY ? " +" : " - " + g(band.highest));
+}
 
 std::uint8_t CoreGravity(vt::Console& con, Dice& dice) {
   vt::Header(con);
   vt::Instruct(con, " Select your Core gravity type");
   con.writeln("      Determine Randomly");
-  con.writeln(gravityLines[1]);
-  con.writeln(gravityLines[3]);
+  con.writeln(GravityLine(1));
+  con.writeln(GravityLine(3));
   con.writeln();
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 3);
   if (item == 2) return 1;
@@ -37,7 +41,7 @@ std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
   vt::Header(con);
   vt::Instruct(con, " Select your Frontier gravity type");
   con.writeln("      Determine Randomly");
-  for (int g = 1; g <= 4; ++g) con.writeln(gravityLines[g]);
+  for (int g = 1; g <= 4; ++g) con.writeln(GravityLine(g));
   con.writeln();
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 5);
   if (item >= 2) return static_cast<std::uint8_t>(item - 1);
@@ -66,7 +70,7 @@ void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
 
   traits.gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
                                                 : FrontierGravity(con, dice);
-  traits.gravity = gravityNames[traits.gClass];
+  traits.gravity = GRAVITYBANDS[traits.gClass].name;
   switch (traits.gClass) {
     case 1: GetZeroBody(con, dice, traits.bodyType); break;
     case 2: GetLowBody(con, dice, traits.bodyType); break;

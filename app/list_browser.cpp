@@ -45,16 +45,12 @@ std::int16_t BrowseList(vt::Console& con,
   bool done = entries == 0;  // nothing to show, nothing to accept
   while (!done) {
     showEntry(list[position - 1]);
-    con.waitForKey();
-    std::uint8_t k = con.readKey();
-    if (k == 0) {
-      std::uint8_t code = con.readKey();
-      if (code == vt::scan::Up && position > 1) {
-        --position;
-      } else if (code == vt::scan::Down && position < entries) {
-        ++position;
-      }
-    } else if (k == vt::key::Enter) {
+    const vt::Key k = con.getKey();
+    if (k == vt::keys::Up && position > 1) {
+      --position;
+    } else if (k == vt::keys::Down && position < entries) {
+      ++position;
+    } else if (k == vt::keys::Enter) {
       chosen = list[position - 1];
       done = true;
     }

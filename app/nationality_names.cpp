@@ -1,5 +1,6 @@
 #include "app/colony_list.h"
 #include "app/earth_nations.h"
+#include "app/game_data.h"
 #include "app/steps.h"
 #include "console/prompts.h"
 
@@ -7,8 +8,6 @@ namespace vg {
 
 namespace {
 
-// The setting's current year: a character is `age` years old in it.
-constexpr std::int16_t kCurrentYear = 2417;
 constexpr int kNameChars = 26;
 constexpr int kNameColumn = 30;
 
@@ -24,10 +23,10 @@ void AskName(vt::Console& con, int row, std::string_view label, String26& name) 
 
 }  // namespace
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits) {
-  traits.birthYear = static_cast<std::int16_t>(kCurrentYear - traits.age);
-  PickColony(con, traits);
-  PickNation(con, traits);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
+  traits.birthYear = static_cast<std::int16_t>(SETTINGYEAR - traits.age);
+  PickColony(con, traits, data.colonies());
+  PickNation(con, traits, data.nations());
 
   vt::Header(con);
   con.write(" Gender = ");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "app/game_facts.h"
 #include "console/pstring.h"
 
 namespace vg {
@@ -14,11 +15,7 @@ using vt::PString;
 using vt::String8;
 using vt::String26;
 using vt::String80;
-using vt::String255;
 
-inline constexpr int MAXSKILLS = 128;
-inline constexpr int MAXLANGS = 80;
-inline constexpr int MAXCAREERS = 50;
 inline constexpr std::string_view MALE = "Male  ";
 inline constexpr std::string_view FEMALE = "Female";
 

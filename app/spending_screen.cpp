@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/menu.h"
+#include "console/scrolling_list.h"
 
 namespace vg {
 namespace {
@@ -46,16 +47,33 @@ bool AskDone(vt::Console& con, const CareerWork& work, const MainStats& traits) 
   con.write("Are You Sure You Are Done [Y/N] ");
   con.textColor(SKILLCOLOR[3]);
   for (;;) {
-    con.waitForKey();
-    bool extended = false;
-    std::uint8_t k = vt::GetKey(con, extended);
-    if (extended) continue;
-    if (k == 'Y' || k == 'y') return true;
-    if (k == 'N' || k == 'n') {
+    const vt::Key k = con.getKey();
+    if (k.extended) continue;
+    if (k.code == 'Y' || k.code == 'y') return true;
+    if (k.code == 'N' || k.code == 'n') {
       ShowTermInfo(con, work, traits);
       return false;
     }
   }
+}
+
+// One level more for its cost, when the points are there and the level is
+// below the skill's maximum.
+bool RaiseLevel(SkillEntry& e, CareerWork& work) {
+  if (e.level >= e.maxLevel || work.freePoints < e.cost) return false;
+  ++e.level;
+  work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
+  if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
+  return true;
+}
+
+// One level bought this term given back, with its points.
+bool LowerLevel(SkillEntry& e, CareerWork& work) {
+  if (e.level <= -1 || e.level <= e.floorLevel) return false;
+  e.cost = SkillCost(e.category, e.level);
+  work.freePoints = static_cast<std::int16_t>(work.freePoints + e.cost);
+  --e.level;
+  return true;
 }
 
 }  // namespace
@@ -130,71 +148,28 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
   UsePane(con, 2);
   const int count = work.showCount;
   const int rows = std::min(kListRows, count);
-  int cursor = 1, prev = 1, top = 0;
+  vt::ScrollingList list(rows, count);
+  auto write = [&](int row, int entry) { WriteLineAt(con, row, Shown(table, work, entry)); };
+  auto paint = [&](int row, int entry, bool bar) {
+    PaintRow(con, row, Shown(table, work, entry), bar);
+  };
   bool done = rows == 0;  // an empty list has nothing to buy
   while (!done) {
     UsePane(con, 2);
-    if (prev != cursor) PaintRow(con, prev, Shown(table, work, prev + top), false);
-    PaintRow(con, cursor, Shown(table, work, cursor + top), true);
-    con.waitForKey();
-    bool extended = false;
-    const std::uint8_t k = vt::GetKey(con, extended);
-    if (extended) {
-      prev = cursor;
-      SkillEntry& e = table[work.showList[cursor + top]];
-      switch (k) {
-        case vt::scan::Up:
-          if (--cursor == 0) {
-            cursor = 1;
-            if (top > 0) {
-              con.gotoXY(1, 1);
-              con.textColor(SKILLCOLOR[3]);
-              con.textBackground(0);
-              con.insLine();
-              --top;
-              ++prev;
-              WriteLineAt(con, 1, Shown(table, work, top + 1));
-            }
-          }
-          break;
-        case vt::scan::Down:
-          if (++cursor > rows) {
-            cursor = rows;
-            if (top < count - rows) {
-              con.gotoXY(1, 1);
-              con.textColor(SKILLCOLOR[3]);
-              con.textBackground(0);
-              con.delLine();
-              ++top;
-              --prev;
-              WriteLineAt(con, rows, Shown(table, work, rows + top));
-            }
-          }
-          break;
-        case vt::scan::Right:
-          if (e.level < e.maxLevel && work.freePoints >= e.cost) {
-            ++e.level;
-            work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
-            if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
-            WriteLineAt(con, cursor, e);
-            ShowTermInfo(con, work, traits);
-          }
-          break;
-        case vt::scan::Left:
-          if (e.level > -1 && e.level > e.floorLevel) {
-            e.cost = SkillCost(e.category, e.level);
-            work.freePoints = static_cast<std::int16_t>(work.freePoints + e.cost);
-            --e.level;
-            WriteLineAt(con, cursor, e);
-            ShowTermInfo(con, work, traits);
-          }
-          break;
-        default:
-          break;
-      }
-    } else if (k == vt::key::Enter) {
+    list.paintBar(paint);
+    const vt::Key k = con.getKey();
+    SkillEntry& e = table[work.showList[list.entry()]];
+    if (k == vt::keys::Up) {
+      list.up(con, write);
+    } else if (k == vt::keys::Down) {
+      list.down(con, write);
+    } else if ((k == vt::keys::Right && RaiseLevel(e, work)) ||
+               (k == vt::keys::Left && LowerLevel(e, work))) {
+      WriteLineAt(con, list.cursor(), e);
       ShowTermInfo(con, work, traits);
-    } else if (k == 'q' || k == 'Q' || k == 'e' || k == 'E') {
+    } else if (k == vt::keys::Enter) {
+      ShowTermInfo(con, work, traits);
+    } else if (!k.extended && (k.code == 'q' || k.code == 'Q' || k.code == 'e' || k.code == 'E')) {
       done = AskDone(con, work, traits);
     }
   }

@@ -11,6 +11,8 @@
 
 namespace vg {
 
+class GameDataSource;
+
 struct SheetDate {
   int month = 1;
   int day = 1;
@@ -39,9 +41,9 @@ void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
 
 // Careers, skills, nationality, names and languages.
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
-                MainSkills& langs, MainStats& traits,
+                MainSkills& langs, MainStats& traits, GameDataSource& data,
                 std::string_view skillFileName, std::string_view careerFileName);
-void GetNationalityAndNames(vt::Console& con, MainStats& traits);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
 
 // The sheet and its filing.

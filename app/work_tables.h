@@ -1,5 +1,5 @@
-// The working tables of the careers step, read from the skill, career and
-// languages databases, with their look-ups and the cost table.
+// The working tables of the careers step, with their look-ups and the cost
+// table; game_data.h fills them from the skill, career and languages files.
 #pragma once
 
 #include <cstdint>
@@ -62,15 +62,6 @@ struct CareerWork {
   std::int16_t langPoints = 0;
   std::int16_t turningPoint = 0;
 };
-
-// Reads the skill, languages and career files into `work`.  Throws
-// vt::RunError (2 missing, 100 too short, 3 refused value).
-void ReadDataFiles(CareerWork& work, std::string_view skillFileName,
-                   std::string_view careerFileName);
-// The same with the three files looked up in `folder` instead of the current
-// directory; messages still name the bare file names.
-void ReadDataFilesIn(CareerWork& work, std::string_view folder,
-                     std::string_view skillFileName, std::string_view careerFileName);
 
 // Index of the first skill among 1..skillCount named exactly `name`, else
 // skillCount + 1.

@@ -1,18 +1,23 @@
-// Keys of a web browser (the names of KeyboardEvent.key) as the DOS key
-// bytes the program reads.
+// Keys of a web browser, named as KeyboardEvent.key names them, as the
+// bytes the key decoder reads: the page is one more terminal, whose key
+// strings are those below.
 #pragma once
 
-#include <cstdint>
-#include <deque>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/key_decoder.h"
 
 namespace vt {
 
-// Appends the bytes of the key named `key` to `out`: a zero byte and a scan
-// code for the arrows, Home/End/PgUp/PgDn, Insert/Delete and F1..F10; one
-// byte for Enter, Backspace, Tab, Escape and a typed character (its code
-// page 437 byte).  Returns false, appending nothing, for a key the program
-// has no use for (Shift, F11, a character outside the code page).
-bool BrowserKeyBytes(std::string_view key, std::deque<std::uint8_t>& out);
+// The bytes the page's key `name` sends: the key string of a special key
+// (the arrows, Home/End/PgUp/PgDn, Insert/Delete, F1..F10, Enter,
+// Backspace, Tab, Escape), the UTF-8 of a typed character, and nothing for
+// a key the program has no use for (Shift, F11, "Unidentified", ...).
+std::string BrowserKeyBytes(std::string_view name);
+
+// The key strings of the page's special keys, for the key decoder.
+std::vector<KeyString> BrowserKeyStrings();
 
 }  // namespace vt

@@ -5,6 +5,12 @@
 
 namespace vt {
 
+int RowsNeeded(int modeRows) { return modeRows >= 25 ? 25 : modeRows; }
+
+bool ScreenFits(int columns, int rows, int modeRows) {
+  return columns >= kColumns && rows >= RowsNeeded(modeRows);
+}
+
 Console::Console(Backend* backend)
     : backend_(backend),
       cells_(kColumns * kMaxRows),
@@ -190,6 +196,12 @@ std::uint8_t Console::readKey() {
   std::uint8_t b = pending_.front();
   pending_.pop_front();
   return b;
+}
+
+Key Console::getKey() {
+  const std::uint8_t b = readKey();
+  if (b != 0) return keys::Char(b);
+  return keys::Ext(readKey());
 }
 
 bool Console::keyPressed() {

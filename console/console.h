@@ -38,6 +38,41 @@ inline constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, CtrlX = 24,
                               Escape = 27, Del = 127;
 }
 
+// One key as the program reads it: a character byte, or the scan code of an
+// extended key (which arrives as a zero byte and the scan code).
+struct Key {
+  std::uint8_t code = 0;
+  bool extended = false;
+  friend constexpr bool operator==(Key, Key) = default;
+};
+
+// The scan code given to a key that has no DOS form: a key sequence the
+// terminal description does not know, a character the code page lacks, bytes
+// that decode to nothing.  Nothing acts on it; a field rings the bell.
+inline constexpr std::uint8_t kUnknownScan = 0xFF;
+
+// The keys by name.
+namespace keys {
+constexpr Key Char(std::uint8_t c) { return Key{c, false}; }
+constexpr Key Ext(std::uint8_t scanCode) { return Key{scanCode, true}; }
+inline constexpr Key Up = Ext(scan::Up), Down = Ext(scan::Down),
+                     Left = Ext(scan::Left), Right = Ext(scan::Right),
+                     Home = Ext(scan::Home), End = Ext(scan::End),
+                     PgUp = Ext(scan::PgUp), PgDn = Ext(scan::PgDn),
+                     Insert = Ext(scan::Insert), Delete = Ext(scan::Delete),
+                     Unknown = Ext(kUnknownScan);
+inline constexpr Key Enter = Char(key::Enter), Escape = Char(key::Escape),
+                     Backspace = Char(key::Backspace), Tab = Char(key::Tab),
+                     CtrlC = Char(3);
+constexpr Key F(int n) { return Ext(static_cast<std::uint8_t>(scan::F1 + n - 1)); }
+}  // namespace keys
+
+// The rows a terminal must have to show a mode: 25 for 25, and 25 for 50
+// too (the 50-row mode shows as many rows as fit).
+int RowsNeeded(int modeRows);
+// True when a terminal of that size shows the screen of a mode.
+bool ScreenFits(int columns, int rows, int modeRows);
+
 class Console;
 
 // A backend mirrors the model somewhere and supplies key bytes.
@@ -58,9 +93,6 @@ class Backend {
 class Console {
  public:
   explicit Console(Backend* backend = nullptr);
-
-  void setBackend(Backend* backend) { backend_ = backend; }
-  Backend* backend() const { return backend_; }
 
   // --- modes and geometry ------------------------------------------------
   // 25 or 50 rows; clears the screen and resets the window to the full screen.
@@ -111,6 +143,8 @@ class Console {
   std::uint8_t pollKey();
   // Sleep until a key is waiting, without taking it.
   void waitForKey();
+  // Blocking read of one whole key.
+  Key getKey();
 
   // Push the model to the backend now.
   void flush();

@@ -3,13 +3,9 @@
 namespace vt {
 
 std::uint8_t GetKey(Console& con, bool& extended) {
-  std::uint8_t c = con.readKey();
-  if (c == 0) {
-    extended = true;
-    return con.readKey();
-  }
-  extended = false;
-  return c;
+  const Key k = con.getKey();
+  extended = k.extended;
+  return k.code;
 }
 
 void MakeBar(Console& con, int x, int y, int xEnd, std::uint8_t attr) {
@@ -46,17 +42,13 @@ std::uint8_t ActiveMenu(Console& con, int x, int y, int width, int count) {
   for (;;) {
     MakeBar(con, x, prev, right, NORMALATTR);
     MakeBar(con, x, bar, right, BARATTR);
-    bool extended = false;
-    std::uint8_t k = GetKey(con, extended);
-    if (extended) {
-      prev = bar;
-      if (k == scan::Up) {
-        if (--bar < y) bar = last;
-      } else if (k == scan::Down) {
-        if (++bar > last) bar = y;
-      }
-    } else if (k == key::Enter) {
-      break;
+    const Key k = con.getKey();
+    if (k == keys::Enter) break;
+    if (k.extended) prev = bar;
+    if (k == keys::Up) {
+      if (--bar < y) bar = last;
+    } else if (k == keys::Down) {
+      if (++bar > last) bar = y;
     }
   }
   con.textColor(15);

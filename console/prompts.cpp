@@ -1,7 +1,5 @@
 #include "console/prompts.h"
 
-#include <cstdio>
-
 #include "console/menu.h"
 #include "console/number_reader.h"
 
@@ -42,10 +40,7 @@ void ReturnKey(Console& con, std::string_view text, bool show) {
     con.write(text.substr(0, 26));
     con.textColor(15);
   }
-  for (;;) {
-    bool extended = false;
-    std::uint8_t c = GetKey(con, extended);
-    if (!extended && c == key::Enter) return;
+  while (con.getKey() != keys::Enter) {
   }
 }
 
@@ -64,13 +59,13 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   con.write(buffer);
 
   for (;;) {
-    std::uint8_t k = con.readKey();
-    if (k == 0) {
+    const Key key = con.getKey();
+    if (key.extended) {
       // An extended key types nothing into a field.
-      con.readKey();
       Beep(con);
       continue;
     }
+    const std::uint8_t k = key.code;
     if (k >= 32 && k <= 125) {
       if (static_cast<int>(buffer.size()) >= maxLen ||
           (numeric && (k < '0' || k > '9'))) {
@@ -117,14 +112,6 @@ std::string CEW(std::string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] == ' ') --n;
   return std::string(text.substr(0, n));
-}
-
-bool Open(std::string_view fileName) {
-  std::string name(fileName);
-  std::FILE* f = std::fopen(name.c_str(), "r");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
 }
 
 }  // namespace vt

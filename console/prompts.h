@@ -31,7 +31,4 @@ void GetField(Console& con, int x, int y, vt::String80& text, int maxLen,
 // The text without its trailing blanks.
 std::string CEW(std::string_view text);
 
-// True when the named file exists and can be opened for reading.
-bool Open(std::string_view fileName);
-
 }  // namespace vt

@@ -75,6 +75,5 @@ class PString {
 using String8 = PString<8>;
 using String26 = PString<26>;
 using String80 = PString<80>;
-using String255 = PString<255>;
 
 }  // namespace vt

@@ -11,15 +11,15 @@ namespace vt {
 // past the end of a record file, the operating system's code for a failed
 // write, 3 for refused data.
 struct RunError : std::runtime_error {
-  RunError(int code, const std::string& what)
-      : std::runtime_error(what), code(code) {}
+  RunError(int errorCode, const std::string& what)
+      : std::runtime_error(what), code(errorCode) {}
   int code;
 };
 
 // The user broke off the run (Ctrl-C or a terminating signal).
 struct Interrupted : std::runtime_error {
-  explicit Interrupted(int status = 130)
-      : std::runtime_error("interrupted"), status(status) {}
+  explicit Interrupted(int exitStatus = 130)
+      : std::runtime_error("interrupted"), status(exitStatus) {}
   int status;
 };
 

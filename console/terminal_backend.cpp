@@ -23,8 +23,12 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "console/key_decoder.h"
+#include "console/program.h"
 #include "console/run_error.h"
 
 namespace vt {
@@ -70,115 +74,36 @@ CellStyle StyleFor(std::uint8_t attr, const ColourCaps& caps) {
 
 // --- keys ---------------------------------------------------------------------------
 
-KeyAction TranslateKey(TermKey k, std::deque<std::uint8_t>& out) {
-  if (k.isKeyCode) {
-    auto ext = [&out](std::uint8_t code) {
-      out.push_back(0);
-      out.push_back(code);
-      return KeyAction::Bytes;
-    };
-    const int c = static_cast<int>(k.value);
-    if (c >= KEY_F(1) && c <= KEY_F(10))
-      return ext(static_cast<std::uint8_t>(scan::F1 + (c - KEY_F(1))));
-    switch (c) {
-      case KEY_UP: return ext(scan::Up);
-      case KEY_DOWN: return ext(scan::Down);
-      case KEY_LEFT: return ext(scan::Left);
-      case KEY_RIGHT: return ext(scan::Right);
-      case KEY_HOME: case KEY_A1: case KEY_FIND: return ext(scan::Home);
-      case KEY_END: case KEY_C1: case KEY_SELECT: return ext(scan::End);
-      case KEY_PPAGE: case KEY_A3: return ext(scan::PgUp);
-      case KEY_NPAGE: case KEY_C3: return ext(scan::PgDn);
-      case KEY_IC: return ext(scan::Insert);
-      case KEY_DC: return ext(scan::Delete);
-      case KEY_BACKSPACE:
-        out.push_back(key::Backspace);
-        return KeyAction::Bytes;
-      case KEY_ENTER:
-        out.push_back(key::Enter);
-        return KeyAction::Bytes;
-      case KEY_RESIZE: return KeyAction::Resize;
-      default: return KeyAction::Ignore;
-    }
-  }
-  const std::uint32_t c = k.value;
-  if (c == 3) return KeyAction::Interrupt;  // Ctrl-C, the break key
-  if (c == 0) return KeyAction::Ignore;     // would read as an extended key
-  if (c == 127) {
-    out.push_back(key::Backspace);
-    return KeyAction::Bytes;
-  }
-  if (c == '\n') {
-    out.push_back(key::Enter);
-    return KeyAction::Bytes;
-  }
-  if (c < 0x80) {
-    out.push_back(static_cast<std::uint8_t>(c));
-    return KeyAction::Bytes;
-  }
-  int b = UnicodeToCp437(static_cast<char32_t>(c));
-  if (b < 0) return KeyAction::Ignore;
-  out.push_back(static_cast<std::uint8_t>(b));
-  return KeyAction::Bytes;
-}
-
-namespace {
-
-// The scan code of Alt with a letter or a digit, kUnknownScan for others.
-std::uint8_t AltScan(std::uint32_t c) {
-  static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl",
-                                              "zxcvbnm"};
-  static constexpr std::uint8_t first[] = {16, 30, 44};
-  if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-  for (int r = 0; r < 3; ++r) {
-    auto at = rows[r].find(static_cast<char>(c));
-    if (c < 0x80 && at != std::string_view::npos)
-      return static_cast<std::uint8_t>(first[r] + at);
-  }
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  return kUnknownScan;
-}
-
-}  // namespace
-
-KeyAction TranslateEscape(const std::function<std::optional<TermKey>()>& next,
-                          std::deque<std::uint8_t>& out,
-                          std::optional<TermKey>& leftOver) {
-  auto extended = [&out](std::uint8_t code) {
-    out.push_back(0);
-    out.push_back(code);
-    return KeyAction::Bytes;
+std::vector<KeyString> TerminalKeyStrings(
+    const std::function<const char*(const char* capability)>& lookup) {
+  // The terminal description's names of the keys the program knows, and
+  // of keys it does not use (they are read whole, so that they type nothing).
+  static constexpr struct {
+    const char* capability;
+    Key key;
+  } kKnown[] = {
+      {"kcuu1", keys::Up},        {"kcud1", keys::Down},     {"kcub1", keys::Left},
+      {"kcuf1", keys::Right},     {"khome", keys::Home},     {"ka1", keys::Home},
+      {"kfnd", keys::Home},       {"kend", keys::End},       {"kc1", keys::End},
+      {"kslt", keys::End},        {"kpp", keys::PgUp},       {"ka3", keys::PgUp},
+      {"knp", keys::PgDn},        {"kc3", keys::PgDn},       {"kich1", keys::Insert},
+      {"kdch1", keys::Delete},    {"kbs", keys::Backspace},  {"kent", keys::Enter},
+      {"kb2", keys::Unknown},     {"kcbt", keys::Unknown},   {"kLFT", keys::Unknown},
+      {"kRIT", keys::Unknown},    {"kHOM", keys::Unknown},   {"kEND", keys::Unknown},
+      {"kDC", keys::Unknown},     {"kIC", keys::Unknown},    {"kNXT", keys::Unknown},
+      {"kPRV", keys::Unknown},    {"kri", keys::Unknown},    {"kind", keys::Unknown},
   };
-  // Keys that end the burst without being part of it.
-  auto foreign = [](const TermKey& k) {
-    return (k.isKeyCode && k.value == static_cast<std::uint32_t>(KEY_RESIZE)) ||
-           (!k.isKeyCode && (k.value < 0x20 || k.value == 0x7F));
+  std::vector<KeyString> table;
+  auto add = [&](const char* capability, Key key) {
+    const char* s = lookup(capability);
+    if (s != nullptr && *s != '\0') table.push_back({s, key});
   };
-  std::optional<TermKey> k = next();
-  if (!k || foreign(*k)) {
-    leftOver = k;
-    out.push_back(key::Escape);
-    return KeyAction::Bytes;
+  for (const auto& k : kKnown) add(k.capability, k.key);
+  for (int n = 1; n <= 63; ++n) {
+    const std::string name = "kf" + std::to_string(n);
+    add(name.c_str(), n <= 10 ? keys::F(n) : keys::Unknown);
   }
-  if (k->isKeyCode) return extended(kUnknownScan);  // Alt with a known key
-  if (k->value != '[' && k->value != 'O') return extended(AltScan(k->value));
-  const bool csi = k->value == '[';
-  bool first = true;
-  for (;;) {
-    std::optional<TermKey> f = next();
-    if (!f) break;  // Alt-[ or Alt-O on its own
-    if (f->isKeyCode || f->value < 0x20 || f->value > 0x7E) {
-      leftOver = f;
-      break;
-    }
-    const std::uint32_t c = f->value;
-    // SS3 keys are one character; the Linux console's F1..F5 are "[[" and
-    // one letter.
-    if (!csi || (c >= 0x40 && !(first && c == '['))) break;
-    first = false;
-  }
-  return extended(kUnknownScan);
+  return table;
 }
 
 int EscapeDelay(const char* envValue) {
@@ -202,16 +127,19 @@ std::string SizeNotice(int needColumns, int needRows, int haveColumns,
          "as it fits.";
 }
 
-int RowsNeeded(int modeRows) { return modeRows >= 25 ? 25 : modeRows; }
-
-// --- the backend ------------------------------------------------------------------------
+// --- signals -------------------------------------------------------------------------
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
 TerminalBackend* openBackend = nullptr;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+// What puts the terminal back as the shell had it, for a handler that cannot
+// call ncurses: the modes, and the strings that leave the full-screen mode.
+struct termios shellModes {};
+bool haveShellModes = false;
+char screenReset[256] = {};
+std::size_t screenResetLength = 0;
 
 extern "C" void OnSignal(int sig) {
   const int saved = errno;
@@ -223,6 +151,22 @@ extern "C" void OnSignal(int sig) {
   errno = saved;
 }
 
+SignalHandlers* installedHandlers = nullptr;
+
+// A fault (or its signal sent from outside): the run cannot go on.  The
+// terminal is put back with what is safe in a handler, then the signal goes
+// to whoever had it before (the default: the process ends).
+extern "C" void OnFault(int sig, siginfo_t* info, void*) {
+  if (screenResetLength > 0) {
+    ssize_t r = ::write(STDOUT_FILENO, screenReset, screenResetLength);
+    (void)r;
+  }
+  if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+  if (installedHandlers != nullptr) installedHandlers->giveBack(sig);
+  // A fault happens again on return; a signal that was sent is sent again.
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
 bool Utf8Locale() {
   const char* cs = nl_langinfo(CODESET);
   return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 ||
@@ -231,113 +175,198 @@ bool Utf8Locale() {
 
 }  // namespace
 
+std::vector<int> StopSignals() {
+  std::vector<int> s = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1,
+                        SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
+                        SIGIO,   SIGPWR,    SIGSTKFLT};
+  for (int r = SIGRTMIN; r <= SIGRTMAX; ++r) s.push_back(r);
+  return s;
+}
+
+std::vector<int> FaultSignals() {
+  return {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+}
+
+SignalHandlers::SignalHandlers() {
+  auto install = [this](int sig, bool fault) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    // No SA_RESTART: a signal ends any wait in a system call.
+    if (fault) {
+      sa.sa_sigaction = OnFault;
+      sa.sa_flags = SA_SIGINFO;
+    } else {
+      sa.sa_handler = OnSignal;
+      sa.sa_flags = 0;
+    }
+    struct sigaction old {};
+    if (sigaction(sig, &sa, &old) == 0) saved_.push_back({sig, old});
+  };
+  for (int sig : StopSignals()) install(sig, false);
+  install(SIGWINCH, false);
+  install(SIGXFSZ, false);
+  for (int sig : FaultSignals()) install(sig, true);
+  installedHandlers = this;
+}
+
+SignalHandlers::~SignalHandlers() {
+  if (installedHandlers == this) installedHandlers = nullptr;
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+    sigaction(it->signal, &it->action, nullptr);
+}
+
+void SignalHandlers::giveBack(int sig) const {
+  for (const auto& s : saved_)
+    if (s.signal == sig) sigaction(sig, &s.action, nullptr);
+}
+
+// --- the backend ------------------------------------------------------------------------
+
 struct TerminalBackend::Impl {
   SCREEN* screen = nullptr;
   bool utf8 = false;
   ColourCaps caps;
-  bool eightColourPairs = false;  // pair numbers shifted, see Open
+  bool eightColourPairs = false;  // pair numbers shifted, see SetUpColours
   int cursorShown = -1;
-  struct sigaction old[4] = {};
+  int escapeDelay = 25;
+  std::optional<SignalHandlers> signals;
+  KeyDecoder decoder;
 };
+
+namespace {
+
+bool CheckTerminal(std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = ProgramName() + ": cannot drive the terminal: TERM is not set";
+    return false;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = ProgramName() + ": standard input and output must be a terminal";
+    return false;
+  }
+  return true;
+}
+
+const char* Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  return s;
+}
+
+// Starts ncurses on the terminal; on failure the modes are as before.
+SCREEN* StartScreen(std::string& error) {
+  const std::string term = std::getenv("TERM");
+  haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    error = ProgramName() + ": cannot drive the terminal of type \"" + term +
+            "\" (unknown to the terminal database)";
+    return nullptr;
+  }
+  // Every screen is drawn by moving the cursor about; a terminal that can
+  // only print one line after the other cannot show them.
+  if (Capability("cup") == nullptr) {
+    delscreen(screen);
+    if (haveShellModes) tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+    error = ProgramName() + ": cannot drive the terminal of type \"" + term +
+            "\" (it cannot move the cursor)";
+    return nullptr;
+  }
+  std::string reset;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    if (const char* s = Capability(cap)) reset += s;
+  screenResetLength = std::min(reset.size(), sizeof screenReset);
+  std::memcpy(screenReset, reset.data(), screenResetLength);
+  return screen;
+}
+
+void SetInputModes() {
+  raw();
+  noecho();
+  nonl();
+  // The keys are read from the terminal by the program itself; keypad mode
+  // only makes the terminal send the key strings its description names.
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);
+  scrollok(stdscr, FALSE);
+}
+
+// The colour pairs of every attribute byte; `eightColourPairs` is set when
+// the pair numbers are shifted to fit exactly 64 pairs.
+ColourCaps SetUpColours(bool& eightColourPairs) {
+  ColourCaps caps;
+  const char* noColour = std::getenv("NO_COLOR");
+  const bool colourWanted = noColour == nullptr || *noColour == '\0';
+  caps.colour = false;
+  eightColourPairs = false;
+  if (colourWanted && has_colors() && start_color() == OK) {
+    caps.colour = true;
+    caps.colours = COLORS;
+    if (COLORS >= 16 && COLOR_PAIRS <= 128) caps.colours = 8;
+    const int pairs = PairsNeeded(caps);
+    if (COLOR_PAIRS > pairs) {
+      // Pair 0 is never drawn with; leaving it at the terminal's own
+      // colours makes the reset at the end of each update shorter.
+      use_default_colors();
+    } else if (COLOR_PAIRS >= pairs) {
+      // Exactly 64 pairs: light grey on black becomes the default pair 0.
+      eightColourPairs = true;
+      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    } else {
+      caps.colour = false;
+    }
+  }
+  if (caps.colour) {
+    for (int a = 0; a < 128; ++a) {
+      CellStyle s = StyleFor(static_cast<std::uint8_t>(a), caps);
+      int pair = s.pair;
+      if (eightColourPairs) pair = (pair - 1 + 64 - 7) % 64;
+      if (pair > 0) init_pair(static_cast<short>(pair), static_cast<short>(s.fg),
+                              static_cast<short>(s.bg));
+    }
+  }
+  return caps;
+}
+
+KeyDecoder::SingleByteCharset LocaleCharset(bool utf8) {
+  if (utf8) return nullptr;
+  return [](std::uint8_t b) -> std::optional<char32_t> {
+    const wint_t w = btowc(b);
+    if (w == WEOF) return std::nullopt;
+    return static_cast<char32_t>(w);
+  };
+}
+
+}  // namespace
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& error) {
   std::setlocale(LC_ALL, "");
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') {
-    error = "vortelgen: cannot drive the terminal: TERM is not set";
-    return nullptr;
-  }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "vortelgen: standard input and output must be a terminal";
-    return nullptr;
-  }
+  if (!CheckTerminal(error)) return nullptr;
   std::unique_ptr<TerminalBackend> b(new TerminalBackend());
   b->impl_ = std::make_unique<Impl>();
   Impl& m = *b->impl_;
 
   // Signals first, so that ncurses keeps its hands off them; each one only
-  // writes its number into a pipe that the key wait watches.
-  if (signalPipe[0] < 0) {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      error = std::string("vortelgen: cannot create a pipe: ") +
-              std::strerror(errno);
-      return nullptr;
-    }
-  }
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    struct sigaction sa {};
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    sigaction(kSignals[i], &sa, &m.old[i]);
-  }
-
-  struct termios modesBefore {};
-  const bool haveModes = tcgetattr(STDIN_FILENO, &modesBefore) == 0;
-  m.screen = newterm(nullptr, stdout, stdin);
-  if (m.screen == nullptr) {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-      sigaction(kSignals[i], &m.old[i], nullptr);
-    error = std::string("vortelgen: cannot drive the terminal of type \"") +
-            term + "\" (unknown to the terminal database)";
+  // writes its number into a pipe that the key wait watches.  The handlers
+  // go back to what they were when `b` is dropped.
+  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = ProgramName() + ": cannot create a pipe: " + std::strerror(errno);
     return nullptr;
   }
-  // Every screen is drawn by moving the cursor about; a terminal that can
-  // only print one line after the other cannot show them.
-  char* move = tigetstr(const_cast<char*>("cup"));
-  if (move == nullptr || move == reinterpret_cast<char*>(-1)) {
-    delscreen(m.screen);
-    m.screen = nullptr;
-    if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &modesBefore);
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-      sigaction(kSignals[i], &m.old[i], nullptr);
-    error = std::string("vortelgen: cannot drive the terminal of type \"") +
-            term + "\" (it cannot move the cursor)";
-    return nullptr;
-  }
+  m.signals.emplace();
+  m.screen = StartScreen(error);
+  if (m.screen == nullptr) return nullptr;
   openBackend = b.get();
   set_term(m.screen);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  set_escdelay(EscapeDelay(std::getenv("ESCDELAY")));
-
+  SetInputModes();
+  m.escapeDelay = EscapeDelay(std::getenv("ESCDELAY"));
   m.utf8 = Utf8Locale();
-  const char* noColour = std::getenv("NO_COLOR");
-  const bool colourWanted = noColour == nullptr || *noColour == '\0';
-  m.caps.colour = false;
-  if (colourWanted && has_colors() && start_color() == OK) {
-    m.caps.colour = true;
-    m.caps.colours = COLORS;
-    if (COLORS >= 16 && COLOR_PAIRS <= 128) m.caps.colours = 8;
-    const int pairs = PairsNeeded(m.caps);
-    if (COLOR_PAIRS > pairs) {
-      // Pair 0 is never drawn with; leaving it at the terminal's own
-      // colours makes the reset at the end of each update shorter.
-      m.eightColourPairs = false;
-      use_default_colors();
-    } else if (COLOR_PAIRS >= pairs) {
-      // Exactly 64 pairs: light grey on black becomes the default pair 0.
-      m.eightColourPairs = true;
-      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    } else {
-      m.caps.colour = false;
-    }
-  }
-  if (m.caps.colour) {
-    for (int a = 0; a < 128; ++a) {
-      CellStyle s = StyleFor(static_cast<std::uint8_t>(a), m.caps);
-      int pair = s.pair;
-      if (m.eightColourPairs) pair = (pair - 1 + 64 - 7) % 64;
-      if (pair > 0) init_pair(static_cast<short>(pair), static_cast<short>(s.fg),
-                              static_cast<short>(s.bg));
-    }
-  }
+  m.caps = SetUpColours(m.eightColourPairs);
+  m.decoder = KeyDecoder(TerminalKeyStrings(Capability), LocaleCharset(m.utf8));
   erase();
   return b;
 }
@@ -352,8 +381,8 @@ void TerminalBackend::restore() {
   endwin();
   delscreen(impl_->screen);
   impl_->screen = nullptr;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    sigaction(kSignals[i], &impl_->old[i], nullptr);
+  screenResetLength = 0;
+  impl_->signals.reset();
   std::fflush(stdout);
   if (openBackend == this) openBackend = nullptr;
 }
@@ -372,6 +401,8 @@ bool TerminalBackend::takeSignals() {
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == SIGWINCH)
         resized = true;
+      else if (buf[i] == SIGXFSZ)
+        continue;  // the write that went past the limit fails with EFBIG
       else if (stop == 0)
         stop = 128 + buf[i];
     }
@@ -394,7 +425,7 @@ void TerminalBackend::handleResize() {
 }
 
 bool TerminalBackend::sizeOk() const {
-  return COLS >= kColumns && LINES >= RowsNeeded(modeRows_);
+  return ScreenFits(COLS, LINES, modeRows_);
 }
 
 void TerminalBackend::showNotice() {
@@ -489,65 +520,45 @@ void TerminalBackend::modeChanged(Console& con) {
   noticeShown_ = false;
 }
 
+TerminalBackend::Input TerminalBackend::waitForInput(bool block) {
+  // Sleep in the kernel until a key or a signal arrives, or until the time
+  // for the rest of an escape sequence is up.
+  const int timeout = !block ? 0 : impl_->decoder.waiting() ? impl_->escapeDelay : -1;
+  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+  const int n = ::poll(fds, 2, timeout);
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN) return Input::Signal;
+    throw Interrupted(129);
+  }
+  if (n == 0) return block ? Input::TimedOut : Input::Nothing;
+  if (fds[0].revents & POLLIN) return Input::Bytes;
+  // Hung up with nothing left to read: the end of input.
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw Interrupted(129);
+  return Input::Signal;
+}
+
+void TerminalBackend::readInput() {
+  char buf[256];
+  const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+  if (n == 0) throw Interrupted(129);  // the end of input
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return;
+    throw Interrupted(129);  // the terminal is gone
+  }
+  impl_->decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+}
+
 bool TerminalBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
   if (restored_) throw Interrupted(130);
-  bool sawReadable = false;
   for (;;) {
     if (takeSignals() && lastConsole_) present(*lastConsole_);
-    wint_t wc = 0;
-    const int r = wget_wch(stdscr, &wc);
-    if (r != ERR) {
-      sawReadable = false;
-      TermKey k{r == KEY_CODE_YES, static_cast<std::uint32_t>(wc)};
-      KeyAction action;
-      if (!k.isKeyCode && k.value == key::Escape) {
-        // Whatever came with the Escape is waiting already.
-        std::optional<TermKey> leftOver;
-        action = TranslateEscape(
-            []() -> std::optional<TermKey> {
-              wint_t w = 0;
-              const int got = wget_wch(stdscr, &w);
-              if (got == ERR) return std::nullopt;
-              return TermKey{got == KEY_CODE_YES, static_cast<std::uint32_t>(w)};
-            },
-            out, leftOver);
-        if (leftOver) {
-          if (leftOver->isKeyCode)
-            ungetch(static_cast<int>(leftOver->value));
-          else
-            unget_wch(static_cast<wchar_t>(leftOver->value));
-        }
-      } else {
-        action = TranslateKey(k, out);
-      }
-      switch (action) {
-        case KeyAction::Bytes: return true;
-        case KeyAction::Interrupt: throw Interrupted(130);
-        case KeyAction::Resize:
-          handleResize();
-          if (lastConsole_) present(*lastConsole_);
-          continue;
-        case KeyAction::Ignore: continue;
-      }
+    if (DeliverKey(impl_->decoder, sizeOk(), out)) return true;
+    switch (waitForInput(block)) {
+      case Input::Nothing: return false;
+      case Input::TimedOut: impl_->decoder.expire(); break;
+      case Input::Bytes: readInput(); break;
+      case Input::Signal: break;
     }
-    if (sawReadable) {
-      // The input said it was readable but held nothing: end of input.
-      int avail = 0;
-      if (ioctl(STDIN_FILENO, FIONREAD, &avail) != 0 || avail == 0)
-        throw Interrupted(129);
-    }
-    if (!block) return false;
-    // Sleep in the kernel until a key or a signal arrives.
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-    int n = ::poll(fds, 2, -1);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Interrupted(129);
-    }
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-      if (!(fds[0].revents & POLLIN)) throw Interrupted(129);
-    }
-    if (fds[0].revents & POLLIN) sawReadable = true;
   }
 }
 

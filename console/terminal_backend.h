@@ -8,9 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <signal.h>
+
+#include "console/code_page.h"
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/key_decoder.h"
 
 namespace vt {
 
@@ -38,30 +42,10 @@ int PairsNeeded(const ColourCaps& caps);
 // The curses colour number of DOS colour 0..7.
 int CursesColour(int dosColour);
 
-// A terminal key as ncurses reports it: `isKeyCode` true for KEY_* codes,
-// false for a character.
-struct TermKey {
-  bool isKeyCode = false;
-  std::uint32_t value = 0;
-};
-// What the program sees for a key.
-enum class KeyAction { Bytes, Ignore, Interrupt, Resize };
-// Appends the DOS bytes of `k` to `out` (Action Bytes); Ctrl-C is Interrupt.
-KeyAction TranslateKey(TermKey k, std::deque<std::uint8_t>& out);
-
-// The scan code given to a key sequence the terminal description does not
-// know; nothing acts on it.
-inline constexpr std::uint8_t kUnknownScan = 0xFF;
-// After a plain Escape: `next` gives the key that came in the same burst,
-// or nothing when none is waiting.  Escape alone stays Escape.  Escape with
-// company is one key: an Alt-key (Escape and one character) or a sequence
-// the terminal description does not know (Escape, '[' or 'O', parameters,
-// final character); it becomes one extended key, so that it neither clears
-// a field nor types its characters.  A key that cannot belong to the burst
-// (a resize, a control character) is handed back in `leftOver`.
-KeyAction TranslateEscape(const std::function<std::optional<TermKey>()>& next,
-                          std::deque<std::uint8_t>& out,
-                          std::optional<TermKey>& leftOver);
+// The key strings of the terminal, from the terminal description's
+// capabilities (`lookup` gives a capability's string, or null).
+std::vector<KeyString> TerminalKeyStrings(
+    const std::function<const char*(const char* capability)>& lookup);
 
 // The Escape delay in milliseconds: ESCDELAY from the environment when it is
 // a number (`envValue` may be null), otherwise a short default.
@@ -70,9 +54,34 @@ int EscapeDelay(const char* envValue);
 // The text of the notice shown while the terminal is too small.
 std::string SizeNotice(int needColumns, int needRows, int haveColumns,
                        int haveRows);
-// The rows the terminal must have for a mode: 25 for 25, and 25 for 50 too
-// (the 50-row mode shows as many rows as fit).
-int RowsNeeded(int modeRows);
+// The signals that end a run with the terminal given back and 128 + the
+// signal's number as exit status: every catchable one whose default ends
+// the process, apart from the faults.
+std::vector<int> StopSignals();
+// The faults: the terminal is given back, then the signal has its way.
+std::vector<int> FaultSignals();
+
+// The program's handlers of the stop signals, the faults, SIGWINCH and
+// SIGXFSZ (a write past the file size limit then fails with EFBIG instead of
+// ending the process), for as long as the object lives; then the handlers
+// that were there before.  None restarts a system call: a signal ends any
+// wait.
+class SignalHandlers {
+ public:
+  SignalHandlers();
+  ~SignalHandlers();
+  SignalHandlers(const SignalHandlers&) = delete;
+  SignalHandlers& operator=(const SignalHandlers&) = delete;
+  // Puts back the handler `sig` had before (for a fault handler).
+  void giveBack(int sig) const;
+
+ private:
+  struct Saved {
+    int signal;
+    struct sigaction action;
+  };
+  std::vector<Saved> saved_;
+};
 
 // --- the ncursesw backend --------------------------------------------------------
 
@@ -98,7 +107,10 @@ class TerminalBackend : public Backend {
 
  private:
   TerminalBackend() = default;
+  enum class Input { Nothing, TimedOut, Bytes, Signal };
   bool takeSignals();      // handles pending signals; true when resized
+  Input waitForInput(bool block);
+  void readInput();
   void handleResize();
   void paintAll(Console& con);
   void paintCell(Console& con, int x, int y);

@@ -28,11 +28,11 @@ String80 RealStr(double number, bool scientific, int width, int decimals) {
   return String80(std::string_view(buf));
 }
 
-Screen::Screen(bool onScreen) { Init(onScreen); }
+Screen::Screen() { Init(); }
 
 Screen::~Screen() { Done(); }
 
-void Screen::Init(bool /*onScreen*/) {
+void Screen::Init() {
   // The page always starts off-screen; Show puts it on the console.
   for (auto& line : store_) line = std::make_unique<Line>();
   shownOn_ = nullptr;

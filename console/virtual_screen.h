@@ -25,7 +25,6 @@ inline constexpr int VWIDTH = 80;
 struct ScreenAtom {
   std::uint8_t Ch = ' ';
   std::uint8_t Attr = 7;
-  std::uint16_t Atom() const { return static_cast<std::uint16_t>(Attr * 256 + Ch); }
 };
 inline constexpr ScreenAtom CLEARATOM{' ', 7};
 
@@ -41,13 +40,13 @@ class Screen {
  public:
   using Line = std::array<ScreenAtom, VWIDTH>;
 
-  // The system builds its page off-screen (onScreen false).
-  explicit Screen(bool onScreen = false);
+  // A blank page, off-screen until Show puts it on the console.
+  Screen();
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  void Init(bool onScreen);
+  void Init();
   void Done();
   void Blank(ScreenAtom atom);
   void Col(std::uint8_t c) { x_ = c; }

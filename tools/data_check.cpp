@@ -161,76 +161,72 @@ std::vector<int> GrantedLanguages(const vg::CareerWork& langs, const vg::ACareer
   return granted;
 }
 
-std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
-                                       const std::optional<SkillFile>& skills,
-                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
-  auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
-  if (!bytes) return std::nullopt;
-  CareerFile cf;
-  cf.names = Names(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE,
-                   [&](const std::uint8_t* p, vg::Faults& f) {
-                     cf.recs.push_back(vg::DecodeCareer(p, &f));
-                     return cf.recs.back().name.str();
-                   },
-                   cf.count, out);
-  if (cf.count == 0) {
-    out.push_back(file + ": no career");
-    return cf;
-  }
-  Duplicates(file, cf.names, cf.count, "career", out);
+// What the careers of one file have among them, for the variety rules.
+struct CareerTally {
   std::set<std::string> kinds, branches;
   std::set<int> cools, langPoints;
-  std::map<std::vector<std::uint8_t>, int> typeSets;
-  for (int i = 1; i <= cf.count; ++i) {
-    const vg::ACareer& c = cf.recs[i - 1];
-    std::string where = Where(file, i, c.name);
-    branches.insert(c.branch.str());
-    cools.insert(c.coolBonus);
-    if (c.branch.empty()) out.push_back(where + ": empty branch");
-    if (skills) {
-      for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
-        out.push_back(where + ": " + f.text());
-      std::vector<std::uint8_t> types(c.skillType.items.begin(),
-                                      c.skillType.items.begin() + skills->count);
-      auto [it, fresh] = typeSets.emplace(types, i);
-      if (!fresh)
-        out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
-                      std::to_string(it->second));
-      if (std::find(types.begin(), types.end(), 1) == types.end())
-        out.push_back(where + ": no Primary skill");
-      for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
-        if (c.givenPoints[j] != 0)
-          out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
-                        std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
-    }
-    for (int k = 1; k <= 8; ++k) {
-      if (vg::GroupMembers(c, k).empty()) continue;
-      if (c.specKinds.size() >= static_cast<std::size_t>(k))
-        kinds.insert(std::string(1, static_cast<char>(std::toupper(
-                                        static_cast<unsigned char>(c.specKinds[k - 1])))));
-      char p = c.specPoints.size() >= static_cast<std::size_t>(k) ? c.specPoints[k - 1] : ' ';
-      if (p < '0' || p > '9')
-        out.push_back(where + ": specPoints[" + std::to_string(k) + "] " +
-                      vg::Quoted(std::string(1, p)) + " is not a digit (the group grants 0)");
-    }
-    vt::IntRead pts = vt::ReadInt(c.langInfo.view().substr(0, 2));
-    if (pts.code != 0)
-      out.push_back(where + ": langInfo points " + vg::Quoted(c.langInfo.view().substr(0, 2)) +
-                    " is not a number (reads as 0)");
-    langPoints.insert(vg::LangInfoPoints(c.langInfo));
-    if (langs) GrantedLanguages(*langs, c, where, out);
-  }
-  if (branches.size() < 6)
-    out.push_back(file + ": " + std::to_string(branches.size()) + " branches, fewer than 6");
-  for (const char* k : {"P", "R", "U", "T"})
-    if (!kinds.count(k))
-      out.push_back(file + ": no specialty group of kind " + k + " in any career");
-  if (cools.size() < 3)
-    out.push_back(file + ": coolBonus takes " + std::to_string(cools.size()) +
-                  " different values, fewer than 3");
-  if (langPoints.size() < 2)
-    out.push_back(file + ": every career grants the same language points");
+  std::map<std::vector<std::uint8_t>, int> typeSets;  // first record of each
+};
 
+// The faults of career record `i` on its own and against the skills and
+// languages beside it.
+void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
+                       const std::optional<SkillFile>& skills,
+                       const std::optional<vg::CareerWork>& langs, CareerTally& tally, Lines& out) {
+  tally.branches.insert(c.branch.str());
+  tally.cools.insert(c.coolBonus);
+  if (c.branch.empty()) out.push_back(where + ": empty branch");
+  if (skills) {
+    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
+      out.push_back(where + ": " + f.text());
+    std::vector<std::uint8_t> types(c.skillType.items.begin(),
+                                    c.skillType.items.begin() + skills->count);
+    auto [it, fresh] = tally.typeSets.emplace(types, i);
+    if (!fresh)
+      out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
+                    std::to_string(it->second));
+    if (std::find(types.begin(), types.end(), 1) == types.end())
+      out.push_back(where + ": no Primary skill");
+    for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
+      if (c.givenPoints[j] != 0)
+        out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
+                      std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
+  }
+  for (int k = 1; k <= 8; ++k) {
+    if (vg::GroupMembers(c, k).empty()) continue;
+    if (c.specKinds.size() >= static_cast<std::size_t>(k))
+      tally.kinds.insert(std::string(
+          1, static_cast<char>(std::toupper(static_cast<unsigned char>(c.specKinds[k - 1])))));
+    char p = c.specPoints.size() >= static_cast<std::size_t>(k) ? c.specPoints[k - 1] : ' ';
+    if (p < '0' || p > '9')
+      out.push_back(where + ": specPoints[" + std::to_string(k) + "] " +
+                    vg::Quoted(std::string(1, p)) + " is not a digit (the group grants 0)");
+  }
+  vt::IntRead pts = vt::ReadInt(c.langInfo.view().substr(0, 2));
+  if (pts.code != 0)
+    out.push_back(where + ": langInfo points " + vg::Quoted(c.langInfo.view().substr(0, 2)) +
+                  " is not a number (reads as 0)");
+  tally.langPoints.insert(vg::LangInfoPoints(c.langInfo));
+  if (langs) GrantedLanguages(*langs, c, where, out);
+}
+
+// The variety every career file must show.
+void CheckCareerVariety(const std::string& file, const CareerTally& tally, Lines& out) {
+  if (tally.branches.size() < 6)
+    out.push_back(file + ": " + std::to_string(tally.branches.size()) + " branches, fewer than 6");
+  for (const char* k : {"P", "R", "U", "T"})
+    if (!tally.kinds.count(k))
+      out.push_back(file + ": no specialty group of kind " + k + " in any career");
+  if (tally.cools.size() < 3)
+    out.push_back(file + ": coolBonus takes " + std::to_string(tally.cools.size()) +
+                  " different values, fewer than 3");
+  if (tally.langPoints.size() < 2)
+    out.push_back(file + ": every career grants the same language points");
+}
+
+// The careers every edition must have, with what the rules give them.
+void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
+                          const std::optional<vg::CareerWork>& langs, Lines& out) {
   auto find = [&](const char* name) -> const vg::ACareer* {
     for (int i = 1; i <= cf.count; ++i)
       if (cf.names[i - 1] == name) return &cf.recs[i - 1];
@@ -260,6 +256,31 @@ std::optional<CareerFile> CheckCareers(const std::string& folder, const std::str
                     " grant 1 point; it needs three groups granting 1 point each");
   }
   find("Info Warrior");
+}
+
+std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
+                                       const std::optional<SkillFile>& skills,
+                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
+  auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
+  if (!bytes) return std::nullopt;
+  CareerFile cf;
+  cf.names = Names(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE,
+                   [&](const std::uint8_t* p, vg::Faults& f) {
+                     cf.recs.push_back(vg::DecodeCareer(p, &f));
+                     return cf.recs.back().name.str();
+                   },
+                   cf.count, out);
+  if (cf.count == 0) {
+    out.push_back(file + ": no career");
+    return cf;
+  }
+  Duplicates(file, cf.names, cf.count, "career", out);
+  CareerTally tally;
+  for (int i = 1; i <= cf.count; ++i)
+    CheckCareerRecord(cf.recs[i - 1], i, Where(file, i, cf.recs[i - 1].name), skills, langs,
+                      tally, out);
+  CheckCareerVariety(file, tally, out);
+  CheckRequiredCareers(file, cf, langs, out);
   return cf;
 }
 
@@ -342,9 +363,9 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
   }
   if (nations.size() < 40 || nations.size() > 128)
     out.push_back(file + ": " + std::to_string(nations.size()) + " nations, not 40..128");
-  for (const char* code : {"Afr", "As ", "Aus", "Eur", "FrE", "Ind", "ME ", "NA ", "NAf", "PAC", "SA "})
-    if (!regions.count(code))
-      out.push_back(file + ": no nation of region " + vg::Quoted(code));
+  for (const vg::Region& r : vg::REGIONS)
+    if (!regions.count(std::string(r.code)))
+      out.push_back(file + ": no nation of region " + vg::Quoted(r.code));
   if (withColonies == 0) out.push_back(file + ": no nation with colonies beyond Sol (\"S\")");
   return info;
 }
@@ -364,8 +385,6 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     int early = 0, late = 0;
   };
   std::map<std::pair<char, int>, Tally> tally;
-  const double lo[5] = {0, 0.00, 0.40, 0.81, 1.40};
-  const double hi[5] = {0, 0.39, 0.80, 1.39, 99.0};
   for (const vg::AColony& c : colonies) {
     std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
                         vg::Quoted(Trim(c.worldName)) + ")";
@@ -377,7 +396,7 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
       out.push_back(where + ": gravity class " + std::to_string(cls) + " is not 1..4");
     } else {
       int h = static_cast<int>(std::lround(c.gravityVal * 100));
-      if (h < std::lround(lo[cls] * 100) || h > std::lround(hi[cls] * 100))
+      if (h < vg::GRAVITYBANDS[cls].lowest || h > vg::GRAVITYBANDS[cls].highest)
         out.push_back(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
                       " is outside the range of class " + std::to_string(cls));
       if (loc == "C" && (cls == 2 || cls == 4))
@@ -386,9 +405,9 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     }
     if (c.founded <= 0)
       out.push_back(where + ": year founded is not a number");
-    else if (c.founded > SETTINGYEAR)
+    else if (c.founded > vg::SETTINGYEAR)
       out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
-                    std::to_string(SETTINGYEAR));
+                    std::to_string(vg::SETTINGYEAR));
     if (Trim(c.worldName).empty()) out.push_back(where + ": empty world name");
     if (Trim(c.systemName).empty()) out.push_back(where + ": empty star system");
     std::string nat = Trim(c.nationality);

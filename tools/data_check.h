@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_facts.h"
+
 namespace vd {
 
-inline constexpr int SETTINGYEAR = 2417;
-inline constexpr int OLDESTBIRTHYEAR = 2338;  // the earliest birth year a character can have
+// The earliest birth year a character can have.
+inline constexpr int OLDESTBIRTHYEAR = 2338;
 
 // One line per fault, empty when the folder passes.
 std::vector<std::string> CheckFolder(const std::string& folder);

@@ -14,8 +14,11 @@ namespace vd {
 
 namespace {
 
-const std::set<std::string> kRegionCodes = {"Afr", "As ", "Aus", "Eur", "FrE", "Ind",
-                                            "ME ", "NA ", "NAf", "PAC", "SA "};
+bool IsRegionCode(std::string_view code) {
+  for (const vg::Region& r : vg::REGIONS)
+    if (r.code == code) return true;
+  return false;
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -146,13 +149,7 @@ int Hundredths(double g) { return static_cast<int>(std::lround(g * 100.0)); }
 
 }  // namespace
 
-int GravityClass(double gravity) {
-  int h = Hundredths(gravity);
-  if (h <= 39) return 1;
-  if (h <= 80) return 2;
-  if (h <= 139) return 3;
-  return 4;
-}
+int GravityClass(double gravity) { return vg::GravityClassOfHundredths(Hundredths(gravity)); }
 
 Sources ParseSources(const std::string& skillsText, const std::string& careersText,
                      const std::string& languagesText, const std::string& nationsText,
@@ -257,7 +254,8 @@ Sources ParseSources(const std::string& skillsText, const std::string& careersTe
           grp.skills = r.texts(*gt, "skills", 26);
           if (grp.skills.empty()) r.fail(*gt, "career \"" + c.name + "\": a specialty group without skills");
           if (grp.skills.size() > static_cast<std::size_t>(vg::MAXSPECGROUP))
-            r.fail(*gt, "career \"" + c.name + "\": a specialty group of more than 21 skills");
+            r.fail(*gt, "career \"" + c.name + "\": a specialty group of more than " +
+                              std::to_string(vg::MAXSPECGROUP) + " skills");
           for (const std::string& s : grp.skills) known(s, *gt);
           c.groups.push_back(grp);
         }
@@ -282,7 +280,7 @@ Sources ParseSources(const std::string& skillsText, const std::string& careersTe
       if (!nationNames.insert(n.name).second) r.fail(*t, "nation \"" + n.name + "\" is listed twice");
       n.region = r.text(*t, "region", 3);
       n.region.resize(3, ' ');
-      if (!kRegionCodes.count(n.region))
+      if (!IsRegionCode(n.region))
         r.fail(*t, "nation \"" + n.name + "\": region \"" + n.region + "\" is not a region code");
       n.languages = r.texts(*t, "languages", 26);
       std::string list;

@@ -87,8 +87,8 @@ int GravityClass(double gravity);
 std::vector<vg::SkillFileRec> EditionSkills(const Sources& src, bool extended);
 std::vector<vg::ACareer> EditionCareers(const Sources& src, bool extended);
 
-// The two text lists, heading line first, lines joined by CR LF (the last
-// line has no line end: whatever follows a line end is read as a line).
+// The two text lists, heading line first, lines joined by CR LF; the last
+// line has no line end.
 std::string NationsText(const Sources& src);
 std::string ColoniesText(const Sources& src);
 

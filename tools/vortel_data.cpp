@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/program.h"
 #include "console/run_error.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
@@ -12,20 +13,42 @@
 
 namespace {
 
-int Usage() {
-  std::fputs(
-      "usage: vortel-data build <source folder> <output folder>\n"
-      "       vortel-data dump [--as skills|careers|languages|colonies|nations] <data file>\n"
-      "       vortel-data check <data folder>\n",
-      stderr);
+std::string UsageLines(const std::string& prog) {
+  return "Usage: " + prog + " build <source folder> <output folder>\n"
+         "       " + prog + " dump [--as skills|careers|languages|colonies|nations] <data file>\n"
+         "       " + prog + " check <data folder>\n";
+}
+
+int Help(const std::string& prog) {
+  std::fputs((UsageLines(prog) +
+              "\n"
+              "  build  build the seven game data files from the TOML sources\n"
+              "  dump   show one data file as readable text\n"
+              "  check  check a folder of data files against every rule the\n"
+              "         generator relies on; one line per fault\n"
+              "\n"
+              "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
+              "the files (or when standard output cannot be written), 2 for a bad\n"
+              "command line.\n")
+                 .c_str(),
+             stdout);
+  return vt::FlushOutput(stdout) ? 0 : 1;
+}
+
+int Usage(const std::string& prog) {
+  std::fputs((UsageLines(prog) + "Try '" + prog + " --help' for more information.\n").c_str(),
+             stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage();
+  const std::string prog = vt::BaseName(argc > 0 ? argv[0] : nullptr, "vortel-data");
+  vt::SetProgramName(prog);
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (args.empty()) return Usage(prog);
+  if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
   try {
     if (args[0] == "build" && args.size() == 3) {
       vd::BuildFiles(vd::LoadSources(args[1]), args[2]);
@@ -34,27 +57,23 @@ int main(int argc, char** argv) {
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {
       std::string out = args.size() == 2 ? vd::DumpFile(args[1]) : vd::DumpFile(args[3], args[2]);
       std::fputs(out.c_str(), stdout);
-      return 0;
+      return vt::FlushOutput(stdout) ? 0 : 1;
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);
       for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+      if (!vt::FlushOutput(stdout)) return 1;
       if (!faults.empty()) {
-        std::fprintf(stderr, "vortel-data: %zu fault%s in %s\n", faults.size(),
+        std::fprintf(stderr, "%s: %zu fault%s in %s\n", prog.c_str(), faults.size(),
                      faults.size() == 1 ? "" : "s", args[1].c_str());
         return 1;
       }
       return 0;
     }
-  } catch (const vd::SourceError& e) {
-    std::fprintf(stderr, "vortel-data: %s\n", e.what());
-    return 1;
-  } catch (const vt::RunError& e) {
-    std::fprintf(stderr, "vortel-data: %s\n", e.what());
-    return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vortel-data: %s\n", e.what());
+    // Faults of the sources, of the files and of the system alike.
+    std::fprintf(stderr, "%s: %s\n", prog.c_str(), e.what());
     return 1;
   }
-  return Usage();
+  return Usage(prog);
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/browser_keys.h"
-#include "console/cp437.h"
+#include "console/code_page.h"
 
 namespace {
 
@@ -42,6 +42,8 @@ constexpr int kKeyBuffer = 64;
 
 namespace vt {
 
+WebBackend::WebBackend() : decoder_(BrowserKeyStrings()) {}
+
 void WebBackend::present(Console& con) {
   // A page filed by the program is in the browser's storage before the
   // program says so on the next screen.
@@ -72,12 +74,15 @@ void WebBackend::modeChanged(Console& con) {
 bool WebBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
   char buf[kKeyBuffer];
   for (;;) {
+    if (DeliverKey(decoder_, true, out)) return true;
     int n = vortel_take_key(buf, kKeyBuffer);
     if (n < 0) {
       if (!block) return false;
       n = vortel_wait_key(buf, kKeyBuffer);
     }
-    if (BrowserKeyBytes(std::string_view(buf, static_cast<std::size_t>(n)), out)) return true;
+    // Each key event brings its whole key string: nothing more is coming.
+    decoder_.feed(BrowserKeyBytes(std::string_view(buf, static_cast<std::size_t>(n))));
+    if (decoder_.waiting()) decoder_.expire();
   }
 }
 

@@ -9,18 +9,20 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 
 namespace vt {
 
 class WebBackend : public Backend {
  public:
-  WebBackend() = default;
+  WebBackend();
 
   void present(Console& con) override;
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
   void modeChanged(Console& con) override;
 
  private:
+  KeyDecoder decoder_;
   std::vector<std::int32_t> batch_;  // index, Unicode character, attribute
   int modeRows_ = 25;
   bool fullRepaint_ = true;

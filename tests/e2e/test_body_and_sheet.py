@@ -7,6 +7,7 @@ import re
 import time
 import unittest
 
+import game_facts
 import harness
 from body_flow import (CLOSING, line_pattern, pick, saved_lines, through_careers,
                        today_texts, type_text, view_and_file)
@@ -168,8 +169,8 @@ class LeftToTheDice(unittest.TestCase):
         gm = field(row(7), 41, r"Gravity: +(\d+\.\d\d)g (Zero-G|Low-G|Normal-G|High-G)$")
         g = GRAVITY[gm.group(2)]
         gval = float(gm.group(1))
-        bounds = {1: (0.0, 0.39), 2: (0.40, 0.80), 3: (0.81, 1.39), 4: (1.40, 99)}[g]
-        self.assertTrue(bounds[0] <= gval <= bounds[1], (g, gval))
+        _, lowest, highest = game_facts.GRAVITY_BANDS[g]
+        self.assertTrue(lowest <= gval <= highest, (g, gval))
         category = field(row(8), 41, r"(Core|Frontier):").group(1)
         if category == "Core":
             self.assertIn(g, (1, 3))
@@ -301,7 +302,7 @@ class FilingFails(unittest.TestCase):
         self.assertEqual(before, after, "the terminal is given back as it was")
         self.assertIn("vortelgen-e2e: starting", "\n".join(screen))
         self.assertEqual(kept, ["keep"])
-        self.assertIn("vortelgen: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory",
+        self.assertIn("vortelgen-fast: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory",
                       err)
         self.assertNotIn(CLOSING, "\n".join(screen))
 

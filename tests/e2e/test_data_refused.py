@@ -10,21 +10,20 @@ import os
 import struct
 import unittest
 
+import game_facts
 import harness
 
 TITLE = "Select which Career/Skill Database"
 
 
 def spoil_skill(cwd, name, record, offset, data):
-    with open(os.path.join(cwd, name), "r+b") as f:
-        f.seek((record - 1) * 31 + offset)
-        f.write(data)
+    game_facts.patch_record(os.path.join(cwd, name), game_facts.SKILLRECSIZE,
+                            record, offset, data)
 
 
 def spoil_career(cwd, name, record, offset, data):
-    with open(os.path.join(cwd, name), "r+b") as f:
-        f.seek((record - 1) * 539 + offset)
-        f.write(data)
+    game_facts.patch_record(os.path.join(cwd, name), game_facts.CAREERRECSIZE,
+                            record, offset, data)
 
 
 def to_careers(r, edition_keys):
@@ -79,19 +78,19 @@ class DataRefused(unittest.TestCase):
             self.assertEqual(before, after, "terminal modes not restored")
             self.assertEqual(status, code, r.stderr())
             self.assertEqual(r.stderr().splitlines(),
-                             ["vortelgen: runtime error %d: %s" % (code, expected)])
+                             ["vortelgen-fast: runtime error %d: %s" % (code, expected)])
             # No character was filed.
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
     def test_max_level_above_ten_in_the_rulebook_skills(self):
         self.check_refused(
-            lambda cwd: spoil_skill(cwd, "SKILLS.DAT", 1, 27, struct.pack("<h", 12)),
+            lambda cwd: spoil_skill(cwd, "SKILLS.DAT", 1, game_facts.SKILL_MAXLEVEL, struct.pack("<h", 12)),
             ["Enter"],
             'SKILLS.DAT record 1 ("Melee"): maxLevel 12 is outside 0..10')
 
     def test_skill_type_out_of_range_in_the_extended_careers(self):
         self.check_refused(
-            lambda cwd: spoil_career(cwd, "CAREERSX.DAT", 2, 411 + 4, bytes([7])),
+            lambda cwd: spoil_career(cwd, "CAREERSX.DAT", 2, game_facts.CAREER_SKILLTYPE + 4, bytes([7])),
             ["Down", "Enter"],
             'CAREERSX.DAT record 2 ("Sea Military"): skillType[5] 7 is not 1, 2 or 3')
 

@@ -6,6 +6,9 @@ import subprocess
 import tempfile
 import unittest
 
+from game_facts import (CAREERRECSIZE, LANGRECSIZE, MAXCAREERS, MAXLANGS, MAXSKILLS,
+                        SKILL_MAXLEVEL, SKILLRECSIZE, patch_record)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
@@ -37,20 +40,19 @@ class DataToolTest(unittest.TestCase):
     def test_build_writes_the_seven_files_and_they_pass_the_check(self):
         self.build()
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(FILES))
-        self.assertEqual(os.path.getsize(os.path.join(self.dir, "SKILLS.DAT")), 128 * 31)
-        self.assertEqual(os.path.getsize(os.path.join(self.dir, "CAREERSX.DAT")), 50 * 539)
-        self.assertEqual(os.path.getsize(os.path.join(self.dir, "LANGS.DAT")), 80 * 27)
+        sizes = {"SKILLS.DAT": MAXSKILLS * SKILLRECSIZE,
+                 "CAREERSX.DAT": MAXCAREERS * CAREERRECSIZE,
+                 "LANGS.DAT": MAXLANGS * LANGRECSIZE}
+        for name, size in sizes.items():
+            self.assertEqual(os.path.getsize(os.path.join(self.dir, name)), size, name)
         r = run("check", self.dir)
         self.assertEqual((r.returncode, r.stdout), (0, ""), r.stderr)
 
     def test_check_prints_one_line_per_fault_and_fails(self):
         self.build()
         path = os.path.join(self.dir, "SKILLS.DAT")
-        with open(path, "r+b") as f:
-            f.seek(27)            # maxLevel of skill 1, little-endian
-            f.write(bytes([12, 0]))
-            f.seek(31 + 27)       # and of skill 2
-            f.write(bytes([0xFF, 0xFF]))
+        patch_record(path, SKILLRECSIZE, 1, SKILL_MAXLEVEL, bytes([12, 0]))
+        patch_record(path, SKILLRECSIZE, 2, SKILL_MAXLEVEL, bytes([0xFF, 0xFF]))
         os.remove(os.path.join(self.dir, "EARTHNAT.DAT"))
         r = run("check", self.dir)
         self.assertEqual(r.returncode, 1)
@@ -83,11 +85,6 @@ class DataToolTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertRegex(r.stderr, r'^vortel-data: careers\.toml:\d+: career "Ghost": '
                                    r'no skill is named "Haunting"\n$')
-
-    def test_wrong_use_shows_the_usage(self):
-        r = run("frobnicate")
-        self.assertEqual(r.returncode, 2)
-        self.assertIn("usage: vortel-data build", r.stderr)
 
 
 if __name__ == "__main__":

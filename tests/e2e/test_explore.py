@@ -62,7 +62,7 @@ class TerminalsThatCannotShowScreens(unittest.TestCase):
             self.assertEqual(r.wait_exit(), 1, r.dump())
             err = r.stderr().splitlines()
             self.assertEqual(len(err), 1, err)
-            self.assertTrue(err[0].startswith("vortelgen: cannot drive the terminal"), err)
+            self.assertTrue(err[0].startswith("vortelgen-fast: cannot drive the terminal"), err)
             self.assertIn('"dumb"', err[0])
             self.assertNotIn("VORTEL Character Generator", r.text())
             before, after = r.stty()

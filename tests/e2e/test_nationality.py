@@ -6,9 +6,10 @@ import os
 import unittest
 
 import harness
+from game_facts import (column, skill_names, language_names, career_name,
+                        career_lang_info, SETTINGYEAR)
 
 TIMEOUT = 30.0
-YEAR_NOW = 2417
 BLUE = 4  # the terminal's colour number for the value fields' background
 # The nation page's labels as they stand before their value fields.
 NATION_NUMBER = "Number".ljust(14) + " "
@@ -16,35 +17,6 @@ NATION_COUNTRY = "Country".ljust(14) + " "
 
 
 # ---- reading the data files the run uses, independently of the program ----
-
-def read_records(path, size, count):
-    with open(path, "rb") as f:
-        data = f.read()
-    return [data[i * size:(i + 1) * size] for i in range(count)]
-
-
-def pstring(raw):
-    return raw[1:1 + raw[0]].decode("cp437")
-
-
-def skill_names(path):
-    names = [pstring(r[0:27]) for r in read_records(path, 31, 128)]
-    return names[:names.index("")] if "" in names else names
-
-
-def language_names(path):
-    names = [pstring(r[0:27]) for r in read_records(path, 27, 80)]
-    return names[:names.index("")] if "" in names else names
-
-
-def career_name(path, index):
-    return pstring(read_records(path, 539, 50)[index - 1][0:27])
-
-
-def career_lang_info(path, index):
-    rec = read_records(path, 539, 50)[index - 1]
-    return pstring(rec[56:56 + 81])
-
 
 def whole_number(text):
     """A field that is wholly a number, else 0 (leading blanks skipped)."""
@@ -83,20 +55,21 @@ def colonies(path):
     for n, line in enumerate(list_lines(path), start=1):
         out.append({
             "number": n,
-            "nationality": line[0:19],
-            "founded": whole_number(line[19:23]),
-            "system": line[25:47],
-            "world": line[47:65],
-            "location": line[65:66],
-            "size": line[67:77],
-            "gravity": line[77:81],
-            "class": whole_number(line[84:85]),
+            "nationality": column(line, "COLONY_NATIONALITY"),
+            "founded": whole_number(column(line, "COLONY_FOUNDED")),
+            "system": column(line, "COLONY_SYSTEM"),
+            "world": column(line, "COLONY_WORLD"),
+            "location": column(line, "COLONY_LOCATION"),
+            "size": column(line, "COLONY_SIZE"),
+            "gravity": column(line, "COLONY_GRAVITY"),
+            "class": whole_number(column(line, "COLONY_CLASS")),
         })
     return out
 
 
 def nations(path):
-    return [{"country": l[6:32].rstrip(" "), "languages": l[32:58].rstrip(" ")}
+    return [{"country": column(l, "NATION_COUNTRY").rstrip(" "),
+             "languages": column(l, "NATION_LANGUAGES").rstrip(" ")}
             for l in list_lines(path)]
 
 
@@ -238,7 +211,7 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
 
             # Colony browser: the first open colony that fits a Core,
             # Normal-G character aged 23.
-            age, birth = 23, YEAR_NOW - 23
+            age, birth = 23, SETTINGYEAR - 23
             fits = [c for c in colonies(os.path.join(r.cwd, "CLNYLIST.DAT"))
                     if c["location"] == "C" and c["class"] == 3 and c["founded"] <= birth]
             open_ones = [i for i, c in enumerate(fits) if c["nationality"].startswith("*")]
@@ -347,7 +320,7 @@ class ListFaults(unittest.TestCase):
         r.wait_for("vortelgen-e2e: exited", timeout=TIMEOUT)
         self.assertEqual(status, code, r.stderr())
         self.assertEqual(r.stderr().strip(),
-                         "vortelgen: runtime error %d: %s" % (code, message))
+                         "vortelgen-fast: runtime error %d: %s" % (code, message))
         # The terminal is given back.
         self.assertEqual(r.flag("alternate_on"), "0")
         before, after = r.stty()

@@ -34,11 +34,6 @@ def wait_bar(run, row):
     run.wait_until(lambda: bar_rows(run) == [row], "the bar on row %d" % row)
 
 
-def to_edition_menu(run, build="fast"):
-    rows = run.wait_for("Press enter/return key to continue.")
-    return rows
-
-
 def to_edition_menu(run):
     """Pass the two title pages and wait for the edition menu."""
     run.wait_for("Press enter/return key to continue.")
@@ -297,7 +292,7 @@ class Terminals(unittest.TestCase):
                 self.assertEqual(r.wait_exit(), 1)
                 err = r.stderr().splitlines()
                 self.assertEqual(len(err), 1, err)
-                self.assertTrue(err[0].startswith("vortelgen: cannot drive the terminal"), err)
+                self.assertTrue(err[0].startswith("vortelgen-fast: cannot drive the terminal"), err)
                 self.assertIn(named, err[0])
                 before, after = r.stty()
                 self.assertEqual(before, after)
@@ -328,42 +323,9 @@ class RunErrors(unittest.TestCase):
             self.assertEqual(r.wait_exit(), 2)
             assert_terminal_back(self, r)
             err = r.stderr().splitlines()
-            self.assertEqual(err, ["vortelgen: runtime error 2: cannot open SKILLS.DAT: "
+            self.assertEqual(err, ["vortelgen-fast: runtime error 2: cannot open SKILLS.DAT: "
                                    "No such file or directory"])
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
-
-
-class CommandLine(unittest.TestCase):
-
-    def test_help_and_version(self):
-        for build in ("fast", "slow"):
-            with self.subTest(build=build):
-                p = harness.run_plain(["--help"], build=build)
-                self.assertEqual(p.returncode, 0)
-                self.assertTrue(p.stdout.startswith("Usage: vortelgen-%s " % build), p.stdout)
-                self.assertIn("--seed N", p.stdout)
-                self.assertEqual(p.stderr, "")
-                p = harness.run_plain(["--version"], build=build)
-                self.assertEqual(p.returncode, 0)
-                first = p.stdout.splitlines()[0]
-                self.assertEqual(first, "vortelgen-%s (vortelgen) 1.3 %s" % (build, build.upper()))
-
-    def test_not_a_terminal(self):
-        p = harness.run_plain([])
-        self.assertEqual(p.returncode, 1)
-        self.assertEqual(p.stdout, "")
-        self.assertEqual(p.stderr.splitlines(),
-                         ["vortelgen: standard input and output must be a terminal"])
-
-    def test_bad_arguments_exit_2(self):
-        for args in (["--nope"], ["extra"], ["--seed"], ["--seed", "abc"],
-                     ["--seed", "-4"], ["--seed=1x"]):
-            with self.subTest(args=args):
-                p = harness.run_plain(args)
-                self.assertEqual(p.returncode, 2)
-                self.assertEqual(p.stdout, "")
-                self.assertIn("Usage:", p.stderr)
-                self.assertTrue(p.stderr.startswith("vortelgen-fast: "), p.stderr)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "console/browser_keys.h"
 
+#include "console/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,19 +12,28 @@ namespace {
 struct KeyCase {
   const char* label;
   std::string key;
-  std::vector<std::uint8_t> bytes;  // empty: the key is not the program's
+  std::vector<std::uint8_t> bytes;  // empty: the page sends nothing
 };
+
+// What the program reads for the page's key `name`, through the decoder as
+// the web backend uses it.
+std::vector<std::uint8_t> ProgramBytes(vt::KeyDecoder& decoder, std::string_view name) {
+  decoder.feed(vt::BrowserKeyBytes(name));
+  if (decoder.waiting()) decoder.expire();
+  std::deque<std::uint8_t> out;
+  while (vt::DeliverKey(decoder, true, out)) {
+  }
+  return {out.begin(), out.end()};
+}
 
 class BrowserKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(BrowserKeys, KeyGivesItsDosBytes) {
   const KeyCase& c = GetParam();
-  std::deque<std::uint8_t> out = {0x55};  // what was queued before stays
-  const bool taken = vt::BrowserKeyBytes(c.key, out);
-  EXPECT_EQ(taken, !c.bytes.empty());
-  std::vector<std::uint8_t> want = {0x55};
-  want.insert(want.end(), c.bytes.begin(), c.bytes.end());
-  EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), want);
+  vt::KeyDecoder decoder(vt::BrowserKeyStrings());
+  EXPECT_EQ(ProgramBytes(decoder, c.key), c.bytes);
+  // The decoder holds nothing back: the next key comes out on its own.
+  EXPECT_EQ(ProgramBytes(decoder, "z"), std::vector<std::uint8_t>{'z'});
 }
 
 const KeyCase kCases[] = {
@@ -48,8 +59,9 @@ const KeyCase kCases[] = {
     {"Space", " ", {' '}},
     {"AccentedLetter", "\xC3\xA9", {0x82}},     // e acute
     {"GreekLetter", "\xCE\xB1", {0xE0}},        // alpha
-    {"NoSuchCharacter", "\xE2\x82\xAC", {}},    // euro sign
-    {"FourByteCharacter", "\xF0\x9F\x98\x80", {}},
+    // A character the code page lacks is a key nothing acts on.
+    {"NoSuchCharacter", "\xE2\x82\xAC", {0, 0xFF}},  // euro sign
+    {"FourByteCharacter", "\xF0\x9F\x98\x80", {0, 0xFF}},
     {"BrokenUtf8", "\xC3", {}},
     {"TwoCharacters", "ab", {}},
     {"Shift", "Shift", {}},

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{'t', '3', 3, -1, 3, 0, ""},              // own Unrelated: 2
         KindCase{'P', '3', 3, 2, 1, 3, "Primary "},       // from level 2: level 3 costs 2
         KindCase{'R', 'x', 3, -1, 2, -1, "Related "}),    // not a digit: no points
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 // A skill chosen in one group is not offered in a later one; a group without
 // skills shows no menu; the choices are made only once per career.

@@ -25,9 +25,9 @@ struct ColonyRow {
 };
 
 TEST(ParseColoniesTest, SmallFileRowByRow) {
-  ColonyTable colonies;
-  std::int16_t count = 0;
-  ReadColonies(colonies, count, kLists + "colonies_small.dat");
+  const ColonyList list = ReadColonies(kLists, "colonies_small.dat");
+  const ColonyTable& colonies = list.rows;
+  const std::int16_t count = list.count;
   const ColonyRow rows[] = {
       {1, "*                  ", 2300, "Alpha Centauri        ", "Prospect          ",
        "C", "Large     ", 1.2, 3},
@@ -124,19 +124,6 @@ TEST(ParseColoniesTest, AFullTableIsReadAndOneMoreRefused) {
   }
 }
 
-TEST(ReadColoniesTest, MissingFileIsErrorTwo) {
-  ColonyTable colonies;
-  std::int16_t count = 0;
-  try {
-    ReadColonies(colonies, count, kLists + "NOSUCH.DAT");
-    FAIL() << "no error";
-  } catch (const vt::RunError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_EQ(std::string(e.what()),
-              "cannot open " + kLists + "NOSUCH.DAT: No such file or directory");
-  }
-}
-
 struct FitCase {
   const char* what;
   const char* location;
@@ -182,10 +169,11 @@ TEST(ColonyFitsTest, CategoryClassAndYear) {
 
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
-#include "temp_cwd.h"
 
 namespace vg {
 namespace {
+
+ColonyList PickList() { return ReadColonies(kLists, "colonies_pick.dat"); }
 
 std::string At20(const std::string& text) { return std::string(19, ' ') + text; }
 
@@ -240,7 +228,7 @@ struct PickCase {
 };
 
 TEST(PickColonyTest, FiltersBrowsesAndCopies) {
-  vgtest::TempCwd dir({{"lists/colonies_pick.dat", "CLNYLIST.DAT"}});
+  const ColonyList colonies = PickList();
   const PickCase cases[] = {
       {"core class 3, born 2387", "Core", 3, 30, [](auto& k) { k.down(5).up().enter(); },
        {1, 2, 4, 5, 5, 5, 4}, "Lantern           "},
@@ -262,7 +250,7 @@ TEST(PickColonyTest, FiltersBrowsesAndCopies) {
     t.gClass = static_cast<std::uint8_t>(c.gClass);
     t.birthYear = static_cast<std::int16_t>(2417 - c.age);
     t.gravity = "Normal-G";
-    PickColony(con, t);
+    PickColony(con, t, colonies);
     EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_EQ(keys.remaining(), 0u) << c.what;
     EXPECT_EQ(t.homeWorld.view(), c.world) << c.what;
@@ -273,7 +261,7 @@ TEST(PickColonyTest, FiltersBrowsesAndCopies) {
 }
 
 TEST(PickColonyTest, CopiesTheWorldAsStored) {
-  vgtest::TempCwd dir({{"lists/colonies_pick.dat", "CLNYLIST.DAT"}});
+  const ColonyList colonies = PickList();
   vt::ScriptedBackend keys;
   keys.down().enter();
   vt::Console con(&keys);
@@ -287,7 +275,7 @@ TEST(PickColonyTest, CopiesTheWorldAsStored) {
   t.gClass = 3;
   t.birthYear = 2387;
   t.nationality = "old";
-  PickColony(con, t);
+  PickColony(con, t, colonies);
   EXPECT_EQ(t.nationality.view(), "Freeland           ");
   EXPECT_EQ(t.homeSystem.view(), "Tau Ceti              ");
   EXPECT_EQ(t.homeWorld.view(), "Harrow            ");
@@ -302,7 +290,7 @@ TEST(PickColonyTest, CopiesTheWorldAsStored) {
 }
 
 TEST(PickColonyTest, NoFittingColonySaysSoThenOffersEveryColony) {
-  vgtest::TempCwd dir({{"lists/colonies_pick.dat", "CLNYLIST.DAT"}});
+  const ColonyList colonies = PickList();
   vt::ScriptedBackend keys;
   keys.down().enter();    // not taken by the message: only Enter goes on
   keys.down(6).enter();   // the last of all seven colonies
@@ -318,7 +306,7 @@ TEST(PickColonyTest, NoFittingColonySaysSoThenOffersEveryColony) {
   t.frontierCore = "Frontier";
   t.gClass = 4;
   t.birthYear = 2387;
-  PickColony(con, t);
+  PickColony(con, t, colonies);
   ASSERT_EQ(messages.size(), 9u);
   EXPECT_EQ(messages[0], NOCOLONYMESSAGE);
   EXPECT_EQ(messages[1], NOCOLONYMESSAGE);
@@ -326,19 +314,6 @@ TEST(PickColonyTest, NoFittingColonySaysSoThenOffersEveryColony) {
             (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(t.homeWorld.view(), "Ceres Hab         ");
   EXPECT_EQ(t.nationality.view(), "*                  ");
-}
-
-TEST(PickColonyTest, MissingFileIsErrorTwo) {
-  vgtest::TempCwd dir{};
-  vt::Console con;
-  MainStats t;
-  try {
-    PickColony(con, t);
-    FAIL() << "no error";
-  } catch (const vt::RunError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_STREQ(e.what(), "cannot open CLNYLIST.DAT: No such file or directory");
-  }
 }
 
 }  // namespace

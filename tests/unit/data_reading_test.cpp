@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data_records.h"
+#include "app/game_data.h"
 #include "app/work_tables.h"
 #include "console/run_error.h"
 

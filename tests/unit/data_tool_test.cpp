@@ -13,10 +13,12 @@
 #include "app/colony_list.h"
 #include "app/data_records.h"
 #include "app/earth_nations.h"
+#include "app/game_data.h"
 #include "app/work_tables.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -30,14 +32,6 @@ const vd::Sources& Shipped() {
   return src;
 }
 
-fs::path FreshDir(const std::string& tag) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("vortel_tool_") + info->test_suite_name() + "_" + info->name() + "_" + tag);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -84,7 +78,8 @@ TEST(DataSources, ShippedContentMeetsItsSizes) {
 
 TEST(DataSources, BuiltFilesReadBackAsTheSourcesSay) {
   const vd::Sources& src = Shipped();
-  fs::path dir = FreshDir("built");
+  vgtest::TempDir builtDir;
+  const fs::path& dir = builtDir.dir();
   vd::BuildFiles(src, dir.string());
   for (bool extended : {false, true}) {
     SCOPED_TRACE(extended ? "extended" : "rulebook");
@@ -296,7 +291,8 @@ TEST(DataSources, ARulebookCareerLeavesOutExtendedSkills) {
 }
 
 TEST(DataCheck, PassesTheShippedData) {
-  fs::path dir = FreshDir("shipped");
+  vgtest::TempDir shippedDir;
+  const fs::path& dir = shippedDir.dir();
   vd::BuildFiles(Shipped(), dir.string());
   std::vector<std::string> faults = vd::CheckFolder(dir.string());
   EXPECT_TRUE(faults.empty()) << Joined(faults);
@@ -339,22 +335,135 @@ Patch Line(int number, std::function<void(std::string&)> edit) {
   };
 }
 
-TEST(DataCheck, ReportsEachKindOfFault) {
-  struct Case {
-    const char* what;
-    std::function<void(vd::Sources&)> spoil;
-    const char* file;
-    Patch patch;
-    std::string expected;
-  } cases[] = {
-      {"maxLevel", [](vd::Sources& s) { s.skills[4].maxLevel = 11; }, nullptr, nullptr,
-       "SKILLS.DAT record 5 (\"Heavy Weapons\"): maxLevel 11 is outside 0..10"},
-      {"name length byte", nullptr, "SKILLSX.DAT", [](std::string& b) { b[31] = 30; },
-       "SKILLSX.DAT record 2 (\"Unarmed Combat"},
-      {"gap among the skills", nullptr, "SKILLS.DAT", [](std::string& b) { b[2 * 31] = 0; },
-       "SKILLS.DAT record 4 (\"Rifle\"): follows an empty record"},
-      {"duplicate skill", nullptr, "SKILLS.DAT", Rename(10, "Melee"),
-       "SKILLS.DAT record 10 (\"Melee\"): the same skill name as record 1"},
+// One way of spoiling a data set: in its sources before the build, or in the
+// bytes of one built file after it, and a line the check must then print.
+struct Spoil {
+  const char* what;
+  std::function<void(vd::Sources&)> spoil;
+  const char* file;
+  Patch patch;
+  std::string expected;
+};
+
+void ExpectReported(const vd::Sources& base, const Spoil& c) {
+  vd::Sources s = base;
+  if (c.spoil) c.spoil(s);
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
+  vd::BuildFiles(s, dir.string());
+  if (c.file) {
+    std::string bytes = Slurp(dir / c.file);
+    c.patch(bytes);
+    if (bytes == "<remove>")
+      fs::remove(dir / c.file);
+    else
+      Spit(dir / c.file, bytes);
+  }
+  std::vector<std::string> faults = vd::CheckFolder(dir.string());
+  EXPECT_TRUE(AnyLineHas(faults, c.expected)) << c.what << ": expected a line with\n  "
+                                              << c.expected << "\ngot\n" << Joined(faults);
+}
+
+const vd::Sources& Tiny() {
+  static const vd::Sources src = vd::LoadSources(kFixtures + "/tiny");
+  return src;
+}
+
+// Faults of one record or line, shown on the tiny set (skills Melee, Rifle,
+// Linguistics; careers Guard, Clerk; languages English, Common; the nation
+// Freeland; the colony Firsthome).
+TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
+  const std::string shortLangs = std::to_string(vg::MAXLANGS * vg::LANGRECSIZE - 1);
+  const Spoil cases[] = {
+      {"maxLevel", [](vd::Sources& s) { s.skills[1].maxLevel = 11; }, nullptr, nullptr,
+       "SKILLS.DAT record 2 (\"Rifle\"): maxLevel 11 is outside 0..10"},
+      {"name length byte", nullptr, "SKILLSX.DAT",
+       [](std::string& b) { b[vg::SKILLRECSIZE + vg::SKILL_NAME] = 30; },
+       "SKILLSX.DAT record 2 (\"Rifle"},
+      {"gap among the skills", nullptr, "SKILLS.DAT",
+       [](std::string& b) { b[vg::SKILLRECSIZE + vg::SKILL_NAME] = 0; },
+       "SKILLS.DAT record 3 (\"Linguistics\"): follows an empty record"},
+      {"duplicate skill", nullptr, "SKILLS.DAT", Rename(3, "Melee"),
+       "SKILLS.DAT record 3 (\"Melee\"): the same skill name as record 1"},
+      {"short file", nullptr, "LANGS.DAT", [](std::string& b) { b.resize(b.size() - 1); },
+       "LANGS.DAT: " + shortLangs + " bytes, shorter than the 80 records of 27 bytes"},
+      {"missing file", nullptr, "CAREERSX.DAT", [](std::string& b) { b = "<remove>"; },
+       "CAREERSX.DAT: missing"},
+      {"star in a language", [](vd::Sources& s) { s.languages[1] = "Old*Norse"; }, nullptr, nullptr,
+       "LANGS.DAT record 2 (\"Old*Norse\"): a language name with \"*\""},
+      {"skillType", nullptr, "CAREERS.DAT",
+       [](std::string& b) { b[vg::CAREER_SKILLTYPE + 1] = 0; },
+       "CAREERS.DAT record 1 (\"Guard\"): skillType[2] 0 is not 1, 2 or 3"},
+      {"kind letter", [](vd::Sources& s) { s.careers[0].groups[0].kind = 'X'; }, nullptr, nullptr,
+       "(\"Guard\"): specKinds[1] \"X\" is not P, R, U or T"},
+      {"big group",
+       [](vd::Sources& s) {
+         for (int i = 0; i <= vg::MAXSPECGROUP; ++i) {
+           s.skills.push_back({"Extra " + std::to_string(i)});
+           s.careers[0].groups[0].skills.push_back(s.skills.back().name);
+         }
+       },
+       nullptr, nullptr, "(\"Guard\"): specialty group 1 "},
+      {"member beyond the skills", nullptr, "CAREERS.DAT",
+       [](std::string& b) { b[vg::CAREER_SPECMASK + 100] = 4; },
+       "CAREERS.DAT record 1 (\"Guard\"): specMask[101] 4 puts a skill beyond the last loaded skill"},
+      {"points not a digit", [](vd::Sources& s) { s.careers[0].groups[0].points = -1; },
+       nullptr, nullptr, "(\"Guard\"): specPoints[1] \"/\" is not a digit"},
+      {"langInfo points", nullptr, "CAREERS.DAT",
+       [](std::string& b) { b[vg::CAREER_LANGINFO + 1] = '3'; b[vg::CAREER_LANGINFO + 2] = ' '; },
+       "CAREERS.DAT record 1 (\"Guard\"): langInfo points \"3 \" is not a number"},
+      {"langInfo language", [](vd::Sources& s) { s.careers[0].languages[0] = "Commonn"; },
+       nullptr, nullptr,
+       "(\"Guard\"): langInfo language \"Commonn\" is not in LANGS.DAT (the grants stop there)"},
+      {"same skills", [](vd::Sources& s) {
+         s.careers[1].primary = s.careers[0].primary;
+         s.careers[1].related = s.careers[0].related;
+       },
+       nullptr, nullptr, "(\"Clerk\"): the same Primary, Related and Unrelated skills as record 1"},
+      {"duplicate career", [](vd::Sources& s) { s.careers[1].name = "Guard"; }, nullptr, nullptr,
+       "CAREERS.DAT record 2 (\"Guard\"): the same career name as record 1"},
+      {"no Primary", [](vd::Sources& s) { s.careers[1].primary.clear(); }, nullptr, nullptr,
+       "(\"Clerk\"): no Primary skill"},
+      {"no career", nullptr, "CAREERS.DAT", [](std::string& b) { b.assign(b.size(), '\0'); },
+       "CAREERS.DAT: no career"},
+      {"region code", [](vd::Sources& s) { s.nations[0].region = "Xx "; }, nullptr, nullptr,
+       "EARTHNAT.DAT line 2 (\"Freeland\"): region code \"Xx \" is not in the region table"},
+      {"nation language", [](vd::Sources& s) { s.nations[0].languages[0] = "Comon"; }, nullptr,
+       nullptr, "EARTHNAT.DAT line 2 (\"Freeland\"): language \"Comon\" is not in LANGS.DAT"},
+      {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n\r\n"; },
+       "EARTHNAT.DAT line 3: empty country name"},
+      {"gravity outside its class", nullptr, "CLNYLIST.DAT",
+       Line(2, [](std::string& l) { l[vg::COLONY_CLASS.first - 1] = '4'; }),
+       "CLNYLIST.DAT line 2 (\"Firsthome\"): gravity 0.95 is outside the range of class 4"},
+      {"Core of class 2", nullptr, "CLNYLIST.DAT", Line(2, [](std::string& l) {
+         l.replace(vg::COLONY_GRAVITY.first - 1, 4, "0.50");
+         l[vg::COLONY_CLASS.first - 1] = '2';
+       }),
+       "(\"Firsthome\"): a Core world of class 2 no character can come from"},
+      {"location", nullptr, "CLNYLIST.DAT",
+       Line(2, [](std::string& l) { l[vg::COLONY_LOCATION.first - 1] = 'X'; }),
+       "(\"Firsthome\"): location \"X\" is neither C nor F"},
+      {"year", nullptr, "CLNYLIST.DAT",
+       Line(2, [](std::string& l) { l[vg::COLONY_FOUNDED.first + 2] = ' '; }),
+       "(\"Firsthome\"): year founded is not a number"},
+      {"future year", [](vd::Sources& s) { s.colonies[0].founded = vg::SETTINGYEAR + 33; },
+       nullptr, nullptr, "CLNYLIST.DAT line 2 (\"Firsthome\"): founded in 2450, after 2417"},
+      {"unknown nationality", [](vd::Sources& s) { s.colonies[0].nationality = "Brittania"; },
+       nullptr, nullptr, "(\"Firsthome\"): nationality \"Brittania\" neither begins with \"*\""},
+      {"nation without colonies", [](vd::Sources& s) { s.nations[0].colonies = false; }, nullptr,
+       nullptr, "(\"Firsthome\"): nation \"Freeland\" is not marked as having colonies beyond Sol"},
+  };
+  for (const Spoil& c : cases) ExpectReported(Tiny(), c);
+}
+
+// The content rules: the shipped data is what they are about, so they are
+// shown by spoiling it just past each rule.
+TEST(DataCheck, ReportsEachShortfallOfTheContentRules) {
+  const std::vector<std::string> rulebook = Edition(Shipped(), false);
+  const std::size_t ruleCareers =
+      std::count_if(Shipped().careers.begin(), Shipped().careers.end(),
+                    [](const vd::SourceCareer& c) { return !c.extended; });
+  const Spoil cases[] = {
       {"no Linguistics", nullptr, "SKILLSX.DAT", Rename(SkillNumber("Linguistics"), "Lingo"),
        "SKILLSX.DAT: no skill named \"Linguistics\""},
       {"few Core backgrounds",
@@ -363,61 +472,27 @@ TEST(DataCheck, ReportsEachKindOfFault) {
       {"few rulebook skills",
        [](vd::Sources& s) { for (std::size_t i = 50; i < s.skills.size(); ++i) s.skills[i].extended = true; },
        nullptr, nullptr, "SKILLS.DAT: 50 skills, fewer than 60"},
-      {"extended lacks a skill", nullptr, "SKILLSX.DAT",
-       [](std::string& b) { b[static_cast<std::size_t>(8) * 31 + 1] = 'Q'; },
-       "SKILLSX.DAT: lacks the skill \"Zero-G Combat\" of SKILLS.DAT"},
+      {"extended lacks a skill", nullptr, "SKILLSX.DAT", Rename(SkillNumber(rulebook[0]), "Renamed"),
+       "SKILLSX.DAT: lacks the skill \"" + rulebook[0] + "\" of SKILLS.DAT"},
       {"few extended skills",
        [](vd::Sources& s) { int n = 0; for (auto& k : s.skills) if (k.extended && ++n > 9) k.extended = false; },
-       nullptr, nullptr, "fewer than the 84 of SKILLS.DAT plus 10"},
-      {"short file", nullptr, "LANGS.DAT", [](std::string& b) { b.resize(b.size() - 1); },
-       "LANGS.DAT: 2159 bytes, shorter than the 80 records of 27 bytes"},
-      {"missing file", nullptr, "CAREERSX.DAT", [](std::string& b) { b = "<remove>"; },
-       "CAREERSX.DAT: missing"},
+       nullptr, nullptr,
+       "SKILLSX.DAT: " + std::to_string(Shipped().skills.size()) + " skills, fewer than the " +
+           std::to_string(Shipped().skills.size() - 9) + " of SKILLS.DAT plus 10"},
       {"no English", [](vd::Sources& s) { s.languages[0] = "Anglic"; }, nullptr, nullptr,
        "LANGS.DAT: no language named \"English\""},
       {"English not granted", [](vd::Sources& s) { s.languages[0] = "Anglic"; }, nullptr, nullptr,
        "CAREERS.DAT: career \"Sea Military\" does not grant English in langInfo"},
       {"few languages", [](vd::Sources& s) { s.languages.resize(29); }, nullptr, nullptr,
        "LANGS.DAT: 29 languages, fewer than 30"},
-      {"star in a language", [](vd::Sources& s) { s.languages[40] = "Old*Norse"; }, nullptr, nullptr,
-       "LANGS.DAT record 41 (\"Old*Norse\"): a language name with \"*\""},
-      {"skillType", nullptr, "CAREERS.DAT",
-       [](std::string& b) { b[411 + 6] = 0; },
-       "CAREERS.DAT record 1 (\"Ground Military\"): skillType[7] 0 is not 1, 2 or 3"},
-      {"kind letter", [](vd::Sources& s) { CareerNamed(s, "Scout")->groups[1].kind = 'X'; },
-       nullptr, nullptr, "(\"Scout\"): specKinds[2] \"X\" is not P, R, U or T"},
-      {"big group",
-       [](vd::Sources& s) {
-         auto& g = CareerNamed(s, "Technician")->groups[0].skills;
-         for (int i = 0; i < 30; ++i) g.push_back(s.skills[i].name);
-       },
-       nullptr, nullptr, "(\"Technician\"): specialty group 1 "},
-      {"member beyond the skills", nullptr, "CAREERS.DAT", [](std::string& b) { b[155 + 100] = 4; },
-       "CAREERS.DAT record 1 (\"Ground Military\"): specMask[101] 4 puts a skill beyond the last loaded skill"},
-      {"points not a digit", [](vd::Sources& s) { CareerNamed(s, "Scout")->groups[0].points = -1; },
-       nullptr, nullptr, "(\"Scout\"): specPoints[1] \"/\" is not a digit"},
-      {"langInfo points", nullptr, "CAREERS.DAT",
-       [](std::string& b) { b[57] = '3'; b[58] = ' '; },
-       "CAREERS.DAT record 1 (\"Ground Military\"): langInfo points \"3 \" is not a number"},
-      {"langInfo language",
-       [](vd::Sources& s) { CareerNamed(s, "Diplomat")->languages[1] = "Frenchh"; }, nullptr, nullptr,
-       "(\"Diplomat\"): langInfo language \"Frenchh\" is not in LANGS.DAT (the grants stop there)"},
       {"Academic groups", [](vd::Sources& s) { CareerNamed(s, "Academic")->groups[2].points = 2; },
        nullptr, nullptr,
        "CAREERSX.DAT: career \"Academic\" has 3 specialty groups of which 2 grant 1 point"},
       {"no Info Warrior", [](vd::Sources& s) { CareerNamed(s, "Info Warrior")->name = "Hacker"; },
        nullptr, nullptr, "CAREERS.DAT: no career named \"Info Warrior\""},
-      {"same skills", [](vd::Sources& s) {
-         auto a = CareerNamed(s, "Homesteader");
-         auto b = CareerNamed(s, "Scout");
-         b->primary = a->primary;
-         b->related = a->related;
-       },
-       nullptr, nullptr, "(\"Homesteader\"): the same Primary, Related and Unrelated skills as record"},
-      {"duplicate career", [](vd::Sources& s) { CareerNamed(s, "Homesteader")->name = "Scout"; },
-       nullptr, nullptr, "the same career name as record"},
       {"few branches", [](vd::Sources& s) {
-         for (auto& c : s.careers) if (c.branch == "Media" || c.branch == "Technical" || c.branch == "Government") c.branch = "Military";
+         int n = 0;
+         for (auto& c : s.careers) c.branch = "Branch " + std::to_string(c.extended ? 0 : n++ % 5);
        },
        nullptr, nullptr, "CAREERS.DAT: 5 branches, fewer than 6"},
       {"few careers", [](vd::Sources& s) {
@@ -425,81 +500,41 @@ TEST(DataCheck, ReportsEachKindOfFault) {
          for (auto& c : s.careers)
            if (!c.extended && c.name != "Academic" && c.name != "Info Warrior" && ++n <= 7) c.extended = true;
        },
-       nullptr, nullptr, "CAREERS.DAT: 23 careers, fewer than 24"},
+       nullptr, nullptr, "CAREERS.DAT: " + std::to_string(ruleCareers - 7) + " careers, fewer than 24"},
       {"a kind unused", [](vd::Sources& s) {
          for (auto& c : s.careers) for (auto& g : c.groups) if (g.kind == 'U') g.kind = 'T';
        },
        nullptr, nullptr, "CAREERS.DAT: no specialty group of kind U in any career"},
-      {"no Primary", [](vd::Sources& s) { CareerNamed(s, "Journalist")->primary.clear(); },
-       nullptr, nullptr, "(\"Journalist\"): no Primary skill"},
-      {"no career", nullptr, "CAREERS.DAT", [](std::string& b) { b.assign(b.size(), '\0'); },
-       "CAREERS.DAT: no career"},
-      {"region code", [](vd::Sources& s) { s.nations[3].region = "Xx "; }, nullptr, nullptr,
-       "EARTHNAT.DAT line 5 (\"Azania\"): region code \"Xx \" is not in the region table"},
       {"unused region",
        [](vd::Sources& s) { for (auto& n : s.nations) if (n.region == "PAC") n.region = "As "; },
        nullptr, nullptr, "EARTHNAT.DAT: no nation of region \"PAC\""},
-      {"nation language", [](vd::Sources& s) { s.nations[0].languages[1] = "Yorba"; }, nullptr, nullptr,
-       "EARTHNAT.DAT line 2 (\"Nigeria\"): language \"Yorba\" is not in LANGS.DAT"},
       {"few nations", [](vd::Sources& s) { s.nations.resize(39); }, nullptr, nullptr,
        "EARTHNAT.DAT: 39 nations, not 40..128"},
       {"no colonising nation",
        [](vd::Sources& s) { for (auto& n : s.nations) n.colonies = false; }, nullptr, nullptr,
        "no nation with colonies beyond Sol"},
-      {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n\r\n"; },
-       "EARTHNAT.DAT line 63: empty country name"},
-      {"gravity outside its class", nullptr, "CLNYLIST.DAT",
-       Line(2, [](std::string& l) { l[84] = '3'; }),
-       "CLNYLIST.DAT line 2 (\"Luna Tycho Base\"): gravity 0.17 is outside the range of class 3"},
-      {"Core of class 2", nullptr, "CLNYLIST.DAT",
-       Line(3, [](std::string& l) { l.replace(77, 4, "0.50"); l[84] = '2'; }),
-       "(\"Mars Tharsis\"): a Core world of class 2 no character can come from"},
-      {"location", nullptr, "CLNYLIST.DAT", Line(4, [](std::string& l) { l[65] = 'X'; }),
-       "(\"Mars Hellas\"): location \"X\" is neither C nor F"},
-      {"year", nullptr, "CLNYLIST.DAT", Line(5, [](std::string& l) { l[22] = ' '; }),
-       "(\"Ceres Deepwell\"): year founded is not a number"},
-      {"future year", [](vd::Sources& s) { s.colonies[5].founded = 2450; }, nullptr, nullptr,
-       "CLNYLIST.DAT line 7 (\"Ganymede Domes\"): founded in 2450, after 2417"},
-      {"unknown nationality", [](vd::Sources& s) { s.colonies[0].nationality = "Brittania"; },
-       nullptr, nullptr, "(\"Luna Tycho Base\"): nationality \"Brittania\" neither begins with \"*\""},
-      {"nation without colonies", [](vd::Sources& s) { s.colonies[11].nationality = "Kenya"; },
-       nullptr, nullptr, "(\"New Columbia\"): nation \"Kenya\" is not marked as having colonies beyond Sol"},
       {"few early colonies of a kind", [](vd::Sources& s) {
          for (auto& c : s.colonies)
-           if (c.location == 'F' && vd::GravityClass(c.gravity) == 4 && c.founded <= 2338) c.founded = 2339;
+           if (c.location == 'F' && vd::GravityClass(c.gravity) == 4 && c.founded <= vd::OLDESTBIRTHYEAR)
+             c.founded = vd::OLDESTBIRTHYEAR + 1;
        },
        nullptr, nullptr, "CLNYLIST.DAT: 0 Frontier class 4 colonies founded in or before 2338, fewer than 2"},
       {"no late colony of a kind", [](vd::Sources& s) {
          for (auto& c : s.colonies)
-           if (c.location == 'C' && vd::GravityClass(c.gravity) == 1 && c.founded > 2338) c.founded = 2338;
+           if (c.location == 'C' && vd::GravityClass(c.gravity) == 1 && c.founded > vd::OLDESTBIRTHYEAR)
+             c.founded = vd::OLDESTBIRTHYEAR;
        },
        nullptr, nullptr, "CLNYLIST.DAT: no Core class 1 colony founded after 2338"},
       {"few colonies", [](vd::Sources& s) { s.colonies.resize(59); }, nullptr, nullptr,
        "CLNYLIST.DAT: 59 colonies, not 60..140"},
   };
-  int n = 0;
-  for (const Case& c : cases) {
-    vd::Sources s = Shipped();
-    if (c.spoil) c.spoil(s);
-    fs::path dir = FreshDir(std::to_string(n++));
-    vd::BuildFiles(s, dir.string());
-    if (c.file) {
-      std::string bytes = Slurp(dir / c.file);
-      c.patch(bytes);
-      if (bytes == "<remove>")
-        fs::remove(dir / c.file);
-      else
-        Spit(dir / c.file, bytes);
-    }
-    std::vector<std::string> faults = vd::CheckFolder(dir.string());
-    EXPECT_TRUE(AnyLineHas(faults, c.expected)) << c.what << ": expected a line with\n  "
-                                                << c.expected << "\ngot\n" << Joined(faults);
-  }
+  for (const Spoil& c : cases) ExpectReported(Shipped(), c);
 }
 
 TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
   // A tiny set the generator can read, far below the content rules.
-  fs::path dir = FreshDir("tiny");
+  vgtest::TempDir tinyDir;
+  const fs::path& dir = tinyDir.dir();
   vd::BuildFiles(vd::LoadSources(kFixtures + "/tiny"), dir.string());
   vg::CareerWork w;
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
@@ -523,48 +558,48 @@ TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
 }
 
 TEST(DataDump, ShowsEveryFileReadably) {
-  fs::path dir = FreshDir("dump");
-  vd::BuildFiles(Shipped(), dir.string());
-  const vd::Sources& s = Shipped();
+  vgtest::TempDir dumpDir;
+  const fs::path& dir = dumpDir.dir();
+  vd::BuildFiles(Tiny(), dir.string());
 
   std::string skills = vd::DumpFile((dir / "SKILLSX.DAT").string());
-  for (const vd::SourceSkill& k : s.skills) EXPECT_NE(skills.find(k.name), std::string::npos) << k.name;
-  EXPECT_NE(skills.find("    1  Melee                        10  Frontier"), std::string::npos) << skills;
+  EXPECT_NE(skills.find("    1  Melee                        10  Core, Frontier\n"
+                        "    2  Rifle                         6  Frontier\n"
+                        "    3  Linguistics                  10\n"
+                        "    4  Drone Control                10  Frontier\n"),
+            std::string::npos) << skills;
   std::string rule = vd::DumpFile((dir / "SKILLS.DAT").string());
   EXPECT_EQ(rule.find("Drone Control"), std::string::npos);
 
   std::string careers = vd::DumpFile((dir / "CAREERS.DAT").string());
-  EXPECT_NE(careers.find("2  Military / Sea Military\n   coolBonus 1\n"
-                         "   langInfo  \" 1 00 English\"  (1 language points; languages: English)"),
+  EXPECT_NE(careers.find("1  Watch / Guard\n   coolBonus 1\n"
+                         "   langInfo  \" 1 00 Common\"  (1 language points; languages: Common)\n"),
             std::string::npos)
-      << careers.substr(0, 2000);
-  EXPECT_NE(careers.find("   given     Watercraft 2, Swimming 2\n"), std::string::npos);
-  EXPECT_NE(careers.find("   group 1   kind P, 1 point: Physics, Chemistry, Biology, Planetology, Astronomy\n"),
-            std::string::npos);
+      << careers;
+  EXPECT_NE(careers.find("   given     Melee 2\n"), std::string::npos) << careers;
+  EXPECT_NE(careers.find("   group 1   kind P, 1 point: Rifle, Linguistics\n"), std::string::npos)
+      << careers;
   // Without its skill file beside it, skills show by number.
-  fs::path alone = FreshDir("alone");
+  vgtest::TempDir aloneDir;
+  const fs::path& alone = aloneDir.dir();
   fs::copy_file(dir / "CAREERS.DAT", alone / "CAREERS.DAT");
-  std::vector<std::string> names = Edition(s, false);
-  auto number = [&](const char* n) {
-    return std::to_string(std::find(names.begin(), names.end(), n) - names.begin() + 1);
-  };
   std::string bare = vd::DumpFile((alone / "CAREERS.DAT").string());
-  EXPECT_NE(bare.find("   given     #" + number("Watercraft") + " 2, #" + number("Swimming") + " 2\n"),
-            std::string::npos) << bare.substr(0, 2000);
+  EXPECT_NE(bare.find("   given     #1 2\n"), std::string::npos) << bare;
   EXPECT_EQ(bare.find("other skillType"), std::string::npos);
 
   std::string langs = vd::DumpFile((dir / "LANGS.DAT").string());
-  for (const std::string& l : s.languages) EXPECT_NE(langs.find(l), std::string::npos) << l;
+  EXPECT_NE(langs.find("    1  English\n    2  Common\n"), std::string::npos) << langs;
   std::string nations = vd::DumpFile((dir / "EARTHNAT.DAT").string());
-  EXPECT_NE(nations.find("    1  S  Africa          Nigeria                     English*Yoruba*Hausa"),
+  EXPECT_NE(nations.find("    1  S  Europe          Freeland                    Common"),
             std::string::npos) << nations;
   std::string colonies = vd::DumpFile((dir / "CLNYLIST.DAT").string());
-  EXPECT_NE(colonies.find("# 70 colonies"), std::string::npos);
-  EXPECT_NE(colonies.find("Luna Tycho Base"), std::string::npos);
+  EXPECT_NE(colonies.find("# 1 colonies"), std::string::npos) << colonies;
+  EXPECT_NE(colonies.find("    1  Freeland             2300  Near Star               Firsthome"),
+            std::string::npos) << colonies;
   // Another name needs the kind.
   fs::copy_file(dir / "LANGS.DAT", alone / "tongues.bin");
   EXPECT_THROW(vd::DumpFile((alone / "tongues.bin").string()), vd::SourceError);
-  EXPECT_NE(vd::DumpFile((alone / "tongues.bin").string(), "languages").find("   53  Frontier Pidgin"),
+  EXPECT_NE(vd::DumpFile((alone / "tongues.bin").string(), "languages").find("    2  Common"),
             std::string::npos);
 }
 

@@ -13,91 +13,17 @@
 #include "app/data_records.h"
 #include "app/dice.h"
 #include "app/driver.h"
+#include "app/game_data.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
+#include "game_data_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Pad(std::string s, std::size_t width) {
-  s.resize(width, ' ');
-  return s;
-}
-
-class InTempDir {
- public:
-  InTempDir() {
-    old_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "vortel-driver-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    fs::current_path(dir_);
-  }
-  ~InTempDir() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    fs::remove_all(dir_, ec);
-  }
-
- private:
-  fs::path old_, dir_;
-};
-
-template <class Bytes>
-void Append(std::ofstream& out, const Bytes& b) {
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-void WriteData() {
-  {
-    std::ofstream out("SKILLS.DAT", std::ios::binary);
-    const vg::SkillFileRec skills[] = {
-        {"Melee", 10, 1, 1}, {"Linguistics", 5, 0, 1}, {"Streetwise", 6, 1, 0}, {"Piloting", 8, 0, 0}};
-    for (const auto& s : skills) Append(out, vg::EncodeSkill(s));
-    for (int i = 5; i <= 128; ++i) Append(out, vg::EncodeSkill(vg::SkillFileRec{}));
-  }
-  {
-    std::ofstream out("CAREERS.DAT", std::ios::binary);
-    vg::ACareer c;
-    c.name = "Courier";
-    c.branch = "Civilian";
-    c.coolBonus = 1;
-    c.langInfo = " 1 00 English";
-    c.specPoints = "00000000";
-    c.specKinds = "PPPPPPPP";
-    for (int j = 1; j <= 4; ++j) c.skillType[j] = 3;
-    c.skillType[4] = 1;  // Piloting is Primary
-    c.givenPoints[4] = 2;
-    Append(out, vg::EncodeCareer(c));
-    for (int i = 2; i <= 50; ++i) Append(out, vg::EncodeCareer(vg::ACareer{}));
-  }
-  {
-    std::ofstream out("LANGS.DAT", std::ios::binary);
-    for (const char* l : {"English", "French", "Lunar Creole"}) Append(out, vg::EncodeLang(l));
-    for (int i = 4; i <= 80; ++i) Append(out, vg::EncodeLang(""));
-  }
-  {
-    std::ofstream out("CLNYLIST.DAT", std::ios::binary);
-    out << "Nationality        Year  System                World             L Size      Grav   C\r\n";
-    out << Pad("*", 19) << "2290  " << Pad("Tau Ceti", 22) << Pad("Haven", 18) << "C "
-        << Pad("Large", 10) << "1.05   3\r\n";
-    out << Pad("*", 19) << "2400  " << Pad("Too Late", 22) << Pad("Newworld", 18) << "C "
-        << Pad("Small", 10) << "1.00   3";
-  }
-  {
-    std::ofstream out("EARTHNAT.DAT", std::ios::binary);
-    out << "F Reg Country                   Languages\r\n";
-    out << "S Eur " << Pad("Republic of Vell", 26) << "French*Lunar Creole\r\n";
-    out << "  As  " << Pad("Kaeso", 26) << "English";
-  }
-}
-
-std::vector<std::string> ReadLines(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string all = ss.str();
+std::vector<std::string> ReadLines(const std::string& name) {
+  std::string all = vgtest::ReadBytes(name);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < all.size()) {
@@ -113,8 +39,9 @@ std::vector<std::string> ReadLines(const char* name) {
 }
 
 TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
-  InTempDir tmp;
-  WriteData();
+  vgtest::TempDir tmp;
+  const std::string output = tmp.path("VRTLCHAR.TXT");
+  vg::GameDataSource data(*vgtest::DataFiles().data());
 
   vt::ScriptedBackend keys;
   keys.enter().enter();                 // the two title pages
@@ -154,7 +81,7 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
       }
     }
     if (con.rows() == 25 && vt::CEW(con.rowText(3)) == "The program is done.")
-      savedAtClosing = ReadLines("VRTLCHAR.TXT").size();
+      savedAtClosing = ReadLines(output).size();
   };
   keys.ext(vt::scan::Down);             // any key leaves the sheet
   keys.enter();                         // the closing page
@@ -163,7 +90,7 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   vg::Dice dice(src);
   vg::Character ch;
   vt::Console con(&keys);
-  vg::Generate(con, dice, ch);
+  vg::Generate(con, dice, ch, data, output);
 
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(src.remaining(), 0u);
@@ -200,7 +127,7 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   EXPECT_EQ(t.age, 23);
   EXPECT_EQ(t.birthYear, 2394);
   EXPECT_EQ(t.nationality, "Republic of Vell");
-  EXPECT_EQ(t.homeWorld, vg::String26(Pad("Haven", 18)));
+  EXPECT_EQ(t.homeWorld, vg::String26("Haven             "));
   EXPECT_DOUBLE_EQ(t.gravityVal, 1.05);
   EXPECT_EQ(t.firstCareer, "Courier");
   EXPECT_EQ(t.firstTerms, 1);
@@ -218,7 +145,7 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   EXPECT_EQ(ch.langs[4].total, -1);
   EXPECT_DOUBLE_EQ(t.bcd, 0.3);  // (0 + 10) div 3 / 10
 
-  std::vector<std::string> lines = ReadLines("VRTLCHAR.TXT");
+  std::vector<std::string> lines = ReadLines(output);
   ASSERT_EQ(lines.size(), 66u);
   EXPECT_EQ(lines[0], " ");
   EXPECT_EQ(lines[3].substr(0, 3), "Zed");

@@ -12,47 +12,6 @@ namespace {
 
 const std::string kLists = std::string(VORTEL_TEST_FIXTURES) + "/lists/";
 
-struct LinesCase {
-  const char* what;
-  std::string bytes;
-  std::vector<std::string> lines;
-};
-
-class ListLinesTest : public ::testing::TestWithParam<LinesCase> {};
-
-TEST_P(ListLinesTest, SplitsAfterTheHeading) {
-  EXPECT_EQ(ListLines(GetParam().bytes), GetParam().lines) << GetParam().what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListLinesTest,
-    ::testing::Values(
-        LinesCase{"heading only", "Heading", {""}},
-        LinesCase{"empty file", "", {""}},
-        LinesCase{"heading with its line end", "Heading\r\n", {""}},
-        LinesCase{"no line end after the last", "H\r\nA\r\nB", {"A", "B"}},
-        LinesCase{"line end after the last", "H\r\nA\r\nB\r\n", {"A", "B"}},
-        LinesCase{"empty line after the last", "H\r\nA\r\n\r\n", {"A", ""}},
-        LinesCase{"empty line, no line end", "H\r\nA\r\n\r\n\r\nB", {"A", "", "", "B"}},
-        LinesCase{"CR alone ends a line", "H\rA\rB", {"A", "B"}},
-        LinesCase{"LF alone is a character", "H\r\nA\nB", {"A\nB"}},
-        LinesCase{"only one LF is skipped", "H\r\n\nA", {"\nA"}},
-        LinesCase{"empty line inside", "H\r\nA\r\n\r\nB", {"A", "", "B"}},
-        LinesCase{"Ctrl-Z ends the data", std::string("H\r\nA\r\nB\x1a\r\nC\r\n"), {"A", "B"}},
-        LinesCase{"Ctrl-Z right after a line end", std::string("H\r\nA\r\n\x1aZ"), {"A"}},
-        LinesCase{"Ctrl-Z after an empty line", std::string("H\r\nA\r\n\r\n\x1a"), {"A", ""}},
-        LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
-        LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
-                  {std::string(255, 'x'), "B"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
-
-TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
-  EXPECT_EQ(ListField("abcdefgh", 3, 3), "cde");
-  EXPECT_EQ(ListField("abcdefgh", 7, 5), "gh");
-  EXPECT_EQ(ListField("abcdefgh", 9, 2), "");
-  EXPECT_EQ(ListField("", 1, 1), "");
-}
-
 struct NationRow {
   int index;
   bool hasColony;
@@ -62,9 +21,9 @@ struct NationRow {
 };
 
 TEST(ParseNationsTest, SmallFileRowByRow) {
-  NationTable nations;
-  std::int16_t count = 0;
-  ReadNations(nations, count, kLists + "nations_small.dat");
+  const NationList list = ReadNations(kLists, "nations_small.dat");
+  const NationTable& nations = list.rows;
+  const std::int16_t count = list.count;
   const NationRow rows[] = {
       {1, true, "Eur", "Freeland", "Freelandic*Norren"},
       {2, true, "As ", "Tarvonia", "Tarvonic"},  // "s" counts like "S"
@@ -88,9 +47,9 @@ TEST(ParseNationsTest, SmallFileRowByRow) {
 }
 
 TEST(ParseNationsTest, HeadingOnlyGivesOneEmptyNation) {
-  NationTable nations;
-  std::int16_t count = 0;
-  ReadNations(nations, count, kLists + "nations_heading_only.dat");
+  const NationList list = ReadNations(kLists, "nations_heading_only.dat");
+  const NationTable& nations = list.rows;
+  const std::int16_t count = list.count;
   ASSERT_EQ(count, 1);
   EXPECT_FALSE(nations[1].hasColony);
   EXPECT_TRUE(nations[1].region.empty());
@@ -136,19 +95,6 @@ TEST(ParseNationsTest, OneNationTooManyIsRefused) {
   EXPECT_THROW(ParseNations(NationBytes(MAXNATIONS) + "\r\n\r\n"), vt::RunError);
 }
 
-TEST(ReadNationsTest, MissingFileIsErrorTwo) {
-  NationTable nations;
-  std::int16_t count = 0;
-  try {
-    ReadNations(nations, count, kLists + "NOSUCH.DAT");
-    FAIL() << "no error";
-  } catch (const vt::RunError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_EQ(std::string(e.what()),
-              "cannot open " + kLists + "NOSUCH.DAT: No such file or directory");
-  }
-}
-
 TEST(RegionNameTest, ExactCodesOnly) {
   const std::pair<const char*, const char*> rows[] = {
       {"Afr", "Africa"},       {"As ", "Asia"},          {"Aus", "Australia"},
@@ -185,7 +131,6 @@ TEST(FindNationTest, FirstExactMatchElseCountPlusOne) {
 #include "app/list_browser.h"
 #include "console/scripted_backend.h"
 #include "console/prompts.h"
-#include "temp_cwd.h"
 
 namespace vg {
 namespace {
@@ -303,7 +248,7 @@ struct PickNationCase {
 };
 
 TEST(PickNationTest, BrowserOnlyForOpenNationalities) {
-  vgtest::TempCwd dir({{"lists/nations_small.dat", "EARTHNAT.DAT"}});
+  const NationList nations = ReadNations(kLists, "nations_small.dat");
   const PickNationCase cases[] = {
       {"open, first nation", "*                  ", [](auto& k) { k.enter(); }, true,
        "Freeland", "Freelandic*Norren"},
@@ -330,25 +275,11 @@ TEST(PickNationTest, BrowserOnlyForOpenNationalities) {
     MainStats t;
     t.nationality = c.nationality;
     t.natLang = "Stale*Value";
-    PickNation(con, t);
+    PickNation(con, t, nations);
     EXPECT_EQ(pages > 0, c.browser) << c.what;
     EXPECT_EQ(t.nationality.view(), c.wantNationality) << c.what;
     EXPECT_EQ(t.natLang.view(), c.wantNatLang) << c.what;
     EXPECT_EQ(keys.remaining(), 0u) << c.what;
-  }
-}
-
-TEST(PickNationTest, MissingFileIsErrorTwo) {
-  vgtest::TempCwd dir{};
-  vt::Console con;
-  MainStats t;
-  t.nationality = "Freeland";
-  try {
-    PickNation(con, t);
-    FAIL() << "no error";
-  } catch (const vt::RunError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_STREQ(e.what(), "cannot open EARTHNAT.DAT: No such file or directory");
   }
 }
 

@@ -76,7 +76,7 @@ void Compose(vt::Screen& page, std::string_view tag) {
 }
 
 TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "FIRST");
   vg::FileCharacter(page, file_);
   const auto lines = CrlfLines(Slurp(file_));
@@ -91,11 +91,11 @@ TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
 }
 
 TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {
-  vt::Screen one(false);
+  vt::Screen one;
   Compose(one, "FIRST");
   vg::FileCharacter(one, file_);
   const std::string before = Slurp(file_);
-  vt::Screen two(false);
+  vt::Screen two;
   Compose(two, "SECOND");
   vg::FileCharacter(two, file_);
   const std::string after = Slurp(file_);
@@ -114,7 +114,7 @@ TEST_F(Filing, ExistingBytesAreNeverChanged) {
     std::ofstream out(file_, std::ios::binary);
     out << old;
   }
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "NEW");
   vg::FileCharacter(page, file_);
   const std::string after = Slurp(file_);
@@ -134,7 +134,7 @@ TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
       {(dir_ / "a-folder").string(), EISDIR},
       {"/dev/full", ENOSPC},  // the open works, the write does not
   };
-  vt::Screen page(false);
+  vt::Screen page;
   Compose(page, "X");
   for (const auto& c : cases) {
     try {

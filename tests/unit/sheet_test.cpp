@@ -79,7 +79,7 @@ TEST(Sheet, HandBuiltCharacterMatchesThePageWrittenByHand) {
   langs[1] = {"Trade Cant", 0};
   langs[2] = {"Vesperan", 0};
   const vg::MainStats t = HandBuilt();
-  vt::Screen page(false);
+  vt::Screen page;
   vg::MakeSheet(page, t, skills, langs, vg::SheetDate{11, 2, 2302});
 
   std::ifstream in(std::string(VORTEL_TEST_FIXTURES) + "/sheet/hand_built.txt");
@@ -105,7 +105,7 @@ TEST(Sheet, FirstCareerOnlyLeavesRowNineteenLeftHalfEmpty) {
   t.gender = vg::MALE;
   t.gravityVal = 1.0;
   t.gravity = "Normal-G";
-  vt::Screen page(false);
+  vt::Screen page;
   vg::MakeSheet(page, t, EmptyTable(), EmptyTable(), vg::SheetDate{1, 9, 2300});
   const auto got = Lines(page);
   EXPECT_EQ(got[18], std::string(40, ' ') + "Strike Damage 0.4 DPV");
@@ -152,7 +152,7 @@ TEST(Sheet, SkillsColumnAndItsContinuationBelowTheLanguages) {
   for (const auto& c : cases) {
     const auto skills = SpreadSkills(c.skills);
     const auto langs = Languages(c.langs);
-    vt::Screen page(false);
+    vt::Screen page;
     vg::MakeSheet(page, HandBuilt(), skills, langs, vg::SheetDate{});
     const auto got = Lines(page);
     const std::string what = std::to_string(c.skills) + "/" + std::to_string(c.langs);
@@ -192,7 +192,7 @@ TEST(Sheet, MoreLanguagesThanRowsStayWithinThePage) {
       {44, SkillLine(45)},  // the continuation starts on the last row
   };
   for (const auto& c : cases) {
-    vt::Screen page(false);
+    vt::Screen page;
     vg::MakeSheet(page, HandBuilt(), ContiguousSkills(60), Languages(c.langs),
                   vg::SheetDate{3, 4, 2301});
     const auto got = Lines(page);
@@ -214,7 +214,7 @@ TEST(Sheet, OnlyHeldSkillsAndSpokenLanguagesAreListed) {
   vg::MainSkills langs = EmptyTable();
   langs[2] = {"Spoken", 0};
   langs[3] = {"Unspoken", -1};
-  vt::Screen page(false);
+  vt::Screen page;
   vg::MakeSheet(page, HandBuilt(), skills, langs, vg::SheetDate{});
   const auto got = Lines(page);
   EXPECT_EQ(got[20], "                   Rigging  0           Spoken");

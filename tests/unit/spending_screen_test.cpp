@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"26-character name fills its columns",
                  Entry("Abcdefghijklmnopqrstuvwxyz", 1, 0, 0, 1, 3),
                  Line("Abcdefghijklmnopqrstuvwxyz", "   ", "  1", "  0"), 2}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 // A language: bought once for one point, shown with the star, given back.
 TEST(SpendPoints, LanguageIsBoughtAndGivenBack) {

@@ -2,6 +2,9 @@
 #include "console/terminal_backend.h"
 
 #include <curses.h>
+#include <fcntl.h>
+#include <term.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -63,117 +66,51 @@ TEST(Cp437, AllBoxCharactersFallBackToLineCharacters) {
   }
 }
 
-struct KeyCase {
-  const char* name;
-  TermKey in;
-  KeyAction action;
-  std::vector<std::uint8_t> bytes;
-};
-
-TEST(Keys, TerminalKeysBecomeDosBytes) {
-  auto code = [](int c) { return TermKey{true, static_cast<std::uint32_t>(c)}; };
-  auto chr = [](std::uint32_t c) { return TermKey{false, c}; };
-  const KeyCase cases[] = {
-      {"Up", code(KEY_UP), KeyAction::Bytes, {0, 72}},
-      {"Down", code(KEY_DOWN), KeyAction::Bytes, {0, 80}},
-      {"Left", code(KEY_LEFT), KeyAction::Bytes, {0, 75}},
-      {"Right", code(KEY_RIGHT), KeyAction::Bytes, {0, 77}},
-      {"Home", code(KEY_HOME), KeyAction::Bytes, {0, 71}},
-      {"keypad Home", code(KEY_A1), KeyAction::Bytes, {0, 71}},
-      {"End", code(KEY_END), KeyAction::Bytes, {0, 79}},
-      {"keypad End", code(KEY_C1), KeyAction::Bytes, {0, 79}},
-      {"PgUp", code(KEY_PPAGE), KeyAction::Bytes, {0, 73}},
-      {"PgDn", code(KEY_NPAGE), KeyAction::Bytes, {0, 81}},
-      {"Insert", code(KEY_IC), KeyAction::Bytes, {0, 82}},
-      {"Delete", code(KEY_DC), KeyAction::Bytes, {0, 83}},
-      {"F1", code(KEY_F(1)), KeyAction::Bytes, {0, 59}},
-      {"F5", code(KEY_F(5)), KeyAction::Bytes, {0, 63}},
-      {"F10", code(KEY_F(10)), KeyAction::Bytes, {0, 68}},
-      {"F11", code(KEY_F(11)), KeyAction::Ignore, {}},
-      {"KEY_BACKSPACE", code(KEY_BACKSPACE), KeyAction::Bytes, {8}},
-      {"keypad Enter", code(KEY_ENTER), KeyAction::Bytes, {13}},
-      {"resize", code(KEY_RESIZE), KeyAction::Resize, {}},
-      {"mouse", code(KEY_MOUSE), KeyAction::Ignore, {}},
-      {"Return", chr('\r'), KeyAction::Bytes, {13}},
-      {"Line feed", chr('\n'), KeyAction::Bytes, {13}},
-      {"DEL as backspace", chr(127), KeyAction::Bytes, {8}},
-      {"Ctrl-H", chr(8), KeyAction::Bytes, {8}},
-      {"Escape", chr(27), KeyAction::Bytes, {27}},
-      {"Tab", chr(9), KeyAction::Bytes, {9}},
-      {"letter", chr('k'), KeyAction::Bytes, {'k'}},
-      {"Ctrl-X", chr(24), KeyAction::Bytes, {24}},
-      {"Ctrl-C", chr(3), KeyAction::Interrupt, {}},
-      {"Ctrl-@ would fake an extended key", chr(0), KeyAction::Ignore, {}},
-      {"e acute", chr(0xE9), KeyAction::Bytes, {0x82}},
-      {"no CP437 form", chr(0x4E00), KeyAction::Ignore, {}},
+// The key strings of real terminal descriptions, read as the backend reads
+// them, decode to the keys they name, each as one whole key.
+TEST(Keys, TerminalDescriptionsKeysDecodeWhole) {
+  struct Expected {
+    const char* capability;
+    Key key;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::deque<std::uint8_t> out{42};  // bytes already waiting stay first
-    EXPECT_EQ(TranslateKey(c.in, out), c.action);
-    std::vector<std::uint8_t> expected{42};
-    expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
-    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), expected);
-  }
-}
-
-struct EscapeCase {
-  const char* name;
-  std::vector<TermKey> burst;  // what came right after the Escape
-  std::vector<std::uint8_t> bytes;
-  std::size_t read;            // keys of the burst taken (the rest stay)
-  std::optional<TermKey> leftOver;
-};
-
-TEST(Keys, EscapeBurstsAreOneKey) {
-  auto code = [](int c) { return TermKey{true, static_cast<std::uint32_t>(c)}; };
-  auto chr = [](std::uint32_t c) { return TermKey{false, c}; };
-  auto text = [&chr](const char* s) {
-    std::vector<TermKey> v;
-    for (; *s; ++s) v.push_back(chr(static_cast<unsigned char>(*s)));
-    return v;
+  const Expected named[] = {
+      {"kcuu1", keys::Up},     {"kcud1", keys::Down},   {"kcub1", keys::Left},
+      {"kcuf1", keys::Right},  {"khome", keys::Home},   {"kend", keys::End},
+      {"kpp", keys::PgUp},     {"knp", keys::PgDn},     {"kich1", keys::Insert},
+      {"kdch1", keys::Delete}, {"kbs", keys::Backspace}, {"kf1", keys::F(1)},
+      {"kf10", keys::F(10)},   {"kf11", keys::Unknown},
   };
-  const EscapeCase cases[] = {
-      {"Escape alone", {}, {27}, 0, std::nullopt},
-      {"Alt-x", text("x"), {0, 45}, 1, std::nullopt},
-      {"Alt-Q", text("Q"), {0, 16}, 1, std::nullopt},
-      {"Alt-a then a letter typed", text("ab"), {0, 30}, 1, std::nullopt},
-      {"Alt-m", text("m"), {0, 50}, 1, std::nullopt},
-      {"Alt-1", text("1"), {0, 120}, 1, std::nullopt},
-      {"Alt-0", text("0"), {0, 129}, 1, std::nullopt},
-      {"Alt-comma", text(","), {0, kUnknownScan}, 1, std::nullopt},
-      {"unknown CSI key", text("[99~k"), {0, kUnknownScan}, 4, std::nullopt},
-      {"CSI with parameters", text("[1;5Qk"), {0, kUnknownScan}, 5, std::nullopt},
-      {"Linux console F1", text("[[Ak"), {0, kUnknownScan}, 3, std::nullopt},
-      {"SS3 key", text("Ozk"), {0, kUnknownScan}, 2, std::nullopt},
-      {"Alt-[ alone", text("["), {0, kUnknownScan}, 1, std::nullopt},
-      {"Alt with a known key", {code(KEY_UP)}, {0, kUnknownScan}, 1, std::nullopt},
-      {"Escape then resize", {code(KEY_RESIZE)}, {27}, 1, code(KEY_RESIZE)},
-      {"Escape then Ctrl-C", {chr(3)}, {27}, 1, chr(3)},
-      {"Escape twice", {chr(27), chr('x')}, {27}, 1, chr(27)},
-      {"Escape then Enter", {chr('\r')}, {27}, 1, chr('\r')},
-      {"sequence cut by Enter", {chr('['), chr('1'), chr('\r')},
-       {0, kUnknownScan}, 3, chr('\r')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::size_t at = 0;
-    auto next = [&]() -> std::optional<TermKey> {
-      if (at >= c.burst.size()) return std::nullopt;
-      return c.burst[at++];
-    };
-    std::deque<std::uint8_t> out{42};
-    std::optional<TermKey> leftOver;
-    EXPECT_EQ(TranslateEscape(next, out, leftOver), KeyAction::Bytes);
-    std::vector<std::uint8_t> expected{42};
-    expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
-    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), expected);
-    EXPECT_EQ(at, c.read);
-    ASSERT_EQ(leftOver.has_value(), c.leftOver.has_value());
-    if (leftOver) {
-      EXPECT_EQ(leftOver->isKeyCode, c.leftOver->isKeyCode);
-      EXPECT_EQ(leftOver->value, c.leftOver->value);
+  for (const char* term : {"xterm", "xterm-256color", "tmux-256color", "screen", "linux",
+                           "vt100", "rxvt"}) {
+    SCOPED_TRACE(term);
+    int err = 0;
+    const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (setupterm(const_cast<char*>(term), fd, &err) != OK) {
+      close(fd);
+      continue;  // not installed here
     }
+    auto lookup = [](const char* cap) -> const char* {
+      const char* s = tigetstr(const_cast<char*>(cap));
+      return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? nullptr : s;
+    };
+    const std::vector<KeyString> table = TerminalKeyStrings(lookup);
+    int found = 0;
+    for (const auto& n : named) {
+      const char* s = lookup(n.capability);
+      if (s == nullptr) continue;
+      ++found;
+      SCOPED_TRACE(n.capability);
+      KeyDecoder d(table);
+      d.feed(s);
+      const std::optional<Key> k = d.take();
+      ASSERT_TRUE(k.has_value());
+      EXPECT_EQ(*k, n.key) << "got " << int(k->code);
+      EXPECT_FALSE(d.take().has_value()) << "typed more than one key";
+    }
+    EXPECT_GE(found, 5);
+    del_curterm(cur_term);
+    close(fd);
   }
 }
 
@@ -187,12 +124,6 @@ TEST(Keys, EscapeDelayComesFromTheEnvironmentWhenValid) {
     SCOPED_TRACE(c.env ? c.env : "(unset)");
     EXPECT_EQ(EscapeDelay(c.env), c.ms);
   }
-}
-
-TEST(Colours, DosColoursMapToCursesColours) {
-  const int expected[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(CursesColour(i), expected[i]) << i;
 }
 
 TEST(Colours, SixteenColourTerminalUsesBrightColours) {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                    k.ext(vt::key::Enter);  // an extended key whose scan code is 13
                  },
                  2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ActiveMenu, BarIsWhiteOnBlueOverItsWidthAndOtherLinesKeepTheirColours) {
   Rig rig;
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"TextModeTakesAnything", 2, [](vt::ScriptedBackend& k) { k.type("-5"); }, "-5", 0},
         FieldCase{"PunctuationUpToBrace", 26,
                   [](vt::ScriptedBackend& k) { k.type("Jo-Ann O'Neil {x} 7."); }, "Jo-Ann O'Neil {x} 7.", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(GetField, BackspaceLeavesTheCursorOnTheFreedUnderscore) {
   Rig rig;
@@ -256,11 +256,6 @@ TEST(CEW, RemovesOnlyTrailingBlanks) {
   EXPECT_EQ(vt::CEW(""), "");
   EXPECT_EQ(vt::CEW("  a b "), "  a b");
   EXPECT_EQ(vt::CEW("tab\t"), "tab\t");
-}
-
-TEST(OpenFile, MissingFileIsFalseAndLeavesNothingPending) {
-  EXPECT_FALSE(vt::Open("/nonexistent-dir-for-vortel/NOFILE.DAT"));
-  EXPECT_TRUE(vt::Open("/proc/self/status"));
 }
 
 }  // namespace

@@ -190,11 +190,13 @@ class Screens(unittest.TestCase):
         shown = page.value("document.getElementById('seed').textContent")
         self.assertRegex(shown, r"^[0-9]+$")
         self.assertIn("?seed=" + shown, page.value("document.getElementById('seed').href"))
-        for bad in ("abc", "-4", "1x", "", "123456789012345678901"):
+        for bad, problem in (("abc", "not a whole number"), ("-4", "not a whole number"),
+                             ("1x", "not a whole number"), ("", "not a whole number"),
+                             ("18446744073709551616", "out of range"),
+                             ("0" * 300, "too long")):
             page = self.session.open(query="?seed=" + bad)
             page.page.wait_until("VortelPage.status === 2", "the seed %r refused" % bad)
-            self.assertIn("not a whole number",
-                          page.value("document.getElementById('state').textContent"))
+            self.assertIn(problem, page.value("document.getElementById('state').textContent"))
             self.assertEqual(page.value("VortelPage.paints"), 0)
 
 

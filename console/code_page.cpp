@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "console/code_page.h"
 
 #include <array>
 

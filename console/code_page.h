@@ -1,4 +1,4 @@
-// Code page 437, the screen's character set, and Unicode.
+// Code page 437, the character set of the screen model, against Unicode.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,263 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace vg {
+
+namespace {
+
+// One option of the command line.
+struct OptionRow {
+  const char* longName;
+  char shortName;       // 0 when there is none
+  const char* argName;  // nullptr when it takes no argument
+  const char* help;     // its text in --help, wrapped there
+  // Stores the option in `cl`; returns a problem when the value is refused.
+  std::string (*apply)(CommandLine& cl, const char* arg);
+};
+
+std::string SetSeed(CommandLine& cl, const char* arg) {
+  std::string problem;
+  cl.options.seed = ReadSeed(arg, problem);
+  return problem;
+}
+
+std::string AskHelp(CommandLine& cl, const char*) {
+  cl.action = CommandLine::Action::Help;
+  return {};
+}
+
+std::string AskVersion(CommandLine& cl, const char*) {
+  cl.action = CommandLine::Action::Version;
+  return {};
+}
+
+const std::vector<OptionRow>& Rows() {
+  static const std::vector<OptionRow> rows = {
+      {"seed", 's', "N",
+       "throw the dice from seed N (a whole number) instead of the time of day: "
+       "the same seed and the same keys make the same character",
+       SetSeed},
+      {"help", 'h', nullptr, "show this help and exit", AskHelp},
+      {"version", 'V', nullptr, "show the version and exit", AskVersion},
+  };
+  return rows;
+}
+
+// Long options report themselves to getopt_long past every character, so
+// that a refused one is never taken for a short option.
+constexpr int kLongBase = 0x100;
+
+// The long options whose names start with `name` (getopt_long takes any
+// unambiguous beginning of a name).
+std::vector<const OptionRow*> RowsStartingWith(std::string_view name) {
+  std::vector<const OptionRow*> found;
+  for (const OptionRow& r : Rows()) {
+    if (std::string_view(r.longName) == name) return {&r};
+    if (std::string_view(r.longName).substr(0, name.size()) == name) found.push_back(&r);
+  }
+  return found;
+}
+
+// What getopt_long refused, in the words of GNU's own getopt.  `arg` is the
+// word a refused long option came in.
+std::string Refusal(int optopt, const char* arg, bool missingArgument) {
+  if (optopt >= kLongBase) {
+    const std::string full =
+        std::string("--") + Rows()[static_cast<std::size_t>(optopt - kLongBase)].longName;
+    if (missingArgument) return "option '" + full + "' requires an argument";
+    return "option '" + full + "' doesn't allow an argument";
+  }
+  if (optopt == 0) {
+    const std::string text = arg != nullptr ? arg : "";
+    const std::string name = text.substr(2, text.find('=') - 2);
+    if (RowsStartingWith(name).size() > 1) return "option '--" + name + "' is ambiguous";
+    return "unrecognized option '--" + name + "'";
+  }
+  const char c = static_cast<char>(optopt);
+  if (missingArgument) return std::string("option requires an argument -- '") + c + "'";
+  return std::string("invalid option -- '") + c + "'";
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ReadSeed(std::string_view text, std::string& problem) {
+  const std::string shown = "'" + std::string(text) + "'";
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    problem = shown + " is not a whole number for --seed";
+    return std::nullopt;
+  }
+  const auto first = text.find_first_not_of('0');
+  const std::string_view digits =
+      first == std::string_view::npos ? std::string_view("0") : text.substr(first);
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t value = 0;
+  for (char d : digits) {
+    const auto digit = static_cast<std::uint64_t>(d - '0');
+    if (value > (kMax - digit) / 10) {
+      problem = shown + " is out of range for --seed (0 to " + std::to_string(kMax) + ")";
+      return std::nullopt;
+    }
+    value = value * 10 + digit;
+  }
+  problem.clear();
+  return value;
+}
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine cl;
+  std::string shortOptions = ":";  // ':' reports a missing argument apart
+  std::vector<option> longOptions;
+  for (const OptionRow& r : Rows()) {
+    if (r.shortName != 0) {
+      shortOptions += r.shortName;
+      if (r.argName != nullptr) shortOptions += ':';
+    }
+    longOptions.push_back({r.longName, r.argName != nullptr ? required_argument : no_argument,
+                           nullptr, kLongBase + static_cast<int>(longOptions.size())});
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  opterr = 0;
+  optind = 0;  // a fresh start, also when called more than once
+  for (;;) {
+    const int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
+    if (c == -1) break;
+    if (c == '?' || c == ':') {
+      cl.action = CommandLine::Action::UsageError;
+      cl.problem = Refusal(optopt, argv[optind - 1], c == ':');
+      return cl;
+    }
+    const OptionRow* row = nullptr;
+    if (c >= kLongBase) {
+      row = &Rows()[static_cast<std::size_t>(c - kLongBase)];
+    } else {
+      for (const OptionRow& r : Rows())
+        if (r.shortName == c) row = &r;
+    }
+    if (row == nullptr) continue;
+    std::string problem = row->apply(cl, optarg != nullptr ? optarg : "");
+    if (!problem.empty()) {
+      cl.action = CommandLine::Action::UsageError;
+      cl.problem = problem;
+      return cl;
+    }
+    if (cl.action != CommandLine::Action::Run) return cl;
+  }
+  if (optind < argc) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = std::string("extra operand '") + argv[optind] + "'";
+  }
+  return cl;
+}
+
+namespace {
+
+// `text` wrapped to lines of at most `width` columns, each after `indent`
+// blanks but the first, which goes on where the caller left off.
+std::string Wrap(std::string_view text, std::size_t firstColumn, std::size_t indent,
+                 std::size_t width) {
+  std::string out;
+  std::size_t column = firstColumn;
+  bool lineStart = true;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(pos, end - pos);
+    if (!lineStart && column + 1 + word.size() > width) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    lineStart = false;
+    pos = end + 1;
+  }
+  return out + "\n";
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& prog) {
+  constexpr std::size_t kWidth = 79, kHelpColumn = 22;
+  std::string out = "Usage: " + prog + " [OPTION]...\n";
+  out += Wrap(
+      "Make one character for the VORTEL science-fiction role-playing game on a "
+      "full-screen terminal, and append its sheet (66 lines of plain text) to "
+      "VRTLCHAR.TXT in the current folder.",
+      0, 0, kWidth);
+  out += "\nOptions:\n";
+  for (const OptionRow& r : Rows()) {
+    std::string names = "  ";
+    names += r.shortName != 0 ? std::string("-") + r.shortName + ", " : std::string("    ");
+    names += std::string("--") + r.longName;
+    if (r.argName != nullptr) names += std::string("=") + r.argName;
+    if (names.size() + 2 > kHelpColumn) {
+      out += names + "\n" + std::string(kHelpColumn, ' ');
+    } else {
+      names.resize(kHelpColumn, ' ');
+      out += names;
+    }
+    out += Wrap(r.help, kHelpColumn, kHelpColumn, kWidth);
+  }
+  out += "\nGame data:\n";
+  out += Wrap(
+      "The seven data files (SKILLS.DAT, SKILLSX.DAT, CAREERS.DAT, CAREERSX.DAT, "
+      "LANGS.DAT, CLNYLIST.DAT, EARTHNAT.DAT) are read from the current folder.",
+      0, 0, kWidth);
+  out += "\nKeys:\n";
+  out += Wrap(
+      "the arrow keys move the highlight bar, Enter chooses; Ctrl-C ends the run "
+      "at once without saving.",
+      0, 0, kWidth);
+  out += "\nExit status:\n";
+  static constexpr struct {
+    const char* code;
+    const char* meaning;
+  } kStatuses[] = {
+      {"0", "a finished run (the character is saved), or --help and --version"},
+      {"1", "the terminal cannot be used, or standard output cannot be written"},
+      {"2", "a bad option, or a missing data file (no folder holds all seven)"},
+      {"3", "a data file holds a value the generator cannot use"},
+      {"70", "an internal error"},
+      {"100", "a data file is shorter than it should be"},
+      {"129", "the terminal hung up (SIGHUP)"},
+      {"130", "Ctrl-C or SIGINT: nothing is saved"},
+      {"143", "a terminate signal (SIGTERM): nothing is saved"},
+      {"other",
+       "the system's error number when a data file cannot be read or the output "
+       "file cannot be written"},
+  };
+  for (const auto& s : kStatuses) {
+    std::string code = std::string("  ") + s.code;
+    code.resize(9, ' ');
+    out += code + Wrap(s.meaning, 9, 9, kWidth);
+  }
+  out += "\nReport bugs on the vortelgen project's issue tracker.\n";
+  return out;
+}
+
+std::string VersionText(const std::string& prog, std::string_view version,
+                        std::string_view buildWord) {
+  return prog + " (vortelgen) " + std::string(version) + " " + std::string(buildWord) +
+         "\n"
+         "This is free software: you may copy and give it away unchanged and free\n"
+         "of charge.  There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+std::string UsageErrorText(const std::string& prog, const std::string& problem) {
+  return prog + ": " + problem + "\nTry '" + prog + " --help' for more information.\n";
+}
+
+}  // namespace vg

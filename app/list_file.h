@@ -1,0 +1,49 @@
+// The list-file reader shared by the colony and nation lists: a text file of
+// one heading line and one record a line, read whole from a data folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/record.h"
+
+namespace vg {
+
+// The records of a list, 1..count, in file order.
+template <class Row, std::size_t N>
+struct ListTable {
+  Array1<Row, N> rows;
+  std::int16_t count = 0;
+
+  // The first N of `read` (the list readers refuse more).
+  static ListTable Of(const std::vector<Row>& read) {
+    ListTable table;
+    for (const Row& row : read) {
+      if (table.count == static_cast<std::int16_t>(N)) break;
+      table.rows[static_cast<std::size_t>(++table.count)] = row;
+    }
+    return table;
+  }
+};
+
+// `fileName` inside `folder`; an empty folder is the current directory.
+std::string DataPath(std::string_view folder, std::string_view fileName);
+
+// The data lines of one of the two text lists: a line ends at CR (a following
+// LF is skipped), byte 26 or the end of the bytes ends the data, the heading
+// line is dropped, and lines are read until the data is used up, at least
+// one even when nothing follows the heading.  Each line keeps its first 255
+// bytes.
+std::vector<std::string> ListLines(std::string_view bytes);
+
+// The characters of a column of a line, as far as the line reaches.
+std::string_view ListField(std::string_view line, Column column);
+
+// The whole of a list file's bytes; a file that cannot be opened throws
+// vt::RunError(2, "cannot open <fileName>: <reason>").
+std::string ReadListFile(std::string_view folder, std::string_view fileName);
+
+}  // namespace vg

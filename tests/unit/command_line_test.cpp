@@ -1,0 +1,127 @@
+// The generator's command line, read the GNU way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+using Action = vg::CommandLine::Action;
+
+vg::CommandLine Read(std::vector<std::string> args) {
+  args.insert(args.begin(), "vortelgen");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return vg::ReadCommandLine(static_cast<int>(args.size()), argv.data());
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  Action action;
+  std::optional<std::uint64_t> seed;
+  std::string problem;
+};
+
+// Cases are named by their name, never by their bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineCases, ReadsAsGnuProgramsDo) {
+  const Case& c = GetParam();
+  const vg::CommandLine cl = Read(c.args);
+  EXPECT_EQ(cl.action, c.action);
+  EXPECT_EQ(cl.problem, c.problem);
+  if (c.action == Action::Run) {
+    EXPECT_EQ(cl.options.seed, c.seed);
+  }
+}
+
+const Case kCases[] = {
+    {"Nothing", {}, Action::Run, std::nullopt, ""},
+    {"SeedSeparate", {"--seed", "42"}, Action::Run, 42, ""},
+    {"SeedJoined", {"--seed=42"}, Action::Run, 42, ""},
+    {"SeedShort", {"-s", "7"}, Action::Run, 7, ""},
+    {"SeedShortJoined", {"-s7"}, Action::Run, 7, ""},
+    {"SeedAbbreviated", {"--se=9"}, Action::Run, 9, ""},
+    {"SeedLeadingZeros", {"--seed", "00000000000000000000001"}, Action::Run, 1, ""},
+    {"SeedAllZeros", {"--seed=000"}, Action::Run, 0, ""},
+    {"SeedLargest", {"--seed=18446744073709551615"}, Action::Run, 18446744073709551615ull, ""},
+    {"LastSeedWins", {"-s", "1", "--seed", "2"}, Action::Run, 2, ""},
+    {"DoubleDashEndsOptions", {"-s", "3", "--"}, Action::Run, 3, ""},
+    {"Help", {"--help"}, Action::Help, std::nullopt, ""},
+    {"HelpShort", {"-h"}, Action::Help, std::nullopt, ""},
+    {"HelpBeforeAFault", {"-h", "--nope"}, Action::Help, std::nullopt, ""},
+    {"Version", {"--version"}, Action::Version, std::nullopt, ""},
+    {"VersionShort", {"-V"}, Action::Version, std::nullopt, ""},
+    {"VersionAbbreviated", {"--vers"}, Action::Version, std::nullopt, ""},
+    {"FaultBeforeHelp", {"--nope", "--help"}, Action::UsageError, std::nullopt,
+     "unrecognized option '--nope'"},
+    {"UnknownShort", {"-x"}, Action::UsageError, std::nullopt, "invalid option -- 'x'"},
+    {"VersionFirstInACluster", {"--seed=1", "-Vx"}, Action::Version, std::nullopt, ""},
+    {"UnknownFirstInACluster", {"--seed=1", "-xV"}, Action::UsageError, std::nullopt,
+     "invalid option -- 'x'"},
+    {"UnknownShortAfterALongOption", {"--seed=1", "-x"}, Action::UsageError, std::nullopt,
+     "invalid option -- 'x'"},
+    {"Operand", {"extra"}, Action::UsageError, std::nullopt, "extra operand 'extra'"},
+    {"OptionAfterDoubleDash", {"--", "--seed=1"}, Action::UsageError, std::nullopt,
+     "extra operand '--seed=1'"},
+    {"SeedMissing", {"--seed"}, Action::UsageError, std::nullopt,
+     "option '--seed' requires an argument"},
+    {"SeedShortMissing", {"-s"}, Action::UsageError, std::nullopt,
+     "option requires an argument -- 's'"},
+    {"HelpWithValue", {"--help=yes"}, Action::UsageError, std::nullopt,
+     "option '--help' doesn't allow an argument"},
+    {"SeedNotANumber", {"--seed", "abc"}, Action::UsageError, std::nullopt,
+     "'abc' is not a whole number for --seed"},
+    {"SeedNegative", {"--seed", "-4"}, Action::UsageError, std::nullopt,
+     "'-4' is not a whole number for --seed"},
+    {"SeedPlus", {"--seed=+4"}, Action::UsageError, std::nullopt,
+     "'+4' is not a whole number for --seed"},
+    {"SeedEmpty", {"--seed="}, Action::UsageError, std::nullopt,
+     "'' is not a whole number for --seed"},
+    {"SeedTrailing", {"--seed=1x"}, Action::UsageError, std::nullopt,
+     "'1x' is not a whole number for --seed"},
+    {"SeedOneTooLarge", {"--seed=18446744073709551616"}, Action::UsageError, std::nullopt,
+     "'18446744073709551616' is out of range for --seed (0 to 18446744073709551615)"},
+    {"SeedFarTooLarge", {"--seed", "99999999999999999999"}, Action::UsageError, std::nullopt,
+     "'99999999999999999999' is out of range for --seed (0 to 18446744073709551615)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineCases, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CommandLine, ReadingTwiceStartsAfresh) {
+  EXPECT_EQ(Read({"--seed", "abc"}).action, Action::UsageError);
+  const vg::CommandLine again = Read({"-s", "5"});
+  EXPECT_EQ(again.action, Action::Run);
+  EXPECT_EQ(again.options.seed, 5u);
+}
+
+TEST(CommandLine, UsageErrorNamesTheProgramTwice) {
+  EXPECT_EQ(vg::UsageErrorText("vortelgen-slow", "invalid option -- 'x'"),
+            "vortelgen-slow: invalid option -- 'x'\n"
+            "Try 'vortelgen-slow --help' for more information.\n");
+}
+
+TEST(CommandLine, HelpFitsSeventyNineColumnsAndListsEveryExitStatus) {
+  const std::string help = vg::HelpText("vortelgen-fast");
+  EXPECT_EQ(help.rfind("Usage: vortelgen-fast [OPTION]...\n", 0), 0u);
+  std::size_t start = 0;
+  while (start < help.size()) {
+    const std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+  for (const char* option : {"-s, --seed=N", "-h, --help", "-V, --version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const char* status : {"0", "1", "2", "3", "70", "100", "129", "130", "143", "other"})
+    EXPECT_NE(help.find(std::string("\n  ") + status + " "), std::string::npos) << status;
+}
+
+}  // namespace
