@@ -94,8 +94,10 @@
       ? 'VRTLCHAR.TXT is empty.'
       : 'VRTLCHAR.TXT: ' + pages + (pages === 1 ? ' character, ' : ' characters, ') +
         bytes.length + ' bytes.';
+    const json = Module.jsonBytes().length;
     document.getElementById('download').disabled = bytes.length === 0;
-    document.getElementById('clear').disabled = bytes.length === 0;
+    document.getElementById('json').disabled = json === 0;
+    document.getElementById('clear').disabled = bytes.length === 0 && json === 0;
   }
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -115,8 +117,12 @@
     download(Module.savedBytes(), 'VRTLCHAR.TXT', 'text/plain');
     backToScreen(e);
   });
+  document.getElementById('json').addEventListener('click', function (e) {
+    download(Module.jsonBytes(), 'VRTLCHAR.jsonl', 'application/x-ndjson');
+    backToScreen(e);
+  });
   document.getElementById('clear').addEventListener('click', function (e) {
-    if (window.confirm('Delete every character in VRTLCHAR.TXT?'))
+    if (window.confirm('Delete every character in VRTLCHAR.TXT and VRTLCHAR.jsonl?'))
       Module.clearSaved().then(showSaved);
     backToScreen(e);
   });

@@ -3,6 +3,7 @@
 (function () {
   const FOLDER = '/play';
   const SAVED = FOLDER + '/VRTLCHAR.TXT';
+  const JSON_LINES = FOLDER + '/VRTLCHAR.jsonl';
   let saving = null;   // the promise of the storage write under way
   let again = false;   // a further write is wanted after it
 
@@ -35,12 +36,13 @@
     FS.syncfs(true, function (err) {
       if (err) console.error('the stored VRTLCHAR.TXT could not be read: ' + err);
       FS.chdir(FOLDER);
-      // The program closes the file once the page is wholly written.
+      // The program closes a file once the page (or its line) is wholly
+      // written.
       const close = FS.close;
       FS.close = function (stream) {
         const path = stream.path;
         const result = close.apply(this, arguments);
-        if (path === SAVED) syncToStorage();
+        if (path === SAVED || path === JSON_LINES) syncToStorage();
         return result;
       };
       removeRunDependency('vortel-storage');
@@ -49,18 +51,23 @@
 
   Module.savePending = function () { return saving !== null; };
   Module.settleSaves = function () { return saving || Promise.resolve(); };
-  // The stored file's bytes (an empty array when there is none).
-  Module.savedBytes = function () {
+  function bytesOf(path) {
     try {
-      return FS.readFile(SAVED);
+      return FS.readFile(path);
     } catch (e) {
       return new Uint8Array(0);
     }
-  };
+  }
+  // The stored files' bytes (an empty array when there is none).
+  Module.savedBytes = function () { return bytesOf(SAVED); };
+  Module.jsonBytes = function () { return bytesOf(JSON_LINES); };
+  // Both go: the JSON Lines hold the same characters as VRTLCHAR.TXT.
   Module.clearSaved = function () {
-    try {
-      FS.unlink(SAVED);
-    } catch (e) { /* nothing to clear */ }
+    [SAVED, JSON_LINES].forEach(function (path) {
+      try {
+        FS.unlink(path);
+      } catch (e) { /* nothing to clear */ }
+    });
     return syncToStorage();
   };
 })();

@@ -1,7 +1,8 @@
 // vortelgen in a web page: the same run as on the terminal, on the page's
 // screen.  The game data is built into the program (in /gamedata);
-// VRTLCHAR.TXT is written to the current folder, which the page keeps in
-// the browser's storage (web/pre.js).
+// VRTLCHAR.TXT, and each character as a line of JSON in VRTLCHAR.jsonl, are
+// written to the current folder, which the page keeps in the browser's
+// storage (web/pre.js).
 #include <emscripten.h>
 
 #include <exception>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "app/batch_run.h"
+#include "app/character_json.h"
 #include "app/command_line.h"
 #include "app/dice.h"
 #include "app/driver.h"
@@ -23,6 +26,10 @@ namespace {
 
 // The folder the game data is built into.
 constexpr const char* kDataFolder = "/gamedata";
+// Beside VRTLCHAR.TXT: each character as a line of JSON.
+constexpr const char* kJsonFile = "VRTLCHAR.jsonl";
+// The version of the title line.
+constexpr const char* kVersion = "1.3";
 
 EM_JS(int, vortel_seed_text, (char* buf, int cap), {
   const s = globalThis.VortelPage.seedText();
@@ -69,8 +76,16 @@ int main() {
     vg::SeededSource source(seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::GameDataSource data{std::string(kDataFolder)};
-    vg::Generate(con, dice, *character, data);
+    const auto data = vg::LoadGameData(kDataFolder);
+    vg::AppendFile json(kJsonFile);
+    const vg::SheetDate date = vg::Generate(con, dice, *character, *data);
+    vg::RunFacts facts;
+    facts.date = date;
+    facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
+    facts.seed = source.lastSeed();
+    facts.version = kVersion;
+    json.write(vg::CharacterJsonLine(*character, facts));
+    json.sync();
   } catch (const vt::RunError& e) {
     status = e.code;
     message = "runtime error " + std::to_string(e.code) + ": " + e.what();

@@ -2,6 +2,7 @@
 terminal, the screens read back from the page, VRTLCHAR.TXT kept in the
 browser and downloaded."""
 
+import json
 import os
 import shutil
 import tempfile
@@ -28,6 +29,7 @@ class WholeRun(unittest.TestCase):
             cls.page = cls.session.open(seed=SEED)
             cls.page.answer_until(None)
             cls.saved = cls.page.saved_bytes()
+            cls.json = cls.page.json_bytes()
             cls.status = cls.page.value("VortelPage.status")
             cls.sent = list(cls.page.sent)
         except BaseException:
@@ -45,13 +47,20 @@ class WholeRun(unittest.TestCase):
         self.assertEqual(len(lines), PAGE_LINES)
         self.assertIn(b"VORTEL CHARACTER DATA", self.saved)
         self.assertIn("ArrowDown", self.sent)
-        terminal, status = web_driver.replay_in_terminal(SEED, self.sent)
+        terminal, terminal_json, status = web_driver.replay_in_terminal(SEED, self.sent)
         self.assertEqual(status, 0)
         self.assertEqual(self.saved, terminal)
+        # The JSON line is the one --json writes for the same run.
+        self.assertEqual(self.json.count(b"\n"), 1)
+        line = json.loads(self.json.decode("utf-8"))
+        self.assertEqual(line["seed"], SEED)
+        self.assertEqual(line["edition"], 2)
+        self.assertEqual(self.json, terminal_json)
 
     def test_reload_keeps_the_file_and_the_download_holds_it(self):
         p = self.page.page
-        p.wait_until("VortelPage.storedWrites > 0", "the page to be stored")
+        p.wait_until("VortelPage.status === 0 && !Module.savePending() && "
+                     "VortelPage.storedWrites > 0", "the run to be stored")
         p.reload()
         p.wait_until("window.VortelPage && VortelPage.paints > 0", "the page after reload")
         self.assertEqual(self.page.saved_bytes(), self.saved)
@@ -69,6 +78,14 @@ class WholeRun(unittest.TestCase):
                 time.sleep(0.05)
             with open(target, "rb") as f:
                 self.assertEqual(f.read(), self.saved)
+            p.eval("document.getElementById('json').click()")
+            target = os.path.join(folder, "VRTLCHAR.jsonl")
+            while not (os.path.exists(target) and os.path.getsize(target) == len(self.json)):
+                if time.monotonic() > deadline:
+                    self.fail("no JSON download in %s: %s" % (folder, os.listdir(folder)))
+                time.sleep(0.05)
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), self.json)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         # A second run appends its page to the kept file.
@@ -77,15 +94,21 @@ class WholeRun(unittest.TestCase):
         both = second.saved_bytes()
         self.assertEqual(both[:len(self.saved)], self.saved)
         self.assertEqual(both[len(self.saved):].count(b"\r\n"), PAGE_LINES)
+        self.assertEqual(second.json_bytes().count(b"\n"), 2)
         # Clearing empties it, also after a reload.
+        p.wait_until("VortelPage.status === 0 && !Module.savePending()",
+                     "the second run to be stored")
+        stored = p.eval("VortelPage.storedWrites")
         p.eval("window.confirm = () => true; document.getElementById('clear').click()")
-        p.wait_until("Module.savedBytes().length === 0", "the file to be cleared")
-        p.wait_until("VortelPage.storedWrites > 0", "the clearing to be stored")
+        p.wait_until("Module.savedBytes().length === 0 && Module.jsonBytes().length === 0",
+                     "the files to be cleared")
+        p.wait_until("VortelPage.storedWrites > %d" % stored, "the clearing to be stored")
         p.reload()
         p.wait_until("window.VortelPage && VortelPage.paints > 0", "the page after reload")
         p.wait_until("document.getElementById('saved').textContent.includes('empty')",
                      "the file shown empty")
         self.assertEqual(self.page.saved_bytes(), b"")
+        self.assertEqual(self.page.json_bytes(), b"")
 
 
 class Screens(unittest.TestCase):

@@ -129,10 +129,15 @@ class GenPage:
     def saved_bytes(self):
         return bytes(self.value("Array.from(Module.savedBytes())"))
 
+    def json_bytes(self):
+        return bytes(self.value("Array.from(Module.jsonBytes())"))
+
 def replay_in_terminal(seed, keys, timeout=240):
     """Run the terminal program in tmux with `seed` and `keys` (the
-    browser's key names); returns its VRTLCHAR.TXT and its exit status."""
-    with harness.Run(args=["--seed", str(seed)], rows=25, build="fast") as r:
+    browser's key names), and --json; returns its VRTLCHAR.TXT, its JSON
+    Lines and its exit status."""
+    with harness.Run(args=["--seed", str(seed), "--json", "VRTLCHAR.jsonl"], rows=25,
+                     build="fast") as r:
         r.wait_for("Press enter/return key to continue.")
         for k in keys:
             if k in TMUX_KEYS:
@@ -140,9 +145,11 @@ def replay_in_terminal(seed, keys, timeout=240):
             else:
                 r.type(k)
         status = r.wait_exit(timeout=timeout)
-        path = os.path.join(r.cwd, "VRTLCHAR.TXT")
-        with open(path, "rb") as f:
-            return f.read(), status
+        with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+            saved = f.read()
+        with open(os.path.join(r.cwd, "VRTLCHAR.jsonl"), "rb") as f:
+            json_lines = f.read()
+        return saved, json_lines, status
 
 
 class Session:
