@@ -37,8 +37,10 @@ else
 fi
 need_file libgtest-dev /usr/include/gtest/gtest.h
 need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
+need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
 if [ "$want" = test ] || [ "$want" = test-web ]; then
   need_cmd tmux tmux
+  python3 -c 'import jsonschema' >/dev/null 2>&1 || missing+=(python3-jsonschema)
 fi
 if [ "$want" = web ] || [ "$want" = test-web ]; then
   need_cmd emcc emscripten

@@ -29,6 +29,11 @@ std::int16_t AttrModifier(std::int16_t v) {
   return 4;
 }
 
+void RerollAttribute(Dice& dice, AttrRolls& rolls, std::size_t target) {
+  const std::int16_t fresh = RollAttribute(dice);
+  if (fresh > rolls[target]) rolls[target] = fresh;
+}
+
 void AtLeastOne(std::int16_t& x) {
   if (x < 1) x = 1;
 }
@@ -103,9 +108,7 @@ void Reroll(vt::Console& con, Dice& dice, std::string_view question,
   }
   const int count = static_cast<int>(targets.size());
   const std::uint8_t item = vt::ActiveMenu(con, 7, 14, 17, count);
-  const std::size_t target = *(targets.begin() + (item - 1));
-  const std::int16_t fresh = RollAttribute(dice);
-  if (fresh > rolls[target]) rolls[target] = fresh;
+  RerollAttribute(dice, rolls, *(targets.begin() + (item - 1)));
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ std::int16_t RollAttribute(Dice& dice);
 // The Education modifier of a Determination or Intelligence value.
 std::int16_t AttrModifier(std::int16_t v);
 void AtLeastOne(std::int16_t& x);
+// A fresh roll for attribute `target`, kept only when it is better.
+void RerollAttribute(Dice& dice, AttrRolls& rolls, std::size_t target);
 // The preview scores from the rolls; also makes the Strength roll the Size roll.
 void ComputeScores(AttrRolls& rolls, std::uint8_t bodyType, AttrRolls& scores);
 // Stores the attributes and the Strength and Dexterity tables by gravity class.

@@ -34,6 +34,19 @@ std::int16_t BackgroundPoints(std::int16_t edu) {
 
 void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits) {
   SplitScreen(con);
+  StartBackground(work, traits);
+  ShowSkillList(con, work.workSkills, work);
+  ShowTermInfo(con, work, traits);
+  SpendPoints(con, work.workSkills, work, traits);
+  FixSkillLevels(work);
+}
+
+void FixSkillLevels(CareerWork& work) {
+  for (int i = 1; i <= work.skillCount; ++i)
+    work.workSkills[i].floorLevel = work.workSkills[i].level;
+}
+
+void StartBackground(CareerWork& work, MainStats& traits) {
   traits.career = "Background";
   work.careerPoints = BackgroundPoints(traits.edu);
   work.freePoints = work.careerPoints;
@@ -41,11 +54,6 @@ void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits) {
     ListCoreSkills(work.workSkills, work.skillCount, work.showList, work.showCount);
   else
     ListFrontierSkills(work.workSkills, work.skillCount, work.showList, work.showCount);
-  ShowSkillList(con, work.workSkills, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workSkills, work, traits);
-  for (int i = 1; i <= work.skillCount; ++i)
-    work.workSkills[i].floorLevel = work.workSkills[i].level;
 }
 
 }  // namespace vg

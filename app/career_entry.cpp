@@ -39,6 +39,11 @@ Kind KindOf(char letter) {
 }  // namespace
 
 void StartCareer(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
+  EnterCareer(work, branCar);
+  ChooseSpecialties(con, work, branCar);
+}
+
+void EnterCareer(CareerWork& work, std::uint8_t branCar) {
   const ACareer& c = work.careers[branCar];
   for (int j = 1; j <= work.skillCount; ++j) {
     SkillEntry& e = work.workSkills[j];
@@ -54,20 +59,33 @@ void StartCareer(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
     work.workLangs[k].level = 0;
   for (int i = 1; i <= work.langCount; ++i)
     work.workLangs[i].floorLevel = work.workLangs[i].level;
-  ChooseSpecialties(con, work, branCar);
+}
+
+std::vector<int> SpecialtyGroup(const ACareer& c, int k) {
+  const std::uint8_t bit = static_cast<std::uint8_t>(1u << (k - 1));
+  std::vector<int> group;
+  for (int i = 1; i <= MAXSKILLS; ++i)
+    if (c.specMask[i] & bit) group.push_back(i);
+  // The rows below row 4 hold the choices; loading refuses larger groups.
+  if (group.size() > static_cast<std::size_t>(MAXSPECGROUP)) group.resize(MAXSPECGROUP);
+  return group;
+}
+
+void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill) {
+  const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
+  const char digit = CharAt(c.specPoints.view(), k);
+  const int points = (digit >= '0' && digit <= '9') ? digit - '0' : 0;
+  SkillEntry& e = work.workSkills[skill];
+  if (kind.category != 0) e.category = static_cast<std::int16_t>(kind.category);
+  BuyLevels(work.workSkills, skill, points, e.category);
+  c.specMask[skill] = 0;
+  SetCharAt(c.specPoints, k, '0');
+  SetCharAt(c.specKinds, k, '-');
 }
 
 void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
-  ACareer& c = work.careers[branCar];
-  if (c.specPoints.view().substr(0, 8) == "00000000") return;
-  for (int k = 1; k <= 8; ++k) {
-    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (k - 1));
-    std::vector<int> group;
-    for (int i = 1; i <= MAXSKILLS; ++i)
-      if (c.specMask[i] & bit) group.push_back(i);
-    if (group.empty()) continue;
-    // The rows below row 4 hold the choices; loading refuses larger groups.
-    if (group.size() > static_cast<std::size_t>(MAXSPECGROUP)) group.resize(MAXSPECGROUP);
+  TakeSpecialties(work, branCar, [&con, &work](const ACareer& c, int k,
+                                              const std::vector<int>& group) {
     const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
     vt::Header(con);
     con.textColor(15);
@@ -80,16 +98,18 @@ void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar)
       con.write("    ");
       con.write(work.workSkills[group[i]].name.view());
     }
-    const int choice = vt::ActiveMenu(con, 4, 4, 27, static_cast<int>(group.size()));
-    const int skill = group[choice - 1];
-    const char digit = CharAt(c.specPoints.view(), k);
-    const int points = (digit >= '0' && digit <= '9') ? digit - '0' : 0;
-    SkillEntry& e = work.workSkills[skill];
-    if (kind.category != 0) e.category = static_cast<std::int16_t>(kind.category);
-    BuyLevels(work.workSkills, skill, points, e.category);
-    c.specMask[skill] = 0;
-    SetCharAt(c.specPoints, k, '0');
-    SetCharAt(c.specKinds, k, '-');
+    return static_cast<int>(vt::ActiveMenu(con, 4, 4, 27, static_cast<int>(group.size())));
+  });
+}
+
+void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChooser& choose) {
+  ACareer& c = work.careers[branCar];
+  if (c.specPoints.view().substr(0, 8) == "00000000") return;
+  for (int k = 1; k <= 8; ++k) {
+    const std::vector<int> group = SpecialtyGroup(c, k);
+    if (group.empty()) continue;
+    const int choice = choose(c, k, group);
+    TakeSpecialty(work, c, k, group[static_cast<std::size_t>(choice - 1)]);
   }
   c.specPoints = "00000000";
 }

@@ -25,6 +25,23 @@ bool TurningPointEnds(Dice& dice, const MainStats& traits, int turningPoint) {
 void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
             TermFlags& flags) {
   SplitScreen(con);
+  StartTerm(work, traits);
+  ShowSkillList(con, work.workSkills, work);
+  ShowTermInfo(con, work, traits);
+  SpendPoints(con, work.workSkills, work, traits);
+  FixSkillLevels(work);
+  flags.allDone = EndTerm(dice, work, traits);
+  if (!flags.allDone) AskNextStep(con, traits, flags);
+}
+
+bool EndTerm(Dice& dice, CareerWork& work, MainStats& traits) {
+  if (TurningPointEnds(dice, traits, work.turningPoint)) return true;
+  traits.coolness =
+      static_cast<std::int16_t>(traits.coolness + work.careers[traits.branCar].coolBonus);
+  return false;
+}
+
+void StartTerm(CareerWork& work, MainStats& traits) {
   ++work.turningPoint;
   const int length = traits.allTerms[work.turningPoint];
   traits.age = static_cast<std::int16_t>(traits.age + length);
@@ -41,17 +58,6 @@ void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
   work.freePoints = work.careerPoints;
   for (int i = 1; i <= MAXSKILLS; ++i) work.showList[i] = static_cast<std::uint8_t>(i);
   work.showCount = static_cast<std::uint8_t>(work.skillCount);
-  ShowSkillList(con, work.workSkills, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workSkills, work, traits);
-  for (int i = 1; i <= work.skillCount; ++i)
-    work.workSkills[i].floorLevel = work.workSkills[i].level;
-  flags.allDone = TurningPointEnds(dice, traits, work.turningPoint);
-  if (!flags.allDone) {
-    traits.coolness = static_cast<std::int16_t>(traits.coolness +
-                                                work.careers[traits.branCar].coolBonus);
-    AskNextStep(con, traits, flags);
-  }
 }
 
 void AskNextStep(vt::Console& con, const MainStats& traits, TermFlags& flags) {
@@ -126,7 +132,7 @@ double StrikeDamage(const CareerWork& work, std::int16_t strength) {
 }
 
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,
-                MainStats& traits, GameDataSource& data, std::string_view skillFileName,
+                MainStats& traits, const GameData& data, std::string_view skillFileName,
                 std::string_view careerFileName) {
   con.textColor(15);
   con.textBackground(0);
@@ -134,7 +140,7 @@ void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& la
   auto work = std::make_unique<CareerWork>();
   SplitScreen(con);
   const Edition& edition = data.edition(skillFileName, careerFileName);
-  ReadDataFiles(*work, edition, data.languages());
+  ReadDataFiles(*work, edition, data.languages);
   RunCareers(con, dice, *work, traits);
   GetNationalityAndNames(con, traits, data);
   BuyLanguages(con, *work, traits);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "app/dice.h"
 #include "app/record.h"
@@ -28,6 +30,10 @@ void ListFrontierSkills(SkillTable& table, int skillCount, ShowList& list,
 // Background points are (edu + 1) div 2.
 std::int16_t BackgroundPoints(std::int16_t edu);
 void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits);
+// The background points and the list of the skills of the character's origin.
+void StartBackground(CareerWork& work, MainStats& traits);
+// Levels bought in a finished round can no longer be sold back.
+void FixSkillLevels(CareerWork& work);
 
 // --- the Branch and Career Available Table ---------------------------------
 void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCar,
@@ -35,6 +41,19 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
 
 // --- entering a career ------------------------------------------------------
 void StartCareer(vt::Console& con, CareerWork& work, std::uint8_t branCar);
+// What entering a career does before its specialties are chosen: skill
+// categories, given points, language points and granted languages.
+void EnterCareer(CareerWork& work, std::uint8_t branCar);
+// Takes one specialty of each group of the career, as `choose` says: it is
+// given the career, the group number k (1..8) and the group's skills, and
+// returns the position (1-based) of the choice.
+using SpecialtyChooser =
+    std::function<int(const ACareer& c, int k, const std::vector<int>& group)>;
+void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChooser& choose);
+// The skills of specialty group k (1..8), at most as many as the menu shows.
+std::vector<int> SpecialtyGroup(const ACareer& c, int k);
+// Takes `skill` as the specialty of group k.
+void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill);
 void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar);
 
 // --- the terms --------------------------------------------------------------
@@ -52,6 +71,11 @@ bool TurningPointEnds(Dice& dice, const MainStats& traits, int turningPoint);
 void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
             TermFlags& flags);
 void AskNextStep(vt::Console& con, const MainStats& traits, TermFlags& flags);
+// The start of a term: age, years and terms served, its points and the list.
+void StartTerm(CareerWork& work, MainStats& traits);
+// The end of a spent term: whether the careers end (the turning point's
+// die), else the career's coolness bonus.
+bool EndTerm(Dice& dice, CareerWork& work, MainStats& traits);
 
 // Background, the first career and its terms, and the optional second
 // career with its terms, on tables already read.

@@ -48,7 +48,7 @@ ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
-  return ParseColonyList(ReadListFile(folder, fileName), fileName);
+  return ParseColonyList(ReadDataFile(folder, fileName), fileName);
 }
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {
@@ -85,10 +85,7 @@ void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   const ColonyTable& colonies = read.rows;
   const std::int16_t count = read.count;
 
-  std::vector<std::int16_t> list;
-  for (std::int16_t i = 1; i <= count; ++i) {
-    if (ColonyFits(colonies[static_cast<std::size_t>(i)], traits)) list.push_back(i);
-  }
+  std::vector<std::int16_t> list = FittingColonies(read, traits);
   if (list.empty()) {
     // Better any home than none: say so, then offer the whole list.
     con.gotoXY(1, 12);
@@ -102,7 +99,18 @@ void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
       con,
       [&](std::int16_t i) { ShowColony(con, colonies[static_cast<std::size_t>(i)]); },
       list);
-  const AColony& home = colonies[static_cast<std::size_t>(chosen)];
+  SetHome(traits, colonies[static_cast<std::size_t>(chosen)]);
+}
+
+std::vector<std::int16_t> FittingColonies(const ColonyList& colonies, const MainStats& traits) {
+  std::vector<std::int16_t> list;
+  for (std::int16_t i = 1; i <= colonies.count; ++i) {
+    if (ColonyFits(colonies.rows[static_cast<std::size_t>(i)], traits)) list.push_back(i);
+  }
+  return list;
+}
+
+void SetHome(MainStats& traits, const AColony& home) {
   traits.nationality = home.nationality;
   traits.homeWorld = home.worldName;
   traits.homeSystem = home.systemName;

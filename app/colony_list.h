@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,11 @@ ColonyList ReadColonies(std::string_view folder, std::string_view fileName = COL
 // Whether a colony suits a character of this category, gravity class and
 // birth year.
 bool ColonyFits(const AColony& colony, const MainStats& traits);
+
+// The numbers (1-based) of the colonies that fit the character, in list order.
+std::vector<std::int16_t> FittingColonies(const ColonyList& list, const MainStats& traits);
+// The chosen colony's world copied into the record.
+void SetHome(MainStats& traits, const AColony& home);
 
 // One colony's page on a cleared screen.
 void ShowColony(vt::Console& con, const AColony& colony);

@@ -26,6 +26,70 @@ std::string SetSeed(CommandLine& cl, const char* arg) {
   return problem;
 }
 
+std::string SetJson(CommandLine& cl, const char* arg) {
+  if (*arg == '\0') return "option '--json' needs a file name";
+  cl.options.jsonFile = arg;
+  return {};
+}
+
+std::string SetBatch(CommandLine& cl, const char* arg) {
+  std::string problem;
+  const auto n = ReadSeed(arg, problem);
+  if (!n || *n < 1 || *n > 1000000000000ull)
+    return "'" + std::string(arg) + "' is not a count of characters (1 or more) for --batch";
+  cl.options.batch = static_cast<long long>(*n);
+  return {};
+}
+
+// One of two words for a question of the batch.
+std::string OneOf(const char* option, const char* arg, const char* first, const char* second,
+                  std::optional<bool>& isSecond) {
+  const std::string_view a(arg);
+  if (a != first && a != second)
+    return std::string("--") + option + " takes " + first + " or " + second + ", not '" +
+           std::string(a) + "'";
+  isSecond = a == second;
+  return {};
+}
+
+std::string SetEdition(CommandLine& cl, const char* arg) {
+  std::optional<bool> extended;
+  std::string problem = OneOf("edition", arg, "rulebook", "extended", extended);
+  if (extended) cl.options.edition = *extended ? 2 : 1;
+  cl.options.batchAnswers = true;
+  return problem;
+}
+
+std::string SetGender(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  return OneOf("gender", arg, "male", "female", cl.options.female);
+}
+
+std::string SetHomeworld(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  return OneOf("homeworld", arg, "core", "frontier", cl.options.frontier);
+}
+
+std::string SetCareer(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  if (*arg == '\0') return "option '--career' needs a career name";
+  cl.options.career = arg;
+  return {};
+}
+
+std::string SetPlayer(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  const std::string_view a(arg);
+  // What the name field takes: at most 26 of the characters 32..125.
+  bool typeable = a.size() <= 26;
+  for (char c : a) typeable = typeable && c >= 32 && c <= 125;
+  if (!typeable)
+    return "--player takes at most 26 characters that can be typed into the name field "
+           "(printable ASCII other than ~)";
+  cl.options.player = a;
+  return {};
+}
+
 std::string AskHelp(CommandLine& cl, const char*) {
   cl.action = CommandLine::Action::Help;
   return {};
@@ -42,6 +106,22 @@ const std::vector<OptionRow>& Rows() {
        "throw the dice from seed N (a whole number) instead of the time of day: "
        "the same seed and the same keys make the same character",
        SetSeed},
+      {"json", 0, "FILE",
+       "also append the character to FILE as one line of JSON (JSON Lines; the "
+       "layout is docs/character.schema.json)",
+       SetJson},
+      {"batch", 0, "N",
+       "make N characters with no screen and no terminal, appending each page as "
+       "a run does; the dice decide what they decide on the screens and a chooser "
+       "the rest, names come from NAMES.DAT; character k has the dice of seed "
+       "N+k-1 of --seed N",
+       SetBatch},
+      {"edition", 0, "E", "with --batch: rulebook (the default) or extended", SetEdition},
+      {"gender", 0, "G", "with --batch: male or female instead of the dice", SetGender},
+      {"homeworld", 0, "H", "with --batch: core or frontier instead of the dice",
+       SetHomeworld},
+      {"career", 0, "NAME", "with --batch: the first career", SetCareer},
+      {"player", 0, "NAME", "with --batch: the sheet's player row (empty)", SetPlayer},
       {"help", 'h', nullptr, "show this help and exit", AskHelp},
       {"version", 'V', nullptr, "show the version and exit", AskVersion},
   };
@@ -151,6 +231,9 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   if (optind < argc) {
     cl.action = CommandLine::Action::UsageError;
     cl.problem = std::string("extra operand '") + argv[optind] + "'";
+  } else if (cl.options.batchAnswers && !cl.options.batch) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = "--edition, --gender, --homeworld, --career and --player go with --batch";
   }
   return cl;
 }

@@ -17,6 +17,15 @@ struct RunOptions {
   std::optional<std::uint64_t> seed;  // --seed: the dice's seed, else the time
   std::string dataFolder;             // --data: empty means search for it
   std::string outputFile;             // --output: empty means VRTLCHAR.TXT
+  std::string jsonFile;               // --json: also the character as JSON
+  std::optional<long long> batch;     // --batch: that many, with no screen
+  // The questions a batch is told the answers of.
+  int edition = 1;                    // --edition: 1 rulebook, 2 extended
+  std::optional<bool> female;         // --gender
+  std::optional<bool> frontier;       // --homeworld
+  std::string career;                 // --career: the first career
+  std::string player;                 // --player: the sheet's player row
+  bool batchAnswers = false;          // any of the five given
 };
 
 struct CommandLine {

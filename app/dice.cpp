@@ -23,6 +23,7 @@ SeededSource::SeededSource(std::optional<std::uint64_t> fixedSeed)
 }
 
 void SeededSource::seedWith(std::uint64_t value) {
+  lastSeed_ = value;
   std::uint64_t x = value;
   for (auto& s : s_) s = splitmix(x);
 }

@@ -24,12 +24,15 @@ class SeededSource : public RandomSource {
   std::uint32_t below(std::uint32_t m) override;
   void seed() override;
   void seedWith(std::uint64_t value);
+  // The seed of the last seeding (the --seed that throws the same dice).
+  std::uint64_t lastSeed() const { return lastSeed_; }
   // Folds hours, minutes, seconds and hundredths of the local time of day.
   static std::uint64_t timeOfDaySeed();
 
  private:
   std::uint64_t next();
   std::optional<std::uint64_t> fixedSeed_;
+  std::uint64_t lastSeed_ = 0;
   std::uint64_t s_[4]{};
 };
 

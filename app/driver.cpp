@@ -7,8 +7,8 @@
 
 namespace vg {
 
-void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
-              std::string_view outputFile, SheetDate (*today)()) {
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
+                   std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -39,9 +39,11 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
   vt::ReturnKey(con, "to view the character.", true);
 
   con.setMode(50);
+  SheetDate date;
   {
     vt::Screen page;
-    MakeSheet(page, ch.traits, ch.skills, ch.langs, today());
+    date = today();
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, date);
     page.Show(con);
     con.textColor(15);
     con.textBackground(0);
@@ -51,6 +53,7 @@ void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
   con.clrScr();
   con.setMode(25);
   FinishedScreen(con);
+  return date;
 }
 
 }  // namespace vg

@@ -10,8 +10,9 @@ namespace vg {
 
 // Runs one generation from the title pages to the closing page, taking the
 // game data from `data` and appending the sheet to `outputFile`.  The sheet
-// is dated by `today`, asked when the sheet is made (tests fix the day).
-void Generate(vt::Console& con, Dice& dice, Character& ch, GameDataSource& data,
-              std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
+// is dated by `today`, asked when the sheet is made (tests fix the day); the
+// date is returned.
+SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
+                   std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
 
 }  // namespace vg

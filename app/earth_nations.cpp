@@ -44,7 +44,7 @@ NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
 }
 
 NationList ReadNations(std::string_view folder, std::string_view fileName) {
-  return ParseNationList(ReadListFile(folder, fileName), fileName);
+  return ParseNationList(ReadDataFile(folder, fileName), fileName);
 }
 
 std::string_view RegionName(std::string_view code) {
@@ -82,24 +82,33 @@ void ShowNation(vt::Console& con, const ANation& nation) {
 void PickNation(vt::Console& con, MainStats& traits, const NationList& list) {
   const NationTable& nations = list.rows;
   const std::int16_t count = list.count;
-  traits.nationality = vt::CEW(traits.nationality);
-  traits.natLang.clear();
-  if (!traits.nationality.empty() && traits.nationality[0] == '*') {
+  if (NeedsNation(traits)) {
     std::vector<std::int16_t> shown;
     for (std::int16_t i = 1; i <= count; ++i) shown.push_back(i);
     std::int16_t chosen = BrowseList(
         con,
         [&](std::int16_t i) { ShowNation(con, nations[static_cast<std::size_t>(i)]); },
         shown);
-    const ANation& picked = nations[static_cast<std::size_t>(chosen)];
-    traits.nationality = picked.country;
-    traits.natLang = picked.languages;
+    SetNation(traits, nations[static_cast<std::size_t>(chosen)]);
   } else {
-    std::int16_t found = FindNation(nations, count, traits.nationality);
-    if (found <= count) {
-      traits.natLang = nations[static_cast<std::size_t>(found)].languages;
-    }
+    LookUpNation(traits, list);
   }
+}
+
+bool NeedsNation(MainStats& traits) {
+  traits.nationality = vt::CEW(traits.nationality);
+  traits.natLang.clear();
+  return !traits.nationality.empty() && traits.nationality[0] == '*';
+}
+
+void SetNation(MainStats& traits, const ANation& picked) {
+  traits.nationality = picked.country;
+  traits.natLang = picked.languages;
+}
+
+void LookUpNation(MainStats& traits, const NationList& list) {
+  const std::int16_t found = FindNation(list.rows, list.count, traits.nationality);
+  if (found <= list.count) traits.natLang = list.rows[static_cast<std::size_t>(found)].languages;
 }
 
 }  // namespace vg

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,14 @@ std::string_view RegionName(std::string_view code);
 // 26 characters), else count + 1.
 std::int16_t FindNation(const NationTable& nations, std::int16_t count,
                         std::string_view name);
+
+// Trims the colony's nationality and empties natLang; true when the
+// nationality is open ("*") and a nation must be picked.
+bool NeedsNation(MainStats& traits);
+// The picked nation and its languages.
+void SetNation(MainStats& traits, const ANation& picked);
+// natLang of the nation named as the nationality, when the list has it.
+void LookUpNation(MainStats& traits, const NationList& list);
 
 // One nation's page on a cleared screen.
 void ShowNation(vt::Console& con, const ANation& nation);

@@ -22,13 +22,18 @@ namespace {
 // on, so the file never holds half a page and the closing page's "saved" is
 // true.  The file is opened for appending in the same call that creates it,
 // so an existing file can never be emptied.
-void FileCharacter(const vt::Screen& page, std::string_view fileName) {
+std::string SheetText(const vt::Screen& page) {
   std::string text;
   text.reserve(vt::VHEIGHT * 82);
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
     text += page.OutString(row);
     text += "\r\n";
   }
+  return text;
+}
+
+void FileCharacter(const vt::Screen& page, std::string_view fileName) {
+  const std::string text = SheetText(page);
 
   const std::string name(fileName);
   int fd = -1;

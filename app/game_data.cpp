@@ -1,10 +1,6 @@
 #include "app/game_data.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
-#include <utility>
 
 #include "app/data_records.h"
 #include "app/list_file.h"
@@ -17,18 +13,7 @@ namespace {
 // The first `size` * `count` bytes of the file.
 std::string ReadRecordFile(std::string_view folder, std::string_view fileName,
                            std::size_t size, std::size_t count) {
-  std::string path = DataPath(folder, fileName);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    int err = errno;
-    throw vt::RunError(err == 0 ? 2 : err,
-                       "cannot open " + std::string(fileName) + ": " + std::strerror(err));
-  }
-  std::string bytes(size * count, '\0');
-  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  bytes.resize(got);
-  return bytes;
+  return ReadDataFile(folder, fileName, size * count);
 }
 
 // The records of a file's bytes; too few bytes for `count` records end the run.
@@ -186,55 +171,11 @@ void ReadDataFiles(CareerWork& work, const Edition& edition, const LanguageList&
 
 void ReadDataFilesIn(CareerWork& work, std::string_view folder,
                      std::string_view skillFileName, std::string_view careerFileName) {
-  GameDataSource source{std::string(folder)};
-  const Edition& edition = source.edition(skillFileName, careerFileName);
-  ReadDataFiles(work, edition, source.languages());
-}
-
-GameDataSource::GameDataSource(std::string folder)
-    : folder_(std::move(folder)), fromFolder_(true), data_(std::make_unique<GameData>()) {}
-
-GameDataSource::GameDataSource(const GameData& loaded)
-    : fromFolder_(false), data_(std::make_unique<GameData>(loaded)) {}
-
-const Edition& GameDataSource::edition(std::string_view skillFileName,
-                                       std::string_view careerFileName) {
-  if (fromFolder_) {
-    // Read in the order of the files' faults being found: the skills, the
-    // languages (which the careers' language lists name), the careers.
-    Edition& e = data_->editions[skillFileName == EXTENDEDSKILLS ? 1 : 0];
-    if (e.skillFileName != skillFileName || e.careerFileName != careerFileName) {
-      e = Edition{};
-      ReadSkills(folder_, skillFileName, e);
-      languages();
-      ReadCareers(folder_, careerFileName, e);
-    }
-  }
-  return data_->edition(skillFileName, careerFileName);
-}
-
-const LanguageList& GameDataSource::languages() {
-  if (fromFolder_ && !languagesRead_) {
-    data_->languages = LoadLanguages(folder_);
-    languagesRead_ = true;
-  }
-  return data_->languages;
-}
-
-const ColonyList& GameDataSource::colonies() {
-  if (fromFolder_ && !coloniesRead_) {
-    data_->colonies = ReadColonies(folder_);
-    coloniesRead_ = true;
-  }
-  return data_->colonies;
-}
-
-const NationList& GameDataSource::nations() {
-  if (fromFolder_ && !nationsRead_) {
-    data_->nations = ReadNations(folder_);
-    nationsRead_ = true;
-  }
-  return data_->nations;
+  Edition edition;
+  ReadSkills(folder, skillFileName, edition);
+  const LanguageList languages = LoadLanguages(folder);
+  ReadCareers(folder, careerFileName, edition);
+  ReadDataFiles(work, edition, languages);
 }
 
 }  // namespace vg

@@ -1,6 +1,7 @@
 // The game data: both editions' skill and career tables, the languages, the
-// colonies and the Earth nations, loaded and checked from one folder.  The
-// steps take what they need from it and open no file themselves.
+// colonies and the Earth nations, loaded and checked from one folder before
+// the terminal is touched.  The steps take what they need from it and open
+// no file themselves.
 #pragma once
 
 #include <array>
@@ -73,24 +74,5 @@ void ReadDataFiles(CareerWork& work, const Edition& edition, const LanguageList&
 // The same with the edition's files and the languages read from `folder`.
 void ReadDataFilesIn(CareerWork& work, std::string_view folder,
                      std::string_view skillFileName, std::string_view careerFileName);
-
-// Where the steps take the game data from: either already in memory, or a
-// folder whose parts are each loaded when a step first asks for them.
-class GameDataSource {
- public:
-  explicit GameDataSource(std::string folder);
-  explicit GameDataSource(const GameData& loaded);
-
-  const Edition& edition(std::string_view skillFileName, std::string_view careerFileName);
-  const LanguageList& languages();
-  const ColonyList& colonies();
-  const NationList& nations();
-
- private:
-  std::string folder_;
-  bool fromFolder_;
-  std::unique_ptr<GameData> data_;
-  bool languagesRead_ = false, coloniesRead_ = false, nationsRead_ = false;
-};
 
 }  // namespace vg

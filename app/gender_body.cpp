@@ -37,6 +37,15 @@ constexpr BodyMenu kNormal{" Select your Normal-G body type", 4, {1, 2, 3, 4},
 constexpr BodyMenu kHigh{" Select your High-G body type", 3, {2, 3, 4, 0},
                          {0, 4, 4, 4, 2, 2, 2, 2, 3, 3, 3}};
 
+const BodyMenu& BodyMenuFor(std::uint8_t gClass) {
+  switch (gClass) {
+    case 1: return kZero;
+    case 2: return kLow;
+    case 3: return kNormal;
+    default: return kHigh;
+  }
+}
+
 void AskBody(vt::Console& con, Dice& dice, const BodyMenu& menu, std::uint8_t& bodyType) {
   vt::Header(con);
   vt::Instruct(con, menu.question);
@@ -62,7 +71,13 @@ String8 PickGender(vt::Console& con, Dice& dice) {
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 19, 3);
   if (item == 2) return String8(MALE);
   if (item == 3) return String8(FEMALE);
-  return String8(dice.DieTen() <= 5 ? MALE : FEMALE);
+  return GenderByDie(dice.DieTen());
+}
+
+String8 GenderByDie(std::int16_t die) { return String8(die <= 5 ? MALE : FEMALE); }
+
+std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die) {
+  return BodyMenuFor(gClass).byFace[static_cast<std::size_t>(die)];
 }
 
 void GetZeroBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType) {

@@ -34,7 +34,7 @@ std::uint8_t CoreGravity(vt::Console& con, Dice& dice) {
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 3);
   if (item == 2) return 1;
   if (item == 3) return 3;
-  return dice.DieTen() <= 2 ? 1 : 3;
+  return CoreGravityByDie(dice.DieTen());
 }
 
 std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
@@ -45,14 +45,28 @@ std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
   con.writeln();
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 23, 5);
   if (item >= 2) return static_cast<std::uint8_t>(item - 1);
-  const std::int16_t die = dice.DieTen();
+  return FrontierGravityByDie(dice.DieTen());
+}
+
+}  // namespace
+
+bool CoreByDie(std::int16_t die) { return die <= 3; }
+
+std::uint8_t CoreGravityByDie(std::int16_t die) { return die <= 2 ? 1 : 3; }
+
+std::uint8_t FrontierGravityByDie(std::int16_t die) {
   if (die <= 2) return 1;
   if (die <= 5) return 2;
   if (die <= 8) return 3;
   return 4;
 }
 
-}  // namespace
+void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType) {
+  traits.gClass = gClass;
+  traits.gravity = GRAVITYBANDS[gClass].name;
+  traits.bodyType = bodyType;
+  traits.body = bodyNames[bodyType];
+}
 
 void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
   vt::Header(con);
@@ -66,18 +80,18 @@ void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits) {
             ".");
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 19, 3);
   traits.frontierCore = item == 2 ? "Core" : "Frontier";
-  if (item == 1 && dice.DieTen() <= 3) traits.frontierCore = "Core";
+  if (item == 1 && CoreByDie(dice.DieTen())) traits.frontierCore = "Core";
 
-  traits.gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
-                                                : FrontierGravity(con, dice);
-  traits.gravity = GRAVITYBANDS[traits.gClass].name;
-  switch (traits.gClass) {
-    case 1: GetZeroBody(con, dice, traits.bodyType); break;
-    case 2: GetLowBody(con, dice, traits.bodyType); break;
-    case 3: GetNormalBody(con, dice, traits.bodyType); break;
-    default: GetHighBody(con, dice, traits.bodyType); break;
+  const std::uint8_t gClass = traits.frontierCore == "Core" ? CoreGravity(con, dice)
+                                                            : FrontierGravity(con, dice);
+  std::uint8_t bodyType = 0;
+  switch (gClass) {
+    case 1: GetZeroBody(con, dice, bodyType); break;
+    case 2: GetLowBody(con, dice, bodyType); break;
+    case 3: GetNormalBody(con, dice, bodyType); break;
+    default: GetHighBody(con, dice, bodyType); break;
   }
-  traits.body = bodyNames[traits.bodyType];
+  SetBody(traits, gClass, bodyType);
 }
 
 }  // namespace vg

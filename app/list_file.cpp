@@ -1,9 +1,11 @@
 #include "app/list_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "console/run_error.h"
 
@@ -59,16 +61,43 @@ std::string_view ListField(std::string_view line, Column column) {
   return line.substr(from, static_cast<std::size_t>(column.width));
 }
 
-std::string ReadListFile(std::string_view folder, std::string_view fileName) {
-  std::string name(fileName);
-  std::ifstream in(DataPath(folder, fileName), std::ios::binary);
-  if (!in) {
-    int err = errno;
-    throw vt::RunError(2, "cannot open " + name + ": " +
-                              std::strerror(err != 0 ? err : ENOENT));
+namespace {
+
+[[noreturn]] void FileFault(const char* what, std::string_view fileName, int err) {
+  throw vt::RunError(err == ENOENT ? 2 : err, std::string(what) + " " + std::string(fileName) +
+                                                  ": " + std::strerror(err));
+}
+
+// Closes the descriptor it holds.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
   }
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
+};
+
+}  // namespace
+
+std::string ReadDataFile(std::string_view folder, std::string_view fileName, std::size_t limit) {
+  const std::string path = DataPath(folder, fileName);
+  Descriptor file{-1};
+  do {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (file.fd < 0 && errno == EINTR);
+  if (file.fd < 0) FileFault("cannot open", fileName, errno);
+  std::string bytes;
+  char buffer[16384];
+  while (bytes.size() < limit) {
+    std::size_t want = std::min(sizeof buffer, limit - bytes.size());
+    ssize_t got = ::read(file.fd, buffer, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FileFault("cannot read", fileName, errno);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
 }
 
 }  // namespace vg

@@ -42,8 +42,11 @@ std::vector<std::string> ListLines(std::string_view bytes);
 // The characters of a column of a line, as far as the line reaches.
 std::string_view ListField(std::string_view line, Column column);
 
-// The whole of a list file's bytes; a file that cannot be opened throws
-// vt::RunError(2, "cannot open <fileName>: <reason>").
-std::string ReadListFile(std::string_view folder, std::string_view fileName);
+// The bytes of a data file, at most `limit` of them.  One rule for every
+// data file: a missing file throws vt::RunError(2, "cannot open <fileName>:
+// No such file or directory"); any other failure to open or read it throws
+// its errno with the system's reason ("cannot open ..." / "cannot read ...").
+std::string ReadDataFile(std::string_view folder, std::string_view fileName,
+                         std::size_t limit = std::string::npos);
 
 }  // namespace vg

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch_run.h"
+#include "app/character_json.h"
 #include "app/dice.h"
 #include "app/command_line.h"
 #include "app/driver.h"
@@ -65,6 +67,33 @@ int main(int argc, char** argv) {
     case vg::CommandLine::Action::Run: break;
   }
 
+  if (cl.options.batch) {
+    vg::BatchRun run;
+    run.count = *cl.options.batch;
+    run.answers.edition = cl.options.edition;
+    run.answers.female = cl.options.female;
+    run.answers.frontier = cl.options.frontier;
+    run.answers.career = cl.options.career;
+    run.answers.player = cl.options.player;
+    run.seed = cl.options.seed;
+    run.jsonFile = cl.options.jsonFile;
+    run.dataFolder = cl.options.dataFolder;
+    if (!cl.options.outputFile.empty()) run.outputFile = cl.options.outputFile;
+    run.version = kVersion;
+    run.program = prog;
+    return vg::RunBatch(run);
+  }
+
+  // Every data file is read and checked before the terminal is touched, so
+  // that a fault is reported before the user has answered anything.
+  std::unique_ptr<vg::GameData> data;
+  try {
+    data = vg::LoadGameData(cl.options.dataFolder);
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
   if (!backend) {
@@ -80,8 +109,21 @@ int main(int argc, char** argv) {
     vg::SeededSource source(cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    vg::GameDataSource data{std::string()};
-    vg::Generate(con, dice, *character, data);
+    // The JSON file is opened first: a name that cannot be written is
+    // known before the character is made.
+    std::unique_ptr<vg::AppendFile> json;
+    if (!cl.options.jsonFile.empty())
+      json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
+    const vg::SheetDate date = vg::Generate(con, dice, *character, *data);
+    if (json) {
+      vg::RunFacts facts;
+      facts.date = date;
+      facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
+      facts.seed = source.lastSeed();
+      facts.version = kVersion;
+      json->write(vg::CharacterJsonLine(*character, facts));
+      json->sync();
+    }
   } catch (const vt::Interrupted& e) {
     status = e.status;
   } catch (const vt::RunError& e) {

@@ -23,10 +23,14 @@ void AskName(vt::Console& con, int row, std::string_view label, String26& name) 
 
 }  // namespace
 
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data) {
+void SetBirthYear(MainStats& traits) {
   traits.birthYear = static_cast<std::int16_t>(SETTINGYEAR - traits.age);
-  PickColony(con, traits, data.colonies());
-  PickNation(con, traits, data.nations());
+}
+
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data) {
+  SetBirthYear(traits);
+  PickColony(con, traits, data.colonies);
+  PickNation(con, traits, data.nations);
 
   vt::Header(con);
   con.write(" Gender = ");

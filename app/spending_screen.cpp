@@ -57,16 +57,6 @@ bool AskDone(vt::Console& con, const CareerWork& work, const MainStats& traits) 
   }
 }
 
-// One level more for its cost, when the points are there and the level is
-// below the skill's maximum.
-bool RaiseLevel(SkillEntry& e, CareerWork& work) {
-  if (e.level >= e.maxLevel || work.freePoints < e.cost) return false;
-  ++e.level;
-  work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
-  if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
-  return true;
-}
-
 // One level bought this term given back, with its points.
 bool LowerLevel(SkillEntry& e, CareerWork& work) {
   if (e.level <= -1 || e.level <= e.floorLevel) return false;
@@ -77,6 +67,18 @@ bool LowerLevel(SkillEntry& e, CareerWork& work) {
 }
 
 }  // namespace
+
+bool CanRaise(const SkillEntry& e, const CareerWork& work) {
+  return e.level < e.maxLevel && work.freePoints >= e.cost;
+}
+
+bool RaiseLevel(SkillEntry& e, CareerWork& work) {
+  if (!CanRaise(e, work)) return false;
+  ++e.level;
+  work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
+  if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
+  return true;
+}
 
 void FramePane(vt::Console& con, int pane) {
   const PaneRect& p = PANES[pane - 1];

@@ -17,6 +17,11 @@ inline constexpr PaneRect PANES[2] = {{42, 2, 78, 24}, {2, 2, 39, 24}};
 // Text colour by category 1..3, and the normal text colour.
 inline constexpr std::int16_t SKILLCOLOR[4] = {2, 14, 12, 15};
 
+// Whether the free points buy the entry's next level.
+bool CanRaise(const SkillEntry& e, const CareerWork& work);
+// Buys the next level when the points allow (what the Right arrow does).
+bool RaiseLevel(SkillEntry& e, CareerWork& work);
+
 void FramePane(vt::Console& con, int pane);
 void SplitScreen(vt::Console& con);
 void UsePane(vt::Console& con, int pane);

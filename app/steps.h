@@ -1,6 +1,7 @@
 // The steps of a generation run, in the order the driver calls them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/dice.h"
@@ -11,7 +12,7 @@
 
 namespace vg {
 
-class GameDataSource;
+struct GameData;
 
 struct SheetDate {
   int month = 1;
@@ -36,19 +37,36 @@ void GetLowBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetNormalBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetHighBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits);
+// What a die of the "Determine Randomly" choices gives.
+String8 GenderByDie(std::int16_t die);
+bool CoreByDie(std::int16_t die);
+std::uint8_t CoreGravityByDie(std::int16_t die);
+std::uint8_t FrontierGravityByDie(std::int16_t die);
+std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die);
+// The gravity class and body type with their labels.
+void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType);
 void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits);
 void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits);
 
 // Careers, skills, nationality, names and languages.
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills,
-                MainSkills& langs, MainStats& traits, GameDataSource& data,
+                MainSkills& langs, MainStats& traits, const GameData& data,
                 std::string_view skillFileName, std::string_view careerFileName);
-void GetNationalityAndNames(vt::Console& con, MainStats& traits, GameDataSource& data);
+void GetNationalityAndNames(vt::Console& con, MainStats& traits, const GameData& data);
+// The birth year of a character of `traits.age` in the setting's year.
+void SetBirthYear(MainStats& traits);
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits);
+// Marks the native languages and sets the language points; false when there
+// is nothing to spend them on.
+bool StartLanguages(CareerWork& work, MainStats& traits);
+// Languages held at the end of a spending round can no longer be sold back.
+void FixKnownLanguages(CareerWork& work);
 
 // The sheet and its filing.
 void MakeSheet(vt::Screen& page, const MainStats& traits, const MainSkills& skills,
                const MainSkills& langs, SheetDate date);
 void FileCharacter(const vt::Screen& page, std::string_view fileName = OUTPUTFILE);
+// The 66 lines of the page as they are filed, each ending in CR LF.
+std::string SheetText(const vt::Screen& page);
 
 }  // namespace vg

@@ -487,3 +487,61 @@ void BuildFiles(const Sources& src, const std::string& folder) {
 }
 
 }  // namespace vd
+
+// --- the name lists -----------------------------------------------------------
+
+#include "app/name_lists.h"
+#include "tools/name_sources.h"
+
+namespace vd {
+
+std::vector<SourceNames> ParseNameSources(const std::string& text, const std::string& file) {
+  Reader r(file, text);
+  r.onlyKeys(r.root(), {"names"});
+  std::vector<SourceNames> out;
+  std::set<std::string> seen;
+  for (const toml::table* t : r.entries("names")) {
+    r.onlyKeys(*t, {"language", "male", "female", "family"});
+    SourceNames n;
+    n.line = static_cast<int>(t->source().begin.line);
+    n.language = r.text(*t, "language", 26);
+    if (!seen.insert(n.language).second) r.fail(*t, "a second list for \"" + n.language + "\"");
+    auto names = [&](const char* key, std::size_t width) {
+      std::vector<std::string> v = r.texts(*t, key, width);
+      for (const std::string& s : v)
+        if (!vg::NameFits(s, width))
+          r.fail(*t, "\"" + s + "\" in \"" + key + "\" has a character the name field does "
+                     "not take (letters, inner blanks, - ' and . only)");
+      return v;
+    };
+    n.male = names("male", vg::MAXGIVENNAME);
+    n.female = names("female", vg::MAXGIVENNAME);
+    n.family = names("family", vg::MAXFAMILYNAME);
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+std::vector<SourceNames> LoadNameSources(const std::string& folder) {
+  const std::string path = folder + "/names.toml";
+  if (!std::filesystem::exists(path)) return {};
+  return ParseNameSources(ReadText(path), path);
+}
+
+std::string NamesText(const std::vector<SourceNames>& names) {
+  std::vector<std::string> lines = {vg::FormatNameLine('K', "Language", "Name")};
+  for (const SourceNames& n : names) {
+    for (const std::string& s : n.male) lines.push_back(vg::FormatNameLine('M', n.language, s));
+    for (const std::string& s : n.female) lines.push_back(vg::FormatNameLine('F', n.language, s));
+    for (const std::string& s : n.family) lines.push_back(vg::FormatNameLine('S', n.language, s));
+  }
+  return Join(lines);
+}
+
+void BuildNames(const std::vector<SourceNames>& names, const std::string& folder) {
+  if (names.empty()) return;
+  std::filesystem::create_directories(folder);
+  WriteFile(std::filesystem::path(folder) / vg::NAMESFILE, NamesText(names));
+}
+
+}  // namespace vd

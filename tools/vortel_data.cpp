@@ -2,6 +2,7 @@
 // them as readable text and checks a folder of them.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,19 +11,20 @@
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
+#include "tools/name_sources.h"
 
 namespace {
 
 std::string UsageLines(const std::string& prog) {
   return "Usage: " + prog + " build <source folder> <output folder>\n"
-         "       " + prog + " dump [--as skills|careers|languages|colonies|nations] <data file>\n"
+         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
          "       " + prog + " check <data folder>\n";
 }
 
 int Help(const std::string& prog) {
   std::fputs((UsageLines(prog) +
               "\n"
-              "  build  build the seven game data files from the TOML sources\n"
+              "  build  build the game data files from the TOML sources\n"
               "  dump   show one data file as readable text\n"
               "  check  check a folder of data files against every rule the\n"
               "         generator relies on; one line per fault\n"
@@ -51,16 +53,27 @@ int main(int argc, char** argv) {
   if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
   try {
     if (args[0] == "build" && args.size() == 3) {
-      vd::BuildFiles(vd::LoadSources(args[1]), args[2]);
+      const vd::Sources src = vd::LoadSources(args[1]);
+      const std::vector<vd::SourceNames> names = vd::LoadNameSources(args[1]);
+      vd::CheckNameLanguages(names, src.languages);
+      vd::BuildFiles(src, args[2]);
+      vd::BuildNames(names, args[2]);
       return 0;
     }
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {
-      std::string out = args.size() == 2 ? vd::DumpFile(args[1]) : vd::DumpFile(args[3], args[2]);
+      const std::string& file = args.size() == 2 ? args[1] : args[3];
+      const bool names = args.size() == 2
+                             ? std::filesystem::path(file).filename() == "NAMES.DAT"
+                             : args[2] == "names";
+      std::string out = names ? vd::DumpNamesFile(file)
+                              : args.size() == 2 ? vd::DumpFile(args[1])
+                                                 : vd::DumpFile(args[3], args[2]);
       std::fputs(out.c_str(), stdout);
       return vt::FlushOutput(stdout) ? 0 : 1;
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);
+      for (std::string& f : vd::CheckNames(args[1])) faults.push_back(std::move(f));
       for (const std::string& f : faults) std::printf("%s\n", f.c_str());
       if (!vt::FlushOutput(stdout)) return 1;
       if (!faults.empty()) {

@@ -151,7 +151,7 @@ class Run:
 
     def __init__(self, args=(), rows=25, cols=80, build="fast", env=None,
                  unset=(), term=None, data=True, binary=None,
-                 timeout=DEFAULT_TIMEOUT):
+                 timeout=DEFAULT_TIMEOUT, prepare=None):
         self.args = list(args)
         self.rows = rows
         self.cols = cols
@@ -162,6 +162,9 @@ class Run:
         self.data = data
         self.binary = binary
         self.timeout = timeout
+        # Called with the run's folder once the game data is in it and
+        # before the program starts (which reads the data at once).
+        self.prepare = prepare
         self.socket = "vtg-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
         self.cwd = None
         self._work = None
@@ -181,8 +184,15 @@ class Run:
                     src = os.path.join(gamedata, name)
                     if os.path.isfile(src):
                         shutil.copy(src, self.cwd)
+        if self.prepare:
+            try:
+                self.prepare(self.cwd)
+            except BaseException:
+                self.close()
+                raise
         self.status_file = os.path.join(self._work, "status")
         self.stty_before = os.path.join(self._work, "stty.before")
+        self.bells_file = os.path.join(self._work, "bells")
         self.stty_after = os.path.join(self._work, "stty.after")
         term = self.term
         if term is None:
@@ -194,6 +204,11 @@ class Run:
             f.write("set -g default-terminal %s\n" % shlex.quote(
                 term if _terminfo_has(term) else "screen"))
             f.write("set -sg escape-time 0\n")
+            # Every bell the program rings adds a line to the bells file.
+            f.write("set -g monitor-bell on\n")
+            f.write("set -g bell-action any\n")
+            f.write("set-hook -g alert-bell %s\n" % shlex.quote(
+                "run-shell 'echo bell >> %s'" % self.bells_file))
         lines = ["#!/bin/sh", "cd %s || exit 99" % shlex.quote(self.cwd)]
         lines.append("export TERM=%s" % shlex.quote(term))
         for k, v in self.env.items():
@@ -384,6 +399,26 @@ class Run:
         with open(self.status_file) as f:
             return int(f.read().strip())
 
+    def exited(self):
+        """True once the program has ended."""
+        return os.path.exists(self.status_file)
+
+    def bells(self):
+        """How many bells the program has rung so far."""
+        if not os.path.exists(self.bells_file):
+            return 0
+        with open(self.bells_file) as f:
+            return len(f.read().split())
+
+    def wait_bells(self, count, timeout=None):
+        """Wait until the program has rung `count` bells in all."""
+        self.wait_until(lambda: self.bells() >= count,
+                        "%d bell(s), %d so far" % (count, self.bells()), timeout)
+
+    def send_hex(self, *hexbytes):
+        """Send raw bytes, given in hex, in one write to the terminal."""
+        self._tmux_cmd("send-keys", "-t", "main", "-H", *hexbytes)
+
     def stderr(self):
         path = os.path.join(self._work, "stderr")
         if not os.path.exists(path):
@@ -400,11 +435,16 @@ class Run:
         return before, after
 
 
-def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT):
+def gamedata_dir():
+    """The built game data folder (the program reads it before the terminal)."""
+    return os.path.join(build_dir(), "gamedata")
+
+
+def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT, cwd=None):
     """Run the binary without a terminal; returns CompletedProcess (text)."""
     e = dict(os.environ)
     e.update(env or {})
-    return subprocess.run([binary_path(build)] + list(args), env=e,
+    return subprocess.run([binary_path(build)] + list(args), env=e, cwd=cwd,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, timeout=timeout)
 

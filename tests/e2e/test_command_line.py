@@ -65,11 +65,11 @@ class Options(unittest.TestCase):
                                   "Try 'vortelgen-fast --help' for more information."])
 
     def test_seeds_with_leading_zeros_and_double_dash_reach_the_terminal(self):
-        # Without a terminal the run stops at the terminal check: the options
-        # themselves were taken.
+        # Without a terminal the run stops at the terminal check (after the
+        # game data is read): the options themselves were taken.
         for args in (["--seed", "00000000000000000000001"], ["-s", "7", "--"], ["-s7"]):
             with self.subTest(args=args):
-                p = harness.run_plain(args)
+                p = harness.run_plain(args, cwd=harness.gamedata_dir())
                 self.assertEqual(p.returncode, 1)
                 self.assertEqual(p.stderr.splitlines(),
                                  ["vortelgen-fast: standard input and output must be a terminal"])
@@ -94,14 +94,15 @@ class Options(unittest.TestCase):
         self.assertEqual(p.returncode, 2)
         self.assertEqual(p.stderr.splitlines()[0], "chargen: unrecognized option '--bogus'")
         p = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True,
-                           text=True, timeout=30)
+                           text=True, timeout=30, cwd=harness.gamedata_dir())
         self.assertEqual(p.stderr.splitlines(),
                          ["chargen: standard input and output must be a terminal"])
         p = subprocess.run([link], stdin=subprocess.DEVNULL, capture_output=True,
-                           text=True, timeout=30, env={"PATH": os.environ.get("PATH", "")})
+                           text=True, timeout=30, cwd=harness.gamedata_dir(),
+                           env={"PATH": os.environ.get("PATH", "")})
         self.assertEqual(p.stderr.splitlines(),
                          ["chargen: cannot drive the terminal: TERM is not set"])
-        # A run-time error after the terminal was taken.
+        # A run-time error: no data files, found before the terminal is taken.
         with harness.Run(args=["--seed", "2"], rows=25, data=False, binary=link) as r:
             r.answer_until(None)
             self.assertEqual(r.wait_exit(), 2)

@@ -1,19 +1,18 @@
-"""A data file with a value the tables cannot take ends the run cleanly.
+"""A data file the program cannot use ends the run before the first page.
 
-The run goes through the questions before the careers step with answers
-typed in; when the careers step reads the databases, the spoiled value is
-refused: the terminal is given back, one line names the file, the record,
-the field and the value, and the exit status is not zero.
+Every data file of both editions is read and checked when the program
+starts, before the terminal is touched: with one file spoiled the program
+ends at once, with no key pressed, one line naming the file (and the record,
+field and value where one is refused) and the exit status of the fault.
 """
 
+import errno
 import os
 import struct
 import unittest
 
 import game_facts
 import harness
-
-TITLE = "Select which Career/Skill Database"
 
 
 def spoil_skill(cwd, name, record, offset, data):
@@ -26,50 +25,25 @@ def spoil_career(cwd, name, record, offset, data):
                             record, offset, data)
 
 
-def to_careers(r, edition_keys):
-    """Answer every question up to the careers step."""
-    r.wait_for("to continue.")
-    r.keys("Enter")
-    r.wait_for("Deviations from the generation rules")
-    r.keys("Enter")
-    r.wait_for(TITLE)
-    r.keys(*edition_keys)
-    r.wait_for("Select your gender")
-    r.keys("Down", "Enter")                       # Male
-    r.wait_for("Select your homeworld's category")
-    r.keys("Down", "Enter")                       # Core
-    r.wait_for("Select your Core gravity type")
-    r.keys("Down", "Down", "Enter")               # Normal-G
-    r.wait_for("Select your Normal-G body type")
-    r.keys("Down", "Down", "Enter")               # Normal
-    r.wait_for("Select how to generate character attributes")
-    r.keys("Down", "Enter")                       # the user enters the rolls
-    r.wait_for("Roll 4d6-4")
-    for roll in ("10", "9", "8", "16", "15", "11", "12"):
-        r.type(roll)
-        r.keys("Enter")
-    r.wait_for("Press enter/return key")
-    r.keys("Enter")
-    r.wait_for("Select how to generate term lengths")
-    r.keys("Down", "Enter")
-    r.wait_for("Roll 1d10")
-    r.type("5")
-    r.keys("Enter")
-    r.type("0")
-    r.keys("Enter")
+def replace_with_folder(cwd, name):
+    os.remove(os.path.join(cwd, name))
+    os.mkdir(os.path.join(cwd, name))
 
 
 class DataRefused(unittest.TestCase):
 
-    def check_refused(self, spoil, edition_keys, expected, code=3):
-        with harness.Run(rows=25, build="fast") as r:
-            self.assertTrue(os.path.exists(os.path.join(r.cwd, "SKILLS.DAT")),
+    def check_refused(self, spoil, expected, code=3):
+        def prepare(cwd):
+            self.assertTrue(os.path.exists(os.path.join(cwd, "SKILLS.DAT")),
                             "no game data in the run's folder: build the game_data target")
-            spoil(r.cwd)
-            to_careers(r, edition_keys)
+            spoil(cwd)
+
+        with harness.Run(rows=25, build="fast", prepare=prepare) as r:
+            # No key is sent: the fault is found before the first page.
             status = r.wait_exit()
             rows = r.wait_for("vortelgen-e2e: exited")
             text = "\n".join(rows)
+            self.assertNotIn("to continue.", text, "a title page was shown")
             # The terminal was given back: the shell's screen, cursor and modes.
             self.assertIn("vortelgen-e2e: starting", text, r.dump())
             self.assertEqual(r.flag("alternate_on"), "0")
@@ -85,20 +59,32 @@ class DataRefused(unittest.TestCase):
     def test_max_level_above_ten_in_the_rulebook_skills(self):
         self.check_refused(
             lambda cwd: spoil_skill(cwd, "SKILLS.DAT", 1, game_facts.SKILL_MAXLEVEL, struct.pack("<h", 12)),
-            ["Enter"],
             'SKILLS.DAT record 1 ("Melee"): maxLevel 12 is outside 0..10')
 
     def test_skill_type_out_of_range_in_the_extended_careers(self):
         self.check_refused(
             lambda cwd: spoil_career(cwd, "CAREERSX.DAT", 2, game_facts.CAREER_SKILLTYPE + 4, bytes([7])),
-            ["Down", "Enter"],
             'CAREERSX.DAT record 2 ("Sea Military"): skillType[5] 7 is not 1, 2 or 3')
 
     def test_a_missing_languages_file(self):
         self.check_refused(
             lambda cwd: os.remove(os.path.join(cwd, "LANGS.DAT")),
-            ["Enter"],
             "cannot open LANGS.DAT: No such file or directory", code=2)
+
+    def test_a_missing_nations_file_is_found_before_the_first_page(self):
+        self.check_refused(
+            lambda cwd: os.remove(os.path.join(cwd, "EARTHNAT.DAT")),
+            "cannot open EARTHNAT.DAT: No such file or directory", code=2)
+
+    def test_a_folder_in_place_of_a_list_file(self):
+        self.check_refused(
+            lambda cwd: replace_with_folder(cwd, "CLNYLIST.DAT"),
+            "cannot read CLNYLIST.DAT: Is a directory", code=errno.EISDIR)
+
+    def test_a_folder_in_place_of_a_record_file(self):
+        self.check_refused(
+            lambda cwd: replace_with_folder(cwd, "SKILLS.DAT"),
+            "cannot read SKILLS.DAT: Is a directory", code=errno.EISDIR)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ from game_facts import (CAREERRECSIZE, LANGRECSIZE, MAXCAREERS, MAXLANGS, MAXSKI
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
-         "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT"]
+         "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT", "NAMES.DAT"]
 
 
 def tool():
@@ -37,7 +37,7 @@ class DataToolTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         return r
 
-    def test_build_writes_the_seven_files_and_they_pass_the_check(self):
+    def test_build_writes_every_data_file_and_they_pass_the_check(self):
         self.build()
         self.assertEqual(sorted(os.listdir(self.dir)), sorted(FILES))
         sizes = {"SKILLS.DAT": MAXSKILLS * SKILLRECSIZE,
@@ -47,6 +47,32 @@ class DataToolTest(unittest.TestCase):
             self.assertEqual(os.path.getsize(os.path.join(self.dir, name)), size, name)
         r = run("check", self.dir)
         self.assertEqual((r.returncode, r.stdout), (0, ""), r.stderr)
+
+    def test_names_are_dumped_by_language_and_their_faults_are_checked(self):
+        self.build()
+        r = run("dump", os.path.join(self.dir, "NAMES.DAT"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("English\n  male (30): James Thomas", r.stdout)
+        self.assertIn("* (every other language)", r.stdout)
+        path = os.path.join(self.dir, "NAMES.DAT")
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        # Drop one English given name of a man and every mixed family name.
+        dropped = [l for l in lines if not l.startswith(b"S *")]
+        dropped.remove(next(l for l in dropped if l.startswith(b"M English")))
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(dropped))
+        r = run("check", self.dir)
+        self.assertEqual(r.returncode, 1)
+        out = r.stdout.splitlines()
+        self.assertIn('NAMES.DAT: "English" has 29 given names of men, fewer than 30', out)
+        self.assertIn('NAMES.DAT: "*" has 0 family names, fewer than 30', out)
+        # A name the name field would refuse.
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(lines[:1] + [b"M " + b"English".ljust(27) + b"Jo~e"]))
+        r = run("check", self.dir)
+        self.assertEqual(r.returncode, 1)
+        self.assertRegex(r.stdout, r"NAMES\.DAT line 2: name \"Jo~e\"")
 
     def test_check_prints_one_line_per_fault_and_fails(self):
         self.build()

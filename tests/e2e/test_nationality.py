@@ -327,36 +327,34 @@ class ListFaults(unittest.TestCase):
         self.assertEqual(before, after, "terminal modes not restored")
         self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
-    def test_missing_nations_list_ends_the_run_after_the_colony(self):
-        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
-            os.remove(os.path.join(r.cwd, "EARTHNAT.DAT"))
-            drive_to_colonies(r)
-            r.keys("Enter")
+    # The lists are read when the program starts: a fault ends the run
+    # before the first page, with no question asked.
+    def test_missing_nations_list_ends_the_run_before_the_first_page(self):
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast",
+                         prepare=lambda cwd: os.remove(os.path.join(cwd, "EARTHNAT.DAT"))) as r:
             self.check_ended(r, 2, "cannot open EARTHNAT.DAT: No such file or directory")
 
     def test_missing_colony_list(self):
-        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
-            os.remove(os.path.join(r.cwd, "CLNYLIST.DAT"))
-            drive_to_colonies(r, browser=False)
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast",
+                         prepare=lambda cwd: os.remove(os.path.join(cwd, "CLNYLIST.DAT"))) as r:
             self.check_ended(r, 2, "cannot open CLNYLIST.DAT: No such file or directory")
 
     def test_colony_list_longer_than_the_table_is_refused(self):
-        with harness.Run(args=["--seed", "3"], rows=25, build="fast") as r:
-            write_colonies(r.cwd, [colony_line("*", 2200, "Sys %d" % i, "World %d" % i,
-                                               "C", "Small", "1.00", 3)
-                                   for i in range(1, 142)])
-            drive_to_colonies(r, browser=False)
+        lines = [colony_line("*", 2200, "Sys %d" % i, "World %d" % i, "C", "Small", "1.00", 3)
+                 for i in range(1, 142)]
+        with harness.Run(args=["--seed", "3"], rows=25, build="fast",
+                         prepare=lambda cwd: write_colonies(cwd, lines)) as r:
             self.check_ended(r, 3, "CLNYLIST.DAT line 142: more than 140 colonies")
 
     def test_no_colony_fits_then_every_colony_is_offered(self):
-        with harness.Run(args=["--seed", "3"], rows=50, build="fast") as r:
-            # A Core Normal-G world founded after the character's birth and a
-            # Frontier world: nothing fits a Core Normal-G character aged 23.
-            write_colonies(r.cwd, [
-                colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
-                colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost",
-                            "1.50", 4),
-            ])
+        # A Core Normal-G world founded after the character's birth and a
+        # Frontier world: nothing fits a Core Normal-G character aged 23.
+        lines = [
+            colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
+            colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost", "1.50", 4),
+        ]
+        with harness.Run(args=["--seed", "3"], rows=50, build="fast",
+                         prepare=lambda cwd: write_colonies(cwd, lines)) as r:
             drive_to_colonies(r, browser=False)
             r.wait_for("No colony on the list fits this character", timeout=TIMEOUT)
             r.wait_for("Press enter/return key to see every colony", timeout=TIMEOUT)

@@ -41,7 +41,7 @@ std::vector<std::string> ReadLines(const std::string& name) {
 TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   vgtest::TempDir tmp;
   const std::string output = tmp.path("VRTLCHAR.TXT");
-  vg::GameDataSource data(*vgtest::DataFiles().data());
+  const std::unique_ptr<vg::GameData> data = vgtest::DataFiles().data();
 
   vt::ScriptedBackend keys;
   keys.enter().enter();                 // the two title pages
@@ -90,7 +90,7 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   vg::Dice dice(src);
   vg::Character ch;
   vt::Console con(&keys);
-  vg::Generate(con, dice, ch, data, output);
+  vg::Generate(con, dice, ch, *data, output);
 
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(src.remaining(), 0u);

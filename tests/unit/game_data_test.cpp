@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "console/run_error.h"
@@ -46,42 +48,79 @@ TEST(LoadGameData, ReadsTheSevenFilesAsTheyAreBuiltInMemory) {
   EXPECT_EQ(loaded->nations.rows[1].country, "Republic of Vell");
 }
 
-// Each of the seven files missing from an otherwise sound folder.
-class MissingFile : public testing::TestWithParam<const char*> {};
+// One rule for the seven files: missing 2, too short for its records 100,
+// any other failure to open or read it its errno with the system's reason.
+enum class Spoil { Missing, Directory, Short };
 
-TEST_P(MissingFile, IsErrorTwoNamingTheFile) {
+struct FileFaultCase {
+  const char* file;
+  Spoil spoil;
+  int code;
+  const char* message;
+};
+
+void PrintTo(const FileFaultCase& c, std::ostream* out) { *out << c.file << " " << c.message; }
+
+std::string FileFaultName(const testing::TestParamInfo<FileFaultCase>& info) {
+  static const char* const kSpoils[] = {"Missing", "Directory", "Short"};
+  std::string name = info.param.file;
+  return name.substr(0, name.find('.')) + kSpoils[static_cast<int>(info.param.spoil)];
+}
+
+class FileFault : public testing::TestWithParam<FileFaultCase> {};
+
+TEST_P(FileFault, EndsTheLoadWithItsStatusAndLine) {
+  const FileFaultCase& c = GetParam();
   vgtest::TempDir dir;
   vgtest::DataFiles().write(dir);
-  std::filesystem::remove(dir.dir() / GetParam());
+  const std::filesystem::path file = dir.dir() / c.file;
+  if (c.spoil != Spoil::Short) std::filesystem::remove(file);
+  if (c.spoil == Spoil::Directory) std::filesystem::create_directory(file);
+  if (c.spoil == Spoil::Short)
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
   try {
     LoadGameData(dir.dir().string());
     FAIL() << "no error";
   } catch (const vt::RunError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_EQ(std::string(e.what()),
-              std::string("cannot open ") + GetParam() + ": No such file or directory");
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(std::string(e.what()), c.message);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SevenFiles, MissingFile,
-                         testing::Values("SKILLS.DAT", "CAREERS.DAT", "SKILLSX.DAT",
-                                         "CAREERSX.DAT", "LANGS.DAT", "CLNYLIST.DAT",
-                                         "EARTHNAT.DAT"),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                           std::string name = param.param;
-                           return name.substr(0, name.find('.'));
-                         });
-
-TEST(GameDataSource, ReadsEachPartOnlyWhenAStepAsksForIt) {
-  vgtest::TempDir dir;
-  vgtest::DataFiles().write(dir);
-  std::filesystem::remove(dir.dir() / "CLNYLIST.DAT");
-  GameDataSource source(dir.dir().string());
-  EXPECT_EQ(source.edition("SKILLSX.DAT", "CAREERSX.DAT").skillCount, 4);
-  EXPECT_EQ(source.languages().count, 3);
-  EXPECT_EQ(source.nations().count, 2);
-  EXPECT_THROW(source.colonies(), vt::RunError);
-}
+INSTANTIATE_TEST_SUITE_P(
+    SevenFiles, FileFault,
+    testing::Values(
+        FileFaultCase{"SKILLS.DAT", Spoil::Missing, 2,
+                      "cannot open SKILLS.DAT: No such file or directory"},
+        FileFaultCase{"CAREERS.DAT", Spoil::Missing, 2,
+                      "cannot open CAREERS.DAT: No such file or directory"},
+        FileFaultCase{"SKILLSX.DAT", Spoil::Missing, 2,
+                      "cannot open SKILLSX.DAT: No such file or directory"},
+        FileFaultCase{"CAREERSX.DAT", Spoil::Missing, 2,
+                      "cannot open CAREERSX.DAT: No such file or directory"},
+        FileFaultCase{"LANGS.DAT", Spoil::Missing, 2,
+                      "cannot open LANGS.DAT: No such file or directory"},
+        FileFaultCase{"CLNYLIST.DAT", Spoil::Missing, 2,
+                      "cannot open CLNYLIST.DAT: No such file or directory"},
+        FileFaultCase{"EARTHNAT.DAT", Spoil::Missing, 2,
+                      "cannot open EARTHNAT.DAT: No such file or directory"},
+        FileFaultCase{"SKILLS.DAT", Spoil::Directory, EISDIR,
+                      "cannot read SKILLS.DAT: Is a directory"},
+        FileFaultCase{"CAREERSX.DAT", Spoil::Directory, EISDIR,
+                      "cannot read CAREERSX.DAT: Is a directory"},
+        FileFaultCase{"LANGS.DAT", Spoil::Directory, EISDIR,
+                      "cannot read LANGS.DAT: Is a directory"},
+        FileFaultCase{"CLNYLIST.DAT", Spoil::Directory, EISDIR,
+                      "cannot read CLNYLIST.DAT: Is a directory"},
+        FileFaultCase{"EARTHNAT.DAT", Spoil::Directory, EISDIR,
+                      "cannot read EARTHNAT.DAT: Is a directory"},
+        FileFaultCase{"SKILLSX.DAT", Spoil::Short, 100,
+                      "read past end of SKILLSX.DAT (record 128 of 128 is missing or short)"},
+        FileFaultCase{"CAREERS.DAT", Spoil::Short, 100,
+                      "read past end of CAREERS.DAT (record 50 of 50 is missing or short)"},
+        FileFaultCase{"LANGS.DAT", Spoil::Short, 100,
+                      "read past end of LANGS.DAT (record 80 of 80 is missing or short)"}),
+    FileFaultName);
 
 }  // namespace
 }  // namespace vg

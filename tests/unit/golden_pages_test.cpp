@@ -314,7 +314,6 @@ class GoldenPages : public testing::TestWithParam<Plan> {};
 TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   const Plan& plan = GetParam();
   vgtest::TempDir dir;
-  vg::GameDataSource data(ShippedData());
   BuildWordFor word(plan.buildWord);
 
   Player player(plan);
@@ -323,7 +322,7 @@ TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   vg::SeededSource source(plan.seed);
   vg::Dice dice(source);
   auto character = std::make_unique<vg::Character>();
-  vg::Generate(con, dice, *character, data, dir.path(vg::OUTPUTFILE), StoredDay);
+  vg::Generate(con, dice, *character, ShippedData(), dir.path(vg::OUTPUTFILE), StoredDay);
 
   EXPECT_TRUE(player.closed());
   EXPECT_EQ(player.remaining(), 0u) << "keys left over after the run";

@@ -14,12 +14,12 @@ namespace vg {
 namespace {
 
 // The colony and nation fixtures as the game data of a run.
-GameDataSource ListsOnly() {
+std::unique_ptr<GameData> ListsOnly() {
   const std::string lists = std::string(VORTEL_TEST_FIXTURES) + "/lists/";
   auto data = std::make_unique<GameData>();
   data->colonies = ReadColonies(lists, "colonies_pick.dat");
   data->nations = ReadNations(lists, "nations_small.dat");
-  return GameDataSource(*data);
+  return data;
 }
 
 bool ShowsNationPage(vt::Console& con) {
@@ -44,7 +44,7 @@ struct StepCase {
 };
 
 TEST(GetNationalityAndNamesTest, ColonyNationAndNames) {
-  GameDataSource data = ListsOnly();
+  const std::unique_ptr<GameData> data = ListsOnly();
   const StepCase cases[] = {
       {"open colony, nation browser", 30, "Female",
        [](auto& k) { k.enter().down().enter().type("Ann Player").enter().type("Vela").enter(); },
@@ -78,7 +78,7 @@ TEST(GetNationalityAndNamesTest, ColonyNationAndNames) {
     t.frontierCore = "Core";
     t.gClass = 3;
     t.natLang = "Stale";
-    GetNationalityAndNames(con, t, data);
+    GetNationalityAndNames(con, t, *data);
     SCOPED_TRACE(c.what);
     EXPECT_EQ(t.birthYear, 2417 - c.age);
     EXPECT_EQ(keys.remaining(), 0u);
@@ -102,7 +102,7 @@ TEST(GetNationalityAndNamesTest, ColonyNationAndNames) {
 TEST(GetNationalityAndNamesTest, BirthYearIsSetBeforeTheColonyFilter) {
   // Born 2388 (age 29) the 2388 colony is the fifth on the list; at age 30
   // the list has only four.
-  GameDataSource data = ListsOnly();
+  const std::unique_ptr<GameData> data = ListsOnly();
   for (int age : {29, 30}) {
     vt::ScriptedBackend keys;
     keys.down(10).enter().enter().enter();
@@ -113,7 +113,7 @@ TEST(GetNationalityAndNamesTest, BirthYearIsSetBeforeTheColonyFilter) {
     t.frontierCore = "Core";
     t.gClass = 3;
     t.birthYear = 1;  // stale: the step must set it first
-    GetNationalityAndNames(con, t, data);
+    GetNationalityAndNames(con, t, *data);
     EXPECT_EQ(t.homeWorld.view(), age == 29 ? "Ember             " : "Cinder            ") << age;
   }
 }

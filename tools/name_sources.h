@@ -1,0 +1,42 @@
+// The name lists' source (data/names.toml) and the NAMES.DAT it becomes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vd {
+
+struct SourceNames {
+  std::string language;  // as in languages.toml, or "*" for the mixed list
+  std::vector<std::string> male;
+  std::vector<std::string> female;
+  std::vector<std::string> family;
+  int line = 0;  // of the [[names]] table, for messages
+};
+
+// The [[names]] tables of names.toml's text.  Throws SourceError with the
+// file and line of the first fault.
+std::vector<SourceNames> ParseNameSources(const std::string& text,
+                                          const std::string& file = "names.toml");
+// names.toml of a folder; an empty list when the folder has none.
+std::vector<SourceNames> LoadNameSources(const std::string& folder);
+// NAMES.DAT: a heading line, then one name a line, lines joined by CR LF.
+std::string NamesText(const std::vector<SourceNames>& names);
+// Writes NAMES.DAT into `folder` when there are names.
+void BuildNames(const std::vector<SourceNames>& names, const std::string& folder);
+
+// The faults of a folder's NAMES.DAT against its LANGS.DAT and EARTHNAT.DAT:
+// lines that do not read, languages the languages file lacks, no mixed
+// list, lists shorter than 30, and a first language of a nation among the
+// 20 most common without a list of its own.
+std::vector<std::string> CheckNames(const std::string& folder);
+// A list for a language that languages.toml lacks, or no mixed list, throws
+// SourceError.
+void CheckNameLanguages(const std::vector<SourceNames>& names,
+                        const std::vector<std::string>& languages);
+// NAMES.DAT as readable text, one list a paragraph.
+std::string DumpNames(const std::string& bytes);
+// The same for a file, headed like the other dumps.
+std::string DumpNamesFile(const std::string& path);
+
+}  // namespace vd
