@@ -38,11 +38,13 @@
       FS.chdir(FOLDER);
       // The program closes a file once the page (or its line) is wholly
       // written.
+      // (Storing reads the files too: only a close after writing counts.)
       const close = FS.close;
       FS.close = function (stream) {
         const path = stream.path;
+        const written = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
         const result = close.apply(this, arguments);
-        if (path === SAVED || path === JSON_LINES) syncToStorage();
+        if (written && (path === SAVED || path === JSON_LINES)) syncToStorage();
         return result;
       };
       removeRunDependency('vortel-storage');

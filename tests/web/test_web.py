@@ -54,7 +54,7 @@ class WholeRun(unittest.TestCase):
         self.assertEqual(self.json.count(b"\n"), 1)
         line = json.loads(self.json.decode("utf-8"))
         self.assertEqual(line["seed"], SEED)
-        self.assertEqual(line["edition"], 2)
+        self.assertEqual(line["edition"], "extended")
         self.assertEqual(self.json, terminal_json)
 
     def test_reload_keeps_the_file_and_the_download_holds_it(self):
