@@ -78,8 +78,8 @@ void ShowColony(vt::Console& con, const AColony& colony) {
 
 void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
 
   const ColonyTable& colonies = read.rows;

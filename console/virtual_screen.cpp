@@ -5,7 +5,7 @@
 
 namespace vt {
 
-std::uint8_t Screen::currentAttr = 15;
+std::uint8_t Screen::currentAttr = color::Black * 16 + color::White;
 
 String10 IntStr(long number, int width) {
   char buf[32];

@@ -4,11 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "app/colony_list.h"
 #include "app/data_records.h"
@@ -16,6 +14,7 @@
 #include "app/work_tables.h"
 #include "console/number_reader.h"
 #include "console/run_error.h"
+#include "console/text_files.h"
 
 namespace vd {
 
@@ -23,30 +22,25 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::string Where(const std::string& file, int record, std::string_view name) {
   std::string w = file + " record " + std::to_string(record);
   if (!name.empty()) w += " (" + vg::Quoted(name) + ")";
   return w;
 }
 
+// A file's bytes when it exists.
+std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
+  std::optional<std::string> bytes = vt::ReadWholeFile(folder + "/" + file);
+  if (!bytes) out.push_back(file + ": missing");
+  return bytes;
+}
+
 // A file's bytes when it exists and holds at least `need` bytes.
 std::optional<std::string> Load(const std::string& folder, const std::string& file,
                                 std::size_t need, std::size_t recSize, Lines& out) {
-  std::ifstream in(folder + "/" + file, std::ios::binary);
-  if (!in) {
-    out.push_back(file + ": missing");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string bytes = s.str();
-  if (bytes.size() < need) {
-    out.push_back(file + ": " + std::to_string(bytes.size()) + " bytes, shorter than the " +
+  std::optional<std::string> bytes = LoadText(folder, file, out);
+  if (bytes && bytes->size() < need) {
+    out.push_back(file + ": " + std::to_string(bytes->size()) + " bytes, shorter than the " +
                   std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
                   " bytes that are read (" + std::to_string(need) + " bytes)");
     return std::nullopt;
@@ -298,16 +292,6 @@ void Contains(const std::string& big, const std::vector<std::string>& larger, in
                   std::to_string(moreAtLeast));
 }
 
-std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
-  std::ifstream in(folder + "/" + file, std::ios::binary);
-  if (!in) {
-    out.push_back(file + ": missing");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The names of a "*"-separated list the way the generator takes them apart.
 std::vector<std::string> ListNames(std::string_view list) {
@@ -387,7 +371,7 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   std::map<std::pair<char, int>, Tally> tally;
   for (const vg::AColony& c : colonies) {
     std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
-                        vg::Quoted(Trim(c.worldName)) + ")";
+                        vg::Quoted(vt::CEW(c.worldName)) + ")";
     std::string loc = c.location.str();
     if (loc != "C" && loc != "F")
       out.push_back(where + ": location " + vg::Quoted(loc) + " is neither C nor F");
@@ -408,16 +392,16 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     else if (c.founded > vg::SETTINGYEAR)
       out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
                     std::to_string(vg::SETTINGYEAR));
-    if (Trim(c.worldName).empty()) out.push_back(where + ": empty world name");
-    if (Trim(c.systemName).empty()) out.push_back(where + ": empty star system");
-    std::string nat = Trim(c.nationality);
+    if (vt::CEW(c.worldName).empty()) out.push_back(where + ": empty world name");
+    if (vt::CEW(c.systemName).empty()) out.push_back(where + ": empty star system");
+    std::string nat = vt::CEW(c.nationality);
     if (nat.empty() || nat[0] != '*') {
       if (nations) {
         auto it = nations->hasColony.find(nat);
         if (it == nations->hasColony.end())
           out.push_back(where + ": nationality " + vg::Quoted(nat) +
                         " neither begins with \"*\" nor is an Earth nation");
-        else if (!it->second && Trim(c.systemName) != "Sol")
+        else if (!it->second && vt::CEW(c.systemName) != "Sol")
           out.push_back(where + ": nation " + vg::Quoted(nat) +
                         " is not marked as having colonies beyond Sol");
       }

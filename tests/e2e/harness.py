@@ -151,8 +151,9 @@ class Run:
 
     def __init__(self, args=(), rows=25, cols=80, build="fast", env=None,
                  unset=(), term=None, data=True, binary=None,
-                 timeout=DEFAULT_TIMEOUT, prepare=None):
+                 timeout=DEFAULT_TIMEOUT, prepare=None, ulimit=None):
         self.args = list(args)
+        self.ulimit = ulimit  # e.g. "-f 1": the shell's ulimit for the program
         self.rows = rows
         self.cols = cols
         self.build = build
@@ -217,9 +218,20 @@ class Run:
             lines.append("unset %s" % k)
         lines.append("stty -a > %s 2>&1" % shlex.quote(self.stty_before))
         lines.append("echo 'vortelgen-e2e: starting'")
-        lines.append(" ".join(shlex.quote(a) for a in [program] + self.args) +
-                     " 2> %s" % shlex.quote(os.path.join(self._work, "stderr")))
-        lines.append("rc=$?")
+        command = " ".join(shlex.quote(a) for a in [program] + self.args)
+        stderr = shlex.quote(os.path.join(self._work, "stderr"))
+        if self.ulimit:
+            # The limit holds for the program alone; its standard error goes
+            # through a pipe, so that the limit does not cut what it says.
+            errpipe = shlex.quote(os.path.join(self._work, "stderr.pipe"))
+            lines.append("mkfifo %s" % errpipe)
+            lines.append("cat %s > %s &" % (errpipe, stderr))
+            lines.append("(ulimit %s && exec %s) 2> %s" % (self.ulimit, command, errpipe))
+            lines.append("rc=$?")
+            lines.append("wait")
+        else:
+            lines.append(command + " 2> %s" % stderr)
+            lines.append("rc=$?")
         lines.append("stty -a > %s 2>&1" % shlex.quote(self.stty_after))
         lines.append("echo \"vortelgen-e2e: exited $rc\"")
         lines.append("echo $rc > %s.tmp && mv %s.tmp %s" % (

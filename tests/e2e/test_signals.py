@@ -1,0 +1,74 @@
+"""Signals on the real binary: whatever a user or the system sends, the
+terminal comes back as it was; a file grown past the size limit is a failed
+write like any other."""
+
+import os
+import signal
+import unittest
+
+import harness
+from test_spine import assert_terminal_back, program_pids, to_edition_menu
+
+# Signals whose default ends the process, beyond Ctrl-C's SIGINT and the
+# SIGTERM and SIGHUP of test_spine.
+STOP_SIGNALS = ["SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGUSR2", "SIGALRM",
+                "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR"]
+
+
+def program_pid(run):
+    def is_program(pid):
+        with open("/proc/%d/comm" % pid) as f:
+            return f.read().startswith("vortelgen")
+    children = [p for p in program_pids(int(run.flag("pane_pid"))) if is_program(p)]
+    if len(children) != 1:
+        raise AssertionError("expected one program process, found %r" % children)
+    return children[0]
+
+
+class SignalsFromOutside(unittest.TestCase):
+
+    def test_every_stop_signal_gives_the_terminal_back(self):
+        for name in STOP_SIGNALS:
+            sig = getattr(signal, name)
+            with self.subTest(signal=name), harness.Run(rows=25) as r:
+                to_edition_menu(r)
+                os.kill(program_pid(r), sig)
+                self.assertEqual(r.wait_exit(), 128 + sig, r.dump())
+                assert_terminal_back(self, r)
+                before, after = r.stty()
+                self.assertEqual(before, after)
+                self.assertEqual(r.flag("alternate_on"), "0")
+                self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
+
+    def test_a_fault_gives_the_terminal_back_and_keeps_its_default(self):
+        # SIGSEGV sent from outside: the terminal is put back, then the
+        # signal ends the process as it would have (the shell sees 128 + 11).
+        # No core file: `ulimit -c 0`.
+        with harness.Run(rows=25, ulimit="-c 0") as r:
+            to_edition_menu(r)
+            os.kill(program_pid(r), signal.SIGSEGV)
+            status = r.wait_exit()
+            # (A sanitizer build's own fault report ends it with status 1.)
+            self.assertIn(status, (128 + signal.SIGSEGV, 1), r.dump())
+            before, after = r.stty()
+            self.assertEqual(before, after)
+            self.assertEqual(r.flag("alternate_on"), "0")
+
+
+class FileSizeLimit(unittest.TestCase):
+
+    def test_a_page_past_the_file_size_limit_is_a_failed_write(self):
+        # `ulimit -f 1`: the page does not fit; the write fails with EFBIG
+        # instead of the signal killing the program with the terminal raw.
+        with harness.Run(args=["--seed", "3"], rows=25, ulimit="-f 1") as r:
+            r.answer_until(None)
+            status = r.wait_exit()
+            self.assertEqual(status, 27, r.dump() + r.stderr())  # EFBIG
+            self.assertIn("VRTLCHAR.TXT: File too large", r.stderr())
+            before, after = r.stty()
+            self.assertEqual(before, after)
+            self.assertEqual(r.flag("alternate_on"), "0")
+
+
+if __name__ == "__main__":
+    harness.main()
