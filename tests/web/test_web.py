@@ -69,23 +69,17 @@ class WholeRun(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="vortelgen-download-")
         try:
             p.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
-            p.eval("document.getElementById('download').click()")
-            target = os.path.join(folder, "VRTLCHAR.TXT")
-            deadline = time.monotonic() + 30
-            while not (os.path.exists(target) and os.path.getsize(target) == len(self.saved)):
-                if time.monotonic() > deadline:
-                    self.fail("no download in %s: %s" % (folder, os.listdir(folder)))
-                time.sleep(0.05)
-            with open(target, "rb") as f:
-                self.assertEqual(f.read(), self.saved)
-            p.eval("document.getElementById('json').click()")
-            target = os.path.join(folder, "VRTLCHAR.jsonl")
-            while not (os.path.exists(target) and os.path.getsize(target) == len(self.json)):
-                if time.monotonic() > deadline:
-                    self.fail("no JSON download in %s: %s" % (folder, os.listdir(folder)))
-                time.sleep(0.05)
-            with open(target, "rb") as f:
-                self.assertEqual(f.read(), self.json)
+            for button, name, data in (("download", "VRTLCHAR.TXT", self.saved),
+                                       ("json", "VRTLCHAR.jsonl", self.json)):
+                p.eval("document.getElementById('%s').click()" % button)
+                target = os.path.join(folder, name)
+                deadline = time.monotonic() + 30
+                while not (os.path.exists(target) and os.path.getsize(target) == len(data)):
+                    if time.monotonic() > deadline:
+                        self.fail("no %s in %s: %s" % (name, folder, os.listdir(folder)))
+                    time.sleep(0.05)
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), data)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
         # A second run appends its page to the kept file.
