@@ -61,8 +61,8 @@ class Progress {
       return;
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = done / seconds;
-    const double left = rate > 0 ? (total_ - done) / rate : 0;
+    const double rate = static_cast<double>(done) / seconds;
+    const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
     std::fprintf(stderr, "\r%lld/%lld characters, %.0f a second, %.0f s left   ", done, total_,
                  rate, left);
     std::fflush(stderr);
