@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
+
+#include "case_names.h"
 
 namespace vg {
 namespace {
@@ -42,12 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
-    [](const auto& param) {
-      std::string name;
-      for (char c : std::string(param.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    vgtest::ByWhat());
 
 TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
   EXPECT_EQ(ListField("abcdefgh", {3, 3}), "cde");
