@@ -125,7 +125,8 @@ void CopyResults(const CareerWork& work, MainSkills& skills, MainSkills& langs) 
 double StrikeDamage(const CareerWork& work, std::int16_t strength) {
   int melee = SkillLevel(work, "Melee");
   if (melee < 0) melee = 0;
-  return static_cast<double>((melee + strength) / 3) / 10.0;
+  const int tenths = (melee + strength) / 3;  // the rule drops the remainder
+  return tenths / 10.0;
 }
 
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,

@@ -16,9 +16,9 @@ void FirstScreen(vt::Console& con) {
   con.textBackground(vt::color::Black);
   Line(con, "This character generator is written and maintained by the vortelgen developers.");
   Line(con, "");
-  Line(con, "The VORTEL game, its setting, rules and terms belong to their rights holders;");
-  Line(con, "their material appears here only as far as a player needs it to build a");
-  Line(con, "character, and no claim is made on it.");
+  Line(con, "The VORTEL game, its setting, rules and terms belong to their owners.  This");
+  Line(con, "program is not an official product and is not endorsed by them; it uses their");
+  Line(con, "material only as far as a player needs it to build a character.");
   Line(con, "");
   Line(con, "Please read the following before you go on:");
   con.textColor(vt::color::LightRed);
@@ -30,9 +30,9 @@ void FirstScreen(vt::Console& con) {
   Line(con, "OR ANY CHARACTER LOST TO THE DICE.");
   con.textColor(vt::color::White);
   Line(con, "");
-  Line(con, "You may copy and give away this program freely, as long as it stays whole,");
-  Line(con, "unchanged and free of charge, with its data files and its readme.  Selling");
-  Line(con, "it, or bundling it with anything that is sold, needs written permission.");
+  Line(con, "This program is free software under the MIT licence (see the file LICENSE):");
+  Line(con, "you may copy, change and share it, and sell copies, as long as its copyright");
+  Line(con, "and licence notice go with them.");
   Line(con, "Characters you make with it are yours to use in your own games.");
   Line(con, "");
   Line(con, "Thanks to every player and game master who tested it and sent corrections.");

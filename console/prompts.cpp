@@ -103,7 +103,7 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   // In text mode the caller converts the text itself: `code` is left alone.
   if (numeric) {
     IntRead r = ReadInt(buffer);
-    value = r.code == 0 ? r.value : 0;
+    value = r.code == 0 ? r.value : std::int16_t{0};
     code = static_cast<std::int16_t>(r.code);
   }
 }

@@ -75,6 +75,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
       return out;  // the nations check reports it
     }
     std::vector<std::pair<int, std::string>> ranked;
+    ranked.reserve(firsts.size());
     for (const auto& [language, count] : firsts) ranked.emplace_back(-count, language);
     std::sort(ranked.begin(), ranked.end());
     // Every language spoken first by more nations than the 20th needs a

@@ -180,7 +180,9 @@ class Run:
         self.cwd = os.path.join(self._work, "run")
         os.mkdir(self.cwd)
         if self.data:
-            gamedata = os.path.join(build_dir(), "gamedata")
+            # data=True: the build's game data; a folder name: that folder's.
+            gamedata = (self.data if isinstance(self.data, str)
+                        else os.path.join(build_dir(), "gamedata"))
             if os.path.isdir(gamedata):
                 for name in os.listdir(gamedata):
                     src = os.path.join(gamedata, name)

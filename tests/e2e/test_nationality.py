@@ -274,9 +274,17 @@ def colony_line(nationality, founded, system, world, location, size, gravity, cl
             "   " + str(cls))
 
 
-def write_colonies(cwd, lines):
+def write_colonies(cwd, lines, line_end="\r\n"):
     with open(os.path.join(cwd, "CLNYLIST.DAT"), "wb") as f:
-        f.write("\r\n".join(["Nationality        Year  System"] + lines).encode("cp437"))
+        f.write(line_end.join(["Nationality        Year  System"] + lines).encode("cp437"))
+
+
+def unix_line_ends(cwd, name):
+    path = os.path.join(cwd, name)
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data.replace(b"\r\n", b"\n"))
 
 
 class ListFaults(unittest.TestCase):
@@ -312,14 +320,27 @@ class ListFaults(unittest.TestCase):
             self.check_ended(r, 3, "CLNYLIST.DAT line 142: more than 140 colonies")
 
     def test_no_colony_fits_then_every_colony_is_offered(self):
+        self.check_no_colony_fits("\r\n")
+
+    def test_lists_with_unix_line_ends_read_line_by_line(self):
+        # LF alone ends a line too: the two colonies are two, not one long
+        # heading, and the Earth nations are read as well.
+        self.check_no_colony_fits("\n")
+
+    def check_no_colony_fits(self, line_end):
         # A Core Normal-G world founded after the character's birth and a
         # Frontier world: nothing fits a Core Normal-G character aged 23.
         lines = [
             colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
             colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost", "1.50", 4),
         ]
-        with harness.Run(args=["--seed", "3"], rows=50, build="fast",
-                         prepare=lambda cwd: write_colonies(cwd, lines)) as r:
+
+        def prepare(cwd):
+            write_colonies(cwd, lines, line_end)
+            if line_end == "\n":
+                unix_line_ends(cwd, "EARTHNAT.DAT")
+
+        with harness.Run(args=["--seed", "3"], rows=50, build="fast", prepare=prepare) as r:
             drive_to_colonies(r, browser=False)
             r.wait_for("No colony on the list fits this character", timeout=TIMEOUT)
             r.wait_for("Press enter/return key to see every colony", timeout=TIMEOUT)

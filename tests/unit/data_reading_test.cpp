@@ -318,6 +318,32 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
        "CAREERS.DAT record 1 (\"Career 1\"): specKinds length byte 9 is above its capacity 8"},
       {"no career", [](DataSet& d) { d.careers.clear(); },
        "CAREERS.DAT: no career (every name is empty)"},
+      // A gap in the skills is the skill file's fault, not a career's.
+      {"skill gap", [](DataSet& d) { d.skills[9].name = ""; },
+       "SKILLS.DAT record 10: an empty name before the named record 11 (\"Skill 11\"); the "
+       "skills must fill the first records without a gap"},
+      // Control characters would reach the screen and the saved page raw.
+      {"LF in a skill name", [](DataSet& d) { d.skills[2].name = "Sk\nill"; },
+       "SKILLS.DAT record 3 (\"Sk\\x0Aill\"): name character 3 is the control byte 10"},
+      {"DEL in a language", [](DataSet& d) { d.langs[1] = "Hin\x7f"; },
+       "LANGS.DAT record 2: name character 4 is the control byte 127"},
+      {"BS in a career name", [](DataSet& d) { d.careers[0].name = "\bCareer"; },
+       "CAREERS.DAT record 1 (\"\\x08Career\"): name character 1 is the control byte 8"},
+      {"tab in a branch", [](DataSet& d) { d.careers[1].branch = "Bran\tch"; },
+       "CAREERS.DAT record 2 (\"Career 2\"): branch character 5 is the control byte 9"},
+      {"ESC in langInfo", [](DataSet& d) { d.careers[2].langInfo = " 1 00 Eng\x1b[2J"; },
+       "CAREERS.DAT record 3 (\"Career 3\"): langInfo character 10 is the control byte 27"},
+      {"CR in specPoints", [](DataSet& d) { d.careers[0].specPoints = "21\r"; },
+       "CAREERS.DAT record 1 (\"Career 1\"): specPoints character 3 is the control byte 13"},
+      {"NUL in specKinds", [](DataSet& d) { d.careers[0].specKinds = std::string("PT\0", 3); },
+       "CAREERS.DAT record 1 (\"Career 1\"): specKinds character 3 is the control byte 0"},
+      // The sheet's coolness has four columns: -999..9999 after five bonuses.
+      {"coolBonus far below", [](DataSet& d) { d.careers[1].coolBonus = -32767; },
+       "CAREERS.DAT record 2 (\"Career 2\"): coolBonus -32767 is outside -200..1998"},
+      {"coolBonus just below", [](DataSet& d) { d.careers[1].coolBonus = -201; },
+       "CAREERS.DAT record 2 (\"Career 2\"): coolBonus -201 is outside -200..1998"},
+      {"coolBonus just above", [](DataSet& d) { d.careers[2].coolBonus = 1999; },
+       "CAREERS.DAT record 3 (\"Career 3\"): coolBonus 1999 is outside -200..1998"},
   };
   for (const Case& c : cases) {
     DataSet d = DataSet::Small();
@@ -331,6 +357,8 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
 TEST(ReadDataFiles, AcceptsLowerCaseKindsAndOddLettersInEmptyGroups) {
   DataSet d = DataSet::Small();
   for (auto& c : d.careers) c.specKinds = "pt?Z xyq";
+  d.careers[0].coolBonus = -200;  // the sheet's bounds themselves
+  d.careers[1].coolBonus = 1998;
   vt::RunError e = ReadError(d);
   EXPECT_EQ(e.code, 0) << e.what();
 }
