@@ -16,6 +16,7 @@
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
+#include "app/name_lists.h"
 #include "tools/name_sources.h"
 #include "tools/sheet_reader.h"
 #include "app/character_json.h"
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
       const vd::Sources src = vd::LoadSources(source);
       const std::vector<vd::SourceNames> names = vd::LoadNameSources(source);
       vd::CheckNameLanguages(names, src.languages);
-      vd::BuildFiles(src, out);
-      vd::BuildNames(names, out);
+      vd::NamedFiles more;
+      if (!names.empty()) more.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
+      vd::BuildFiles(src, out, more);
       if (args.size() == 2 || install) {
         std::printf("%s: the game data is in %s\n", prog.c_str(), out.c_str());
         if (!vt::FlushOutput(stdout)) return 1;

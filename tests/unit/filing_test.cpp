@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "app/steps.h"
 #include "console/run_error.h"
 #include "console/virtual_screen.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,20 +24,6 @@ namespace fs = std::filesystem;
 
 class Filing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vortel-filing-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = (dir_ / "VRTLCHAR.TXT").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   // Splits on CRLF; fails the test on a bare LF.
   static std::vector<std::string> CrlfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -55,8 +40,9 @@ class Filing : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir_;
-  std::string file_;
+  vgtest::TempDir tmp_;
+  const fs::path& dir_ = tmp_.dir();
+  const std::string file_ = tmp_.path("VRTLCHAR.TXT");
 };
 
 // A page with text on a few rows, some of them ending in blanks.
@@ -81,7 +67,7 @@ TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
   vt::Screen page;
   Compose(page, "FIRST");
   vg::FileCharacter(page, file_);
-  const auto lines = CrlfLines(Slurp(file_));
+  const auto lines = CrlfLines(vgtest::ReadBytes(file_));
   ASSERT_EQ(lines.size(), 66u);
   EXPECT_EQ(lines[0], " ");
   EXPECT_EQ(lines[1], "         FIRST");
@@ -96,11 +82,11 @@ TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {
   vt::Screen one;
   Compose(one, "FIRST");
   vg::FileCharacter(one, file_);
-  const std::string before = Slurp(file_);
+  const std::string before = vgtest::ReadBytes(file_);
   vt::Screen two;
   Compose(two, "SECOND");
   vg::FileCharacter(two, file_);
-  const std::string after = Slurp(file_);
+  const std::string after = vgtest::ReadBytes(file_);
   ASSERT_GT(after.size(), before.size());
   EXPECT_EQ(after.substr(0, before.size()), before);
   const auto lines = CrlfLines(after);
@@ -130,7 +116,7 @@ TEST_F(Filing, ExistingBytesAreNeverChangedAndThePageStartsOnALineOfItsOwn) {
       out << c.old;
     }
     vg::FileCharacter(page, file_);
-    const std::string after = Slurp(file_);
+    const std::string after = vgtest::ReadBytes(file_);
     const std::string head = std::string(c.old) + c.added;
     ASSERT_GE(after.size(), head.size()) << c.old;
     EXPECT_EQ(after.substr(0, head.size()), head) << c.old;
@@ -212,7 +198,7 @@ TEST_F(Filing, AShortWriteCutsTheFileBackToWhatItHeld) {
     EXPECT_EQ(e.code, EFBIG);
     EXPECT_EQ(e.page, vg::SheetText(page));
   }
-  EXPECT_EQ(Slurp(file_), old + "\r\n");
+  EXPECT_EQ(vgtest::ReadBytes(file_), old + "\r\n");
   // And a new file that could not take the page is not left behind empty.
   const std::string fresh = (dir_ / "NEW.TXT").string();
   try {
