@@ -8,6 +8,8 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 CLANG_BUILD ?= build-clang
 DEB_BUILD   ?= build-deb
+WEB_BUILD   ?= build-web
+PORT        ?= 8000
 PLAY        ?= play
 ARGS        ?=
 PREFIX      ?= /usr/local
@@ -18,7 +20,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_DOCS   := readme.txt
 DATA_FILES  := SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT CLNYLIST.DAT EARTHNAT.DAT NAMES.DAT
 
-.PHONY: help build run install uninstall deb test test-asan test-clang clean
+.PHONY: help build run install uninstall deb test test-asan test-clang web serve test-web clean
 
 .DEFAULT_GOAL := build
 
@@ -40,6 +42,12 @@ endif
 ifneq ($(filter test-clang,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
   PACKAGE_SETS += clang
 endif
+ifneq ($(filter web serve,$(GOALS)),)
+  PACKAGE_SETS += build web
+endif
+ifneq ($(filter test-web,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
+  PACKAGE_SETS += build test web browser
+endif
 ifneq ($(strip $(PACKAGE_SETS)),)
   PACKAGE_PROBLEM := $(shell .ci/packages.sh $(sort $(PACKAGE_SETS)) || echo "(.ci/packages.sh exited with status $$?)")
   ifneq ($(PACKAGE_PROBLEM),)
@@ -56,11 +64,16 @@ help:
 	@echo 'make uninstall   remove what the last make install of $(BUILD)/ installed'
 	@echo 'make deb         build the Debian package in $(DEB_BUILD)/'
 	@echo 'make test        build everything and run every test; under CI=true also'
-	@echo '                 the sanitizer build and the clang build with clang-tidy'
+	@echo '                 the sanitizer build, the clang build with clang-tidy'
+	@echo '                 and the tests of the web site'
 	@echo 'make test-asan   the AddressSanitizer + UndefinedBehaviorSanitizer build'
 	@echo '                 in $(ASAN_BUILD)/ and its tests'
 	@echo 'make test-clang  the clang++ build in $(CLANG_BUILD)/ (clang-tidy on the'
 	@echo '                 sources, warnings as errors) and its unit tests'
+	@echo 'make web         the generator as a static web site in $(WEB_BUILD)/site/'
+	@echo '                 (Emscripten)'
+	@echo 'make serve       make web, then serve the site on http://127.0.0.1:$(PORT)/'
+	@echo 'make test-web    the tests of the web site in headless Chromium'
 	@echo 'make clean       remove the build folders and the data make run copied;'
 	@echo '                 a saved VRTLCHAR.TXT is never touched'
 
@@ -103,7 +116,7 @@ test:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTEL_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan test-clang; fi
+	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan test-clang test-web; fi
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVORTEL_WERROR=ON -DVORTEL_SANITIZE=ON -DBUILD_TESTING=ON
@@ -116,8 +129,27 @@ test-clang:
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
+# The web site: the game data comes from the build above.  Emscripten's
+# optimizer finds Debian's acorn only through NODE_PATH when the Node on the
+# PATH is not Debian's own.
+web:
+	$(call build_no_tests,)
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DVORTEL_GAMEDATA="$(abspath $(BUILD))/gamedata"
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "vortelgen: http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(PORT) || \
+	  { s=$$?; [ $$s -eq 130 ] || exit $$s; }
+
+# The tests compare the page with the terminal program of $(BUILD)/.
+test-web: web
+	cd tests/web && VORTEL_BUILD_DIR="$(abspath $(BUILD))" \
+	  VORTEL_SITE_DIR="$(abspath $(WEB_BUILD))/site" /usr/bin/python3 -B -m unittest -v
+
 clean:
-	@for d in $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(DEB_BUILD); do \
+	@for d in $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(WEB_BUILD); do \
 	  [ -d "$$d" ] || continue; \
 	  if [ ! -f "$$d/CMakeCache.txt" ]; then \
 	    echo "clean: $$d is not a build folder; left alone"; continue; fi; \

@@ -6,6 +6,8 @@
 #             (manual page check), dpkg-dev and file (the package test)
 #     deb     what `make deb` needs besides the build: dpkg-dev and file
 #     clang   clang++ and clang-tidy for the second compiler's build
+#     web     Emscripten, for the web site (`make web`)
+#     browser headless Chromium and python3-websocket, for the web site's tests
 # Missing packages are installed with apt-get where dpkg's database may be
 # written (saying so in one line on stderr first); otherwise, or when the
 # install fails, the script prints one line on stdout saying what to do and
@@ -64,8 +66,15 @@ for want in "$@"; do
       need_cmd clang++ clang
       need_cmd clang-tidy clang-tidy
       ;;
+    web)
+      need_cmd emcc emscripten
+      ;;
+    browser)
+      need_cmd chromium chromium
+      need_file python3-websocket /usr/lib/python3/dist-packages/websocket/__init__.py
+      ;;
     *)
-      echo "packages.sh: unknown package set '$want' (build, test, deb, clang)"
+      echo "packages.sh: unknown package set '$want' (build, test, deb, clang, web, browser)"
       exit 1
       ;;
   esac

@@ -21,7 +21,7 @@ namespace {
 
 volatile sig_atomic_t gStop = 0;
 
-extern "C" void OnStopSignal(int) { gStop = 1; }
+extern "C" void OnStopSignal(int sig) { gStop = sig; }
 
 // Ctrl-C (and a polite kill) end the batch after the page being made.
 class StopSignals {
@@ -173,7 +173,7 @@ int RunBatch(const BatchRun& run) {
   if (gStop) {
     std::fprintf(stderr, "%s: interrupted: %lld of %lld characters appended to %s\n",
                  prog.c_str(), written, run.count, where.c_str());
-    return 130;
+    return 128 + static_cast<int>(gStop);
   }
   std::fprintf(stderr, "%s: %lld character%s appended to %s\n", prog.c_str(), written,
                written == 1 ? "" : "s", where.c_str());

@@ -68,10 +68,6 @@ bool LowerLevel(SkillEntry& e, CareerWork& work) {
 
 }  // namespace
 
-bool CanRaise(const SkillEntry& e, const CareerWork& work) {
-  return e.level < e.maxLevel && work.freePoints >= e.cost;
-}
-
 bool RaiseLevel(SkillEntry& e, CareerWork& work) {
   if (!CanRaise(e, work)) return false;
   ++e.level;

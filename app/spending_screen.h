@@ -19,7 +19,9 @@ inline constexpr std::int16_t SKILLCOLOR[4] = {vt::color::Green, vt::color::Yell
                                                 vt::color::LightRed, vt::color::White};
 
 // Whether the free points buy the entry's next level.
-bool CanRaise(const SkillEntry& e, const CareerWork& work);
+inline bool CanRaise(const SkillEntry& e, const CareerWork& work) {
+  return e.level < e.maxLevel && work.freePoints >= e.cost;
+}
 // Buys the next level when the points allow (what the Right arrow does).
 bool RaiseLevel(SkillEntry& e, CareerWork& work);
 

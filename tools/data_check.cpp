@@ -53,24 +53,25 @@ const std::uint8_t* At(const std::string& bytes, std::size_t offset) {
 }
 
 // Names in file order with their count of non-empty names; reports decoding
-// faults and gaps.
+// faults and each gap once (at the first named record after it).
 template <class Decode>
 std::vector<std::string> Names(const std::string& file, const std::string& bytes, int records,
                                std::size_t size, Decode decode, int& count, Lines& out) {
   std::vector<std::string> names;
   count = 0;
-  bool emptySeen = false;
+  bool inGap = false;
   for (int i = 1; i <= records; ++i) {
     vg::Faults faults;
     std::string name = decode(At(bytes, (i - 1) * size), faults);
     for (const vg::FieldFault& f : faults) out.push_back(Where(file, i, name) + ": " + f.text());
     if (name.empty()) {
-      emptySeen = true;
+      inGap = true;
     } else {
-      ++count;
-      if (emptySeen)
+      if (inGap)
         out.push_back(Where(file, i, name) +
                       ": follows an empty record; the count of names hides the last one");
+      inGap = false;
+      ++count;
     }
     names.push_back(name);
   }
@@ -94,6 +95,7 @@ struct SkillFile {
   std::vector<vg::SkillFileRec> recs;
   std::vector<std::string> names;
   int count = 0;
+  int reach = 0;  // the last named record: the careers' skill indexes go up to it
 };
 
 std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
@@ -107,6 +109,8 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
                      return sf.recs.back().name.str();
                    },
                    sf.count, out);
+  for (int i = 1; i <= vg::MAXSKILLS; ++i)
+    if (!sf.names[i - 1].empty()) sf.reach = i;
   Duplicates(file, sf.names, sf.count, "skill", out);
   int core = 0, frontier = 0;
   for (int i = 1; i <= sf.count; ++i) {
@@ -171,17 +175,17 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
   tally.cools.insert(c.coolBonus);
   if (c.branch.empty()) out.push_back(where + ": empty branch");
   if (skills) {
-    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
+    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->reach))
       out.push_back(where + ": " + f.text());
     std::vector<std::uint8_t> types(c.skillType.items.begin(),
-                                    c.skillType.items.begin() + skills->count);
+                                    c.skillType.items.begin() + skills->reach);
     auto [it, fresh] = tally.typeSets.emplace(types, i);
     if (!fresh)
       out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
                     std::to_string(it->second));
     if (std::find(types.begin(), types.end(), 1) == types.end())
       out.push_back(where + ": no Primary skill");
-    for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
+    for (int j = skills->reach + 1; j <= vg::MAXSKILLS; ++j)
       if (c.givenPoints[j] != 0)
         out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
                       std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
@@ -284,7 +288,7 @@ void Contains(const std::string& big, const std::vector<std::string>& larger, in
               int moreAtLeast, const char* what, Lines& out) {
   std::set<std::string> have(larger.begin(), larger.begin() + largeCount);
   for (int i = 1; i <= smallCount; ++i)
-    if (!have.count(smaller[i - 1]))
+    if (!smaller[i - 1].empty() && !have.count(smaller[i - 1]))
       out.push_back(big + ": lacks the " + what + " " + vg::Quoted(smaller[i - 1]) + " of " + small);
   if (largeCount < smallCount + moreAtLeast)
     out.push_back(big + ": " + std::to_string(largeCount) + " " + what + "s, fewer than the " +
