@@ -11,6 +11,7 @@
 #include "app/game_data.h"
 #include "app/work_tables.h"
 #include "console/run_error.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -85,17 +86,9 @@ struct DataSet {
   }
 };
 
-fs::path FreshDir(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("vortel_data_") + info->test_suite_name() + "_" + info->name() + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-vt::RunError ReadError(const DataSet& d, const std::string& tag) {
-  fs::path dir = FreshDir(tag);
+vt::RunError ReadError(const DataSet& d) {
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
   try {
@@ -181,7 +174,8 @@ TEST(RecordCodec, OnlyTheCountedCharactersOfANameCount) {
 
 TEST(ReadDataFiles, FillsTheWorkingTablesAndCountsNames) {
   DataSet d = DataSet::Small();
-  fs::path dir = FreshDir("ok");
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir, "SKILLSX.DAT", "CAREERSX.DAT");
   vg::CareerWork w;
   w.workLangs[50].name = "Left over";
@@ -227,7 +221,8 @@ TEST(ReadDataFiles, FillsTheWorkingTablesAndCountsNames) {
 TEST(ReadDataFiles, AGapHidesTheLastRecord) {
   DataSet d = DataSet::Small();
   d.langs = {"English", "", "Hindi"};
-  fs::path dir = FreshDir("gap");
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
@@ -251,11 +246,11 @@ TEST(ReadDataFiles, MissingAndShortFilesEndTheRunWithTheirNumbers) {
       {nullptr, &DataSet::careerRecords, 49, 100, "read past end of CAREERS.DAT"},
       {nullptr, &DataSet::careerRecords, 0, 100, "read past end of CAREERS.DAT"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     DataSet d = DataSet::Small();
     if (c.records) d.*c.records = c.keep;
-    fs::path dir = FreshDir(std::to_string(n++));
+    vgtest::TempDir tmp;
+    const fs::path& dir = tmp.dir();
     d.write(dir);
     if (c.missing) fs::remove(dir / c.missing);
     vg::CareerWork w;
@@ -274,7 +269,8 @@ TEST(ReadDataFiles, ALongerFileIsReadUpToItsRecords) {
   d.skillRecords = 130;
   d.langRecords = 90;
   d.careerRecords = 51;
-  fs::path dir = FreshDir("long");
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
@@ -349,11 +345,10 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
       {"coolBonus just above", [](DataSet& d) { d.careers[2].coolBonus = 1999; },
        "CAREERS.DAT record 3 (\"Career 3\"): coolBonus 1999 is outside -200..1998"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     DataSet d = DataSet::Small();
     c.spoil(d);
-    vt::RunError e = ReadError(d, std::to_string(n++));
+    vt::RunError e = ReadError(d);
     EXPECT_EQ(e.code, 3) << c.what << ": " << e.what();
     EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << c.what;
   }
@@ -364,7 +359,7 @@ TEST(ReadDataFiles, AcceptsLowerCaseKindsAndOddLettersInEmptyGroups) {
   for (auto& c : d.careers) c.specKinds = "pt?Z xyq";
   d.careers[0].coolBonus = -200;  // the sheet's bounds themselves
   d.careers[1].coolBonus = 1998;
-  vt::RunError e = ReadError(d, "ok");
+  vt::RunError e = ReadError(d);
   EXPECT_EQ(e.code, 0) << e.what();
 }
 

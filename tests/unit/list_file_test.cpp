@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/colony_list.h"
 #include "app/earth_nations.h"
+#include "case_names.h"
 #include "console/run_error.h"
 
 namespace vg {
@@ -51,12 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
-    [](const auto& param) {
-      std::string name;
-      for (char c : std::string(param.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    vgtest::ByWhat());
 
 TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
   EXPECT_EQ(ListField("abcdefgh", {3, 3}), "cde");
@@ -120,12 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListFaultCase{"VT in the languages", false,
                       "H\r\n  As  Kaeso                     Eng\vlish",
                       "EARTHNAT.DAT line 2: languages character 4 is the control byte 11"}),
-    [](const testing::TestParamInfo<ListFaultCase>& c) {
-      std::string name;
-      for (char ch : std::string(c.param.what))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+    vgtest::ByWhat());
 
 }  // namespace
 }  // namespace vg

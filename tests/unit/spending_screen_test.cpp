@@ -7,6 +7,7 @@
 
 #include "app/spending_screen.h"
 #include "career_fixture.h"
+#include "case_names.h"
 #include "console/menu.h"
 
 namespace {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"26-character name fills its columns",
                  Entry("Abcdefghijklmnopqrstuvwxyz", 1, 0, 0, 1, 3),
                  Line("Abcdefghijklmnopqrstuvwxyz", "   ", "  1", "  0"), 2}),
-    [](const auto& param) { return "Case" + std::to_string(param.index); });
+    vgtest::ByWhat());
 
 // A language: bought once for one point, shown with the star, given back.
 TEST(SpendPoints, LanguageIsBoughtAndGivenBack) {
