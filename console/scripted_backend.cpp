@@ -17,6 +17,11 @@ ScriptedBackend& ScriptedBackend::ext(std::uint8_t scanCode) {
   return *this;
 }
 
+ScriptedBackend& ScriptedBackend::resize(int newRows) {
+  keys_.push_back({0, 0, false, newRows});
+  return *this;
+}
+
 ScriptedBackend& ScriptedBackend::up(int n) {
   while (n-- > 0) ext(scan::Up);
   return *this;
@@ -42,6 +47,12 @@ void ScriptedBackend::present(Console& con) {
 }
 
 bool ScriptedBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
+  while (!keys_.empty() && keys_.front().resizeTo > 0) {
+    rows = keys_.front().resizeTo;
+    keys_.pop_front();
+    resized();
+    if (lastConsole_) present(*lastConsole_);
+  }
   if (keys_.empty()) {
     if (block) throw ScriptExhausted();
     return false;

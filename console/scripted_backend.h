@@ -31,7 +31,13 @@ class ScriptedBackend : public Backend {
   ScriptedBackend& down(int n = 1);
   ScriptedBackend& left(int n = 1);
   ScriptedBackend& right(int n = 1);
+  // Before the next key the terminal takes `rows` rows (see shownRows).
+  ScriptedBackend& resize(int rows);
   std::size_t remaining() const { return keys_.size(); }
+
+  // The rows the user sees; 50 unless a test says otherwise.
+  int rows = kMaxRows;
+  int shownRows() const override { return rows; }
 
   // Called with the console each time the program waits for a key, before
   // the key is taken: lets a test look at the screen mid-run.
@@ -48,6 +54,7 @@ class ScriptedBackend : public Backend {
     std::uint8_t first;
     std::uint8_t second;
     bool extended;
+    int resizeTo = 0;  // not a key: the terminal takes this many rows
   };
   std::deque<Key> keys_;
   Console* lastConsole_ = nullptr;
