@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Makes sure the system packages a command needs are there.
-#   .ci/packages.sh build     what configuring and building needs
-#   .ci/packages.sh test      the same, and tmux for the end-to-end tests
-# As root, missing packages are installed with apt-get; otherwise the script
-# prints one line on stdout saying what to install, and exits with status 1.
-# On success it prints nothing on stdout.
-set -euo pipefail
+#   .ci/packages.sh SET...   with SET one of:
+#     build   what configuring and building the programs and the data needs
+#     test    the test stack: GoogleTest, Python with jsonschema, tmux, man-db
+#             (manual page check), dpkg-dev and file (the package test)
+#     deb     what `make deb` needs besides the build: dpkg-dev and file
+#     clang   clang++ and clang-tidy for the second compiler's build
+#     web     Emscripten, for the web site (`make web`)
+#     browser headless Chromium and python3-websocket, for the web site's tests
+# Missing packages are installed with apt-get where dpkg's database may be
+# written (saying so in one line on stderr first); otherwise, or when the
+# install fails, the script prints one line on stdout saying what to do and
+# exits with status 1.  On success it prints nothing on stdout.
+set -uo pipefail
 
-want="${1:-build}"
 missing=()
 
 need_cmd() {  # command package
@@ -22,34 +28,76 @@ need_file() {  # package path...
   missing+=("$pkg")
 }
 
-need_cmd cmake cmake
-need_cmd ninja ninja-build
-need_cmd g++ g++
-need_cmd pkg-config pkg-config
-need_cmd python3 python3
-if command -v pkg-config >/dev/null 2>&1; then
-  pkg-config --exists ncursesw || missing+=(libncurses-dev)
-else
-  need_file libncurses-dev /usr/include/ncursesw/curses.h
-fi
-need_file libgtest-dev /usr/include/gtest/gtest.h
-need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
-need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
-if [ "$want" = test ]; then
-  need_cmd tmux tmux
-  python3 -c 'import jsonschema' >/dev/null 2>&1 || missing+=(python3-jsonschema)
-fi
+[ $# -gt 0 ] || set -- build
+for want in "$@"; do
+  case "$want" in
+    build)
+      need_cmd cmake cmake
+      need_cmd ninja ninja-build
+      need_cmd g++ g++
+      need_cmd pkg-config pkg-config
+      need_cmd gzip gzip
+      if command -v pkg-config >/dev/null 2>&1; then
+        pkg-config --exists ncursesw || missing+=(libncurses-dev)
+      else
+        need_file libncurses-dev /usr/include/ncursesw/curses.h
+      fi
+      need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
+      need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
+      ;;
+    test)
+      need_file libgtest-dev /usr/include/gtest/gtest.h
+      need_cmd python3 python3
+      need_cmd tmux tmux
+      if command -v python3 >/dev/null 2>&1; then
+        python3 -c 'import jsonschema' >/dev/null 2>&1 || missing+=(python3-jsonschema)
+      else
+        missing+=(python3-jsonschema)
+      fi
+      need_cmd man man-db
+      need_cmd dpkg-shlibdeps dpkg-dev
+      need_cmd file file
+      ;;
+    deb)
+      need_cmd dpkg-shlibdeps dpkg-dev
+      need_cmd file file
+      ;;
+    clang)
+      need_cmd clang++ clang
+      need_cmd clang-tidy clang-tidy
+      ;;
+    web)
+      need_cmd emcc emscripten
+      ;;
+    browser)
+      need_cmd chromium chromium
+      need_file python3-websocket /usr/lib/python3/dist-packages/websocket/__init__.py
+      ;;
+    *)
+      echo "packages.sh: unknown package set '$want' (build, test, deb, clang, web, browser)"
+      exit 1
+      ;;
+  esac
+done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
+# One name once, in a stable order.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 # Root, or whoever may write dpkg's database (some containers report another
 # uid for a user that holds root's powers), installs with apt-get.
 if command -v apt-get >/dev/null 2>&1 &&
    { [ "${EUID:-$(id -u)}" -eq 0 ] || [ -w /var/lib/dpkg ]; }; then
-  echo "installing: ${missing[*]}" >&2
+  echo "vortelgen: installing the missing Debian packages with apt-get: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >/dev/null
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  if ! apt-get update -qq >/dev/null; then
+    echo "apt-get update failed (see above); install by hand: apt-get install ${missing[*]}"
+    exit 1
+  fi
+  if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+    echo "apt-get could not install ${missing[*]} (see above); install them by hand"
+    exit 1
+  fi
   exit 0
 fi
 echo "missing packages; install them with: sudo apt-get install ${missing[*]}"

@@ -33,11 +33,8 @@ std::int16_t BackgroundPoints(std::int16_t edu) {
 }
 
 void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits) {
-  SplitScreen(con);
   StartBackground(work, traits);
-  ShowSkillList(con, work.workSkills, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workSkills, work, traits);
+  RunSpendingScreen(con, work.workSkills, work, traits);
   FixSkillLevels(work);
 }
 

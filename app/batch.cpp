@@ -80,24 +80,35 @@ class Player {
     const int count = work.showCount;
     if (count == 0) return;  // the screen has nothing to buy and asks nothing
     static constexpr int kWeight[4] = {1, 6, 3, 1};
+    // The entries still open to a purchase, in list order, with their
+    // weights; spending only ever closes entries, so the list only shrinks.
+    struct Open {
+      int position;  // in the shown list, 1-based
+      int weight;
+    };
+    std::array<Open, MAXSKILLS> open{};
+    std::size_t openCount = 0;
+    for (int i = 1; i <= count; ++i) {
+      const SkillEntry& e = table[work.showList[static_cast<std::size_t>(i)]];
+      if (CanRaise(e, work))
+        open[openCount++] = {i, kWeight[(e.category >= 1 && e.category <= 3) ? e.category : 0]};
+    }
     int at = 1;
-    std::array<int, MAXSKILLS + 1> weights{};
     for (;;) {
       int total = 0;
-      for (int i = 1; i <= count; ++i) {
-        const SkillEntry& e = table[work.showList[static_cast<std::size_t>(i)]];
-        const int w = CanRaise(e, work) ? kWeight[(e.category >= 1 && e.category <= 3)
-                                                      ? e.category
-                                                      : 0]
-                                        : 0;
-        weights[static_cast<std::size_t>(i)] = w;
-        total += w;
+      std::size_t kept = 0;
+      for (std::size_t j = 0; j < openCount; ++j) {
+        const SkillEntry& e = table[work.showList[static_cast<std::size_t>(open[j].position)]];
+        if (!CanRaise(e, work)) continue;
+        open[kept++] = open[j];
+        total += open[j].weight;
       }
+      openCount = kept;
       if (total == 0) break;
       int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
-      int target = 1;
-      while (roll >= weights[static_cast<std::size_t>(target)])
-        roll -= weights[static_cast<std::size_t>(target++)];
+      std::size_t pick = 0;
+      while (roll >= open[pick].weight) roll -= open[pick++].weight;
+      const int target = open[pick].position;
       if (keys_) {
         if (target > at) keys_->down(target - at);
         if (target < at) keys_->up(at - target);
@@ -302,7 +313,10 @@ void MakeBatchCharacter(const BatchData& data, const BatchAnswers& answers, Dice
   Body(player, answers, dice, t);
   Attributes(player, dice, t);
 
-  auto work = std::make_unique<CareerWork>(data.tables);
+  // One working copy of the tables, reused from character to character.
+  thread_local std::unique_ptr<CareerWork> work;
+  if (!work) work = std::make_unique<CareerWork>();
+  *work = data.tables;
   Careers(player, answers, dice, *work, t);
   Home(player, data, t);
   Names(player, data, answers, t);

@@ -21,7 +21,7 @@ namespace {
 
 volatile sig_atomic_t gStop = 0;
 
-extern "C" void OnStopSignal(int) { gStop = 1; }
+extern "C" void OnStopSignal(int sig) { gStop = sig; }
 
 // Ctrl-C (and a polite kill) end the batch after the page being made.
 class StopSignals {
@@ -61,8 +61,8 @@ class Progress {
       return;
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = done / seconds;
-    const double left = rate > 0 ? (total_ - done) / rate : 0;
+    const double rate = static_cast<double>(done) / seconds;
+    const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0;
     std::fprintf(stderr, "\r%lld/%lld characters, %.0f a second, %.0f s left   ", done, total_,
                  rate, left);
     std::fflush(stderr);
@@ -173,7 +173,7 @@ int RunBatch(const BatchRun& run) {
   if (gStop) {
     std::fprintf(stderr, "%s: interrupted: %lld of %lld characters appended to %s\n",
                  prog.c_str(), written, run.count, where.c_str());
-    return 130;
+    return 128 + static_cast<int>(gStop);
   }
   std::fprintf(stderr, "%s: %lld character%s appended to %s\n", prog.c_str(), written,
                written == 1 ? "" : "s", where.c_str());

@@ -88,8 +88,8 @@ void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar)
                                               const std::vector<int>& group) {
     const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
     vt::Header(con);
-    con.textColor(15);
-    con.textBackground(0);
+    con.textColor(vt::color::White);
+    con.textBackground(vt::color::Black);
     con.gotoXY(1, 3);
     con.writeln(std::string("Select a ") + kind.text + "specialty from this list of " +
                 std::to_string(group.size()) + " choices");

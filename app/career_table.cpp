@@ -23,8 +23,8 @@ void WriteCareer(vt::Console& con, const ACareer& c, int row) {
 void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCar,
                   String26& careerName) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
   con.gotoXY(1, 1);
   con.write("Branch and Career Available Table");
@@ -50,7 +50,7 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
   branCar = static_cast<std::uint8_t>(list.entry());
   careerName = work.careers[branCar].name;
   con.fullWindow();
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.clrScr();
 }
 

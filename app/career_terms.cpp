@@ -24,11 +24,8 @@ bool TurningPointEnds(Dice& dice, const MainStats& traits, int turningPoint) {
 
 void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
             TermFlags& flags) {
-  SplitScreen(con);
   StartTerm(work, traits);
-  ShowSkillList(con, work.workSkills, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workSkills, work, traits);
+  RunSpendingScreen(con, work.workSkills, work, traits);
   FixSkillLevels(work);
   flags.allDone = EndTerm(dice, work, traits);
   if (!flags.allDone) AskNextStep(con, traits, flags);
@@ -62,8 +59,8 @@ void StartTerm(CareerWork& work, MainStats& traits) {
 
 void AskNextStep(vt::Console& con, const MainStats& traits, TermFlags& flags) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
   con.gotoXY(2, 1);
   con.write(traits.career.view());
@@ -128,14 +125,15 @@ void CopyResults(const CareerWork& work, MainSkills& skills, MainSkills& langs) 
 double StrikeDamage(const CareerWork& work, std::int16_t strength) {
   int melee = SkillLevel(work, "Melee");
   if (melee < 0) melee = 0;
-  return static_cast<double>((melee + strength) / 3) / 10.0;
+  const int tenths = (melee + strength) / 3;  // the rule drops the remainder
+  return tenths / 10.0;
 }
 
 void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& langs,
                 MainStats& traits, const GameData& data, std::string_view skillFileName,
                 std::string_view careerFileName) {
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.setMode(25);
   auto work = std::make_unique<CareerWork>();
   SplitScreen(con);
@@ -145,8 +143,8 @@ void MakeSkills(vt::Console& con, Dice& dice, MainSkills& skills, MainSkills& la
   GetNationalityAndNames(con, traits, data);
   BuyLanguages(con, *work, traits);
   CopyResults(*work, skills, langs);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.fullWindow();
   traits.bcd = StrikeDamage(*work, traits.strength);
 }

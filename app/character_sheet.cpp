@@ -19,6 +19,14 @@ struct Page {
   void num(long n, int width) { s.WrITo(n, width); }
   // x div 4 without leading blanks.
   void quarter(long x) { s.WrITo(x / 4, 1); }
+  void real(double x, int width, int decimals) { s.WrRTo(x, false, width, decimals); }
+  // A label at column 41 of the right half and its value at column 54.
+  void labelled(int row, std::string_view label, std::string_view value) {
+    at(row, 41);
+    text(label);
+    at(row, 54);
+    text(value);
+  }
 };
 
 void SkillLine(Page& p, int row, int col, const ASkill& skill) {
@@ -40,41 +48,28 @@ std::size_t SkillColumn(Page& p, const MainSkills& skills, std::size_t next, int
   return next;
 }
 
-}  // namespace
-
-void MakeSheet(vt::Screen& page, const MainStats& t, const MainSkills& skills,
-               const MainSkills& langs, SheetDate date) {
-  page.Blank(vt::CLEARATOM);
-  Page p{page};
-
+// Row 2: the title and the date.
+void Heading(Page& p, SheetDate date) {
   p.at(2, 10);
   p.text("VORTEL CHARACTER DATA");
   p.at(2, 41);
   p.text(std::to_string(date.month) + "-" + std::to_string(date.day) + "-" +
          std::to_string(date.year));
+}
 
+// Rows 4 and 5 on the left: the character's and the player's names.
+void Names(Page& p, const MainStats& t) {
   p.at(4, 1);
   p.text(t.name);
-  p.at(4, 41);
-  p.text("Nationality: ");
-  p.at(4, 54);
-  p.text(t.nationality);
-
   p.at(5, 1);
   p.text("% ");
   p.text(t.player);
-  p.at(5, 41);
-  p.text("Home System: ");
-  p.at(5, 54);
-  p.text(t.homeSystem);
+}
 
+// Rows 6 to 8 on the left: Strength and Dexterity in each gravity class.
+void GravityTables(Page& p, const MainStats& t) {
   p.at(6, 1);
   p.text("      Z-G    L-G    N-G    H-G");
-  p.at(6, 41);
-  p.text("Home Planet: ");
-  p.at(6, 54);
-  p.text(t.homeWorld);
-
   auto gravityRow = [&](int row, std::string_view label, const AttrTable& table) {
     p.at(row, 1);
     p.text(label);
@@ -86,19 +81,28 @@ void MakeSheet(vt::Screen& page, const MainStats& t, const MainSkills& skills,
     }
   };
   gravityRow(7, "Str ", t.strTable);
+  gravityRow(8, "Dex ", t.dexTable);
+}
+
+// Rows 4 to 8 on the right: the nationality and the home world.
+void Home(Page& p, const MainStats& t) {
+  p.labelled(4, "Nationality: ", t.nationality);
+  p.labelled(5, "Home System: ", t.homeSystem);
+  p.labelled(6, "Home Planet: ", t.homeWorld);
   p.at(7, 41);
   p.text("Gravity: ");
-  page.WrRTo(t.gravityVal, false, 4, 2);
+  p.real(t.gravityVal, 4, 2);
   p.text("g ");
   p.text(t.gravity);
-
-  gravityRow(8, "Dex ", t.dexTable);
   p.at(8, 41);
   p.text(t.frontierCore);
   p.text(":");
   p.at(8, 54);
   p.text(t.homeSize);
+}
 
+// Rows 10 to 16 on the left: the attributes and the three values beside them.
+void Attributes(Page& p, const MainStats& t) {
   auto attribute = [&](int row, std::string_view label, std::int16_t value) {
     p.at(row, 1);
     p.text(label);
@@ -106,93 +110,74 @@ void MakeSheet(vt::Screen& page, const MainStats& t, const MainSkills& skills,
     p.text("/+");
     p.quarter(value);
   };
-
   attribute(10, "Size", t.size);
   p.at(10, 15);
   p.text("Consciousness = ");
   p.num(t.consciousness, 1);
+  attribute(11, "End ", t.endur);
+  p.at(11, 15);
+  p.text("Life Level = ");
+  p.num(t.lifeLevel, 1);
+  attribute(13, "Det ", t.det);
+  p.at(13, 15);
+  p.text("Coolness Under Fire = ");
+  p.num(t.coolness, 1);
+  attribute(14, "Int ", t.intel);
+  attribute(15, "Elo ", t.elo);
+  attribute(16, "Edu ", t.edu);
+}
+
+// Rows 10 to 19 on the right: gender, age, looks and senses, body and the
+// values that follow from it.
+void Person(Page& p, const MainStats& t) {
+  auto measured = [&](int row, std::string_view label, std::int16_t value, std::string_view unit) {
+    p.at(row, 41);
+    p.text(label);
+    p.at(row, 54);
+    p.num(value, 3);
+    p.text(unit);
+  };
   p.at(10, 41);
   p.text(t.gender);
   p.at(10, 54);
   p.text("Age: ");
   p.num(t.age, 2);
-
-  attribute(11, "End ", t.endur);
-  p.at(11, 15);
-  p.text("Life Level = ");
-  p.num(t.lifeLevel, 1);
   p.at(11, 41);
   p.text("Birth Year:  ");
   p.num(t.birthYear, 1);
-
-  p.at(12, 41);
-  p.text("Appearance: ");
-  p.at(12, 54);
-  p.text(t.looks);
-
-  attribute(13, "Det ", t.det);
-  p.at(13, 15);
-  p.text("Coolness Under Fire = ");
-  p.num(t.coolness, 1);
-  p.at(13, 41);
-  p.text("Eyesight: ");
-  p.at(13, 54);
-  p.text(t.eyeSight);
-
-  attribute(14, "Int ", t.intel);
-  p.at(14, 41);
-  p.text("Hearing: ");
-  p.at(14, 54);
-  p.text(t.hearing);
-
-  attribute(15, "Elo ", t.elo);
-  p.at(15, 41);
-  p.text("Body Type: ");
-  p.at(15, 54);
-  p.text(t.body);
-
-  attribute(16, "Edu ", t.edu);
-  p.at(16, 41);
-  p.text("Mass: ");
-  p.at(16, 54);
-  p.num(t.mass, 3);
-  p.text(" kg");
-
-  p.at(17, 41);
-  p.text("Encumbrance: ");
-  p.at(17, 54);
-  p.num(t.encum, 3);
-  p.text(" kg");
-
-  p.at(18, 1);
-  p.num(t.firstTerms, 1);
-  p.at(18, 3);
-  p.text(t.firstCareer);
-  p.at(18, 30);
-  p.num(t.firstYears, 2);
-  p.text("yrs");
-  p.at(18, 41);
-  p.text("Throw: ");
-  p.at(18, 54);
-  p.num(t.throw_, 3);
-  p.text(" m");
-
-  if (!t.secondCareer.empty()) {
-    p.at(19, 1);
-    p.num(t.secondTerms, 1);
-    p.at(19, 3);
-    p.text(t.secondCareer);
-    p.at(19, 30);
-    p.num(t.secondYears, 2);
-    p.text("yrs");
-  }
+  p.labelled(12, "Appearance: ", t.looks);
+  p.labelled(13, "Eyesight: ", t.eyeSight);
+  p.labelled(14, "Hearing: ", t.hearing);
+  p.labelled(15, "Body Type: ", t.body);
+  measured(16, "Mass: ", t.mass, " kg");
+  measured(17, "Encumbrance: ", t.encum, " kg");
+  measured(18, "Throw: ", t.throw_, " m");
   p.at(19, 41);
   p.text("Strike Damage ");
-  page.WrRTo(t.bcd, false, 3, 1);
+  p.real(t.bcd, 3, 1);
   p.text(" DPV");
+}
 
-  // Skills down the left column, languages down the right one; skills that
-  // do not fit on the left continue below the languages after one empty row.
+// Rows 18 and 19 on the left: the careers with their terms and years (the
+// second only when there was one).
+void Careers(Page& p, const MainStats& t) {
+  auto career = [&](int row, std::int16_t terms, const String26& name, std::int16_t years) {
+    p.at(row, 1);
+    p.num(terms, 1);
+    p.at(row, 3);
+    p.text(name);
+    p.at(row, 30);
+    p.num(years, 2);
+    p.text("yrs");
+  };
+  career(18, t.firstTerms, t.firstCareer, t.firstYears);
+  if (!t.secondCareer.empty()) career(19, t.secondTerms, t.secondCareer, t.secondYears);
+}
+
+// From row 21: skills down the left column, languages down the right one;
+// skills that do not fit on the left continue below the languages after one
+// empty row.
+void SkillsAndLanguages(Page& p, const MainSkills& skills, const MainSkills& langs) {
   const std::size_t next = SkillColumn(p, skills, 1, 1, kFirstSkillRow);
   const bool columnFull = next <= MAXSKILLS;
 
@@ -206,6 +191,22 @@ void MakeSheet(vt::Screen& page, const MainStats& t, const MainSkills& skills,
   row += 1;  // one empty row below the languages
 
   if (columnFull && row <= vt::VHEIGHT) SkillColumn(p, skills, next, 41, row);
+}
+
+}  // namespace
+
+void MakeSheet(vt::Screen& page, const MainStats& t, const MainSkills& skills,
+               const MainSkills& langs, SheetDate date) {
+  page.Blank(vt::CLEARATOM);
+  Page p{page};
+  Heading(p, date);
+  Names(p, t);
+  GravityTables(p, t);
+  Home(p, t);
+  Attributes(p, t);
+  Person(p, t);
+  Careers(p, t);
+  SkillsAndLanguages(p, skills, langs);
 }
 
 }  // namespace vg

@@ -28,19 +28,15 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number) {
 
 std::vector<AColony> ParseColonies(std::string_view bytes,
                                    std::string_view fileName) {
-  std::vector<std::string> lines = ListLines(bytes);
-  if (lines.size() > static_cast<std::size_t>(MAXCOLONIES)) {
-    // The heading is line 1, so colony k is on line k + 1.
-    throw vt::RunError(3, std::string(fileName) + " line " +
-                              std::to_string(MAXCOLONIES + 2) + ": more than " +
-                              std::to_string(MAXCOLONIES) + " colonies");
-  }
-  std::vector<AColony> colonies;
-  colonies.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    colonies.push_back(ParseColonyLine(lines[i], static_cast<std::int16_t>(i + 1)));
-  }
-  return colonies;
+  return ParseRecords<AColony>(
+      bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
+      [&](const AColony& c, int line) {
+        RefuseControlBytes(fileName, line, "nationality", c.nationality);
+        RefuseControlBytes(fileName, line, "systemName", c.systemName);
+        RefuseControlBytes(fileName, line, "worldName", c.worldName);
+        RefuseControlBytes(fileName, line, "location", c.location);
+        RefuseControlBytes(fileName, line, "colonySize", c.colonySize);
+      });
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
@@ -78,8 +74,8 @@ void ShowColony(vt::Console& con, const AColony& colony) {
 
 void PickColony(vt::Console& con, MainStats& traits, const ColonyList& read) {
   con.fullWindow();
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.clrScr();
 
   const ColonyTable& colonies = read.rows;

@@ -335,8 +335,11 @@ std::string VersionText(const std::string& prog, std::string_view version,
                         std::string_view buildWord) {
   return prog + " (vortelgen) " + std::string(version) + " " + std::string(buildWord) +
          "\n"
-         "This is free software: you may copy and give it away unchanged and free\n"
-         "of charge.  There is NO WARRANTY, to the extent permitted by law.\n";
+         "Copyright (C) 2026 the vortelgen developers.\n"
+         "This is free software under the MIT (Expat) licence: you may copy, change\n"
+         "and share it.  There is NO WARRANTY, to the extent permitted by law.\n"
+         "The VORTEL game and its material belong to their owners; this program is\n"
+         "not an official product.\n";
 }
 
 std::string UsageErrorText(const std::string& prog, const std::string& problem) {

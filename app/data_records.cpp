@@ -23,7 +23,11 @@ PString<N> GetString(const std::uint8_t* in, const char* field, Faults* faults) 
                          "is above its capacity " + std::to_string(N)});
     len = N;
   }
-  return PString<N>(std::string_view(reinterpret_cast<const char*>(in + 1), len));
+  std::string_view text(reinterpret_cast<const char*>(in + 1), len);
+  if (faults) {
+    if (std::optional<FieldFault> f = ControlByteFault(field, text)) faults->push_back(*f);
+  }
+  return PString<N>(text);
 }
 
 void PutInt16(std::uint8_t* out, std::int16_t v) {
@@ -38,7 +42,31 @@ std::int16_t GetInt16(const std::uint8_t* in) {
 
 }  // namespace
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::optional<FieldFault> ControlByteFault(std::string_view field, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 32 || byte == 127)
+      return FieldFault{std::string(field) + " character", std::to_string(i + 1),
+                        "is the control byte " + std::to_string(byte)};
+  }
+  return std::nullopt;
+}
+
+std::string Quoted(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
 
 SkillBytes EncodeSkill(const SkillFileRec& rec) {
   SkillBytes b{};
@@ -116,6 +144,11 @@ std::vector<int> GroupMembers(const ACareer& rec, int k) {
 
 Faults CheckCareer(const ACareer& rec, int skillCount) {
   Faults f;
+  if (rec.coolBonus < COOLBONUSLOWEST || rec.coolBonus > COOLBONUSHIGHEST)
+    f.push_back({"coolBonus", std::to_string(rec.coolBonus),
+                 "is outside " + std::to_string(COOLBONUSLOWEST) + ".." +
+                     std::to_string(COOLBONUSHIGHEST) +
+                     " (the coolness the sheet can show after five terms)"});
   for (int j = 1; j <= skillCount && j <= MAXSKILLS; ++j) {
     int t = rec.skillType[j];
     if (t < 1 || t > 3)

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -41,23 +43,44 @@ CareerBytes EncodeCareer(const ACareer& rec);
 LangBytes EncodeLang(const String26& name);
 
 // Decoding keeps at most a field's capacity of characters; a length byte
-// above the capacity is reported in `faults` when given.
+// above the capacity, and a control character in a text field, are reported
+// in `faults` when given.
 SkillFileRec DecodeSkill(const std::uint8_t* bytes, Faults* faults = nullptr);
 ACareer DecodeCareer(const std::uint8_t* bytes, Faults* faults = nullptr);
 String26 DecodeLang(const std::uint8_t* bytes, Faults* faults = nullptr);
 
 // The values a loaded skill must keep to (maxLevel 0..10).
 Faults CheckSkill(const SkillFileRec& rec);
+// The sheet writes the coolness after "Coolness Under Fire = " (row 13,
+// columns 15..36) and before "Eyesight: " at column 41: four columns, so
+// -999..9999.  A character's coolness is 1d6 plus the coolBonus of each term
+// after which the careers go on, at most five (the sixth term always ends
+// them), so every coolBonus must keep 1 + 5 * bonus and 6 + 5 * bonus in
+// that range.
+inline constexpr int COOLNESSLOWEST = -999;
+inline constexpr int COOLNESSHIGHEST = 9999;
+inline constexpr int COOLBONUSTERMS = 5;
+inline constexpr int COOLBONUSLOWEST = -((1 - COOLNESSLOWEST) / COOLBONUSTERMS);
+inline constexpr int COOLBONUSHIGHEST = (COOLNESSHIGHEST - 6) / COOLBONUSTERMS;
+static_assert(1 + COOLBONUSTERMS * COOLBONUSLOWEST >= COOLNESSLOWEST);
+static_assert(6 + COOLBONUSTERMS * COOLBONUSHIGHEST <= COOLNESSHIGHEST);
+
 // The values a career in use must keep to, against `skillCount` loaded skills:
-// skillType 1..3 for every loaded skill, a P/R/U/T kind letter for every
-// group that has skills, no group larger than MAXSPECGROUP, no group member
-// beyond the loaded skills.
+// a coolBonus the sheet can show, skillType 1..3 for every loaded skill, a
+// P/R/U/T kind letter for every group that has skills, no group larger than
+// MAXSPECGROUP, no group member beyond the loaded skills.
 Faults CheckCareer(const ACareer& rec, int skillCount);
 
 // The skill indexes 1..128 of specialty group k (1..8), in index order.
 std::vector<int> GroupMembers(const ACareer& rec, int k);
 
-// Short readable rendering of a string value for messages: in quotes.
+// The first control character (a byte below 32, or 127) of a text field, which
+// would reach the screen and the saved page raw: "<field> character <n> is
+// the control byte <b>".
+std::optional<FieldFault> ControlByteFault(std::string_view field, std::string_view text);
+
+// Short readable rendering of a string value for messages: in quotes, with a
+// control character written as \xNN.
 std::string Quoted(std::string_view text);
 
 }  // namespace vg

@@ -26,15 +26,15 @@ SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& 
 
   // The notice before the sheet.
   vt::Header(con);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.writeln("The program will next show you as much of the character");
   con.writeln("sheet as will fit on the screen.  Don't worry the whole thing");
   con.writeln("will be in the output text file.");
   con.writeln();
-  con.textColor(13);
+  con.textColor(vt::color::LightMagenta);
   con.writeln("WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!");
-  con.textColor(15);
+  con.textColor(vt::color::White);
   con.writeln();
   vt::ReturnKey(con, "to view the character.", true);
 
@@ -45,8 +45,8 @@ SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& 
     date = today();
     MakeSheet(page, ch.traits, ch.skills, ch.langs, date);
     page.Show(con);
-    con.textColor(15);
-    con.textBackground(0);
+    con.textColor(vt::color::White);
+    con.textBackground(vt::color::Black);
     con.getKey();  // any key
     FileCharacter(page, outputFile);
   }

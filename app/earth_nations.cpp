@@ -24,19 +24,13 @@ ANation ParseNationLine(std::string_view line, std::int16_t number) {
 
 std::vector<ANation> ParseNations(std::string_view bytes,
                                   std::string_view fileName) {
-  std::vector<std::string> lines = ListLines(bytes);
-  if (lines.size() > static_cast<std::size_t>(MAXNATIONS)) {
-    // The heading is line 1, so nation k is on line k + 1.
-    throw vt::RunError(3, std::string(fileName) + " line " +
-                              std::to_string(MAXNATIONS + 2) + ": more than " +
-                              std::to_string(MAXNATIONS) + " nations");
-  }
-  std::vector<ANation> nations;
-  nations.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    nations.push_back(ParseNationLine(lines[i], static_cast<std::int16_t>(i + 1)));
-  }
-  return nations;
+  return ParseRecords<ANation>(
+      bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
+      [&](const ANation& n, int line) {
+        RefuseControlBytes(fileName, line, "region", n.region);
+        RefuseControlBytes(fileName, line, "country", n.country);
+        RefuseControlBytes(fileName, line, "languages", n.languages);
+      });
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {

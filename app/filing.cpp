@@ -24,9 +24,9 @@ namespace {
 // so an existing file can never be emptied.
 std::string SheetText(const vt::Screen& page) {
   std::string text;
-  text.reserve(vt::VHEIGHT * 82);
+  text.reserve(static_cast<std::size_t>(vt::VHEIGHT) * 82);
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
-    text += page.OutString(row);
+    page.AppendOutString(row, text);
     text += "\r\n";
   }
   return text;

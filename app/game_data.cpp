@@ -54,6 +54,19 @@ void ParseSkills(std::string_view file, std::string_view fileName, Edition& edit
     e.frontierFlag = rec.frontierFlag;
     e.coreFlag = rec.coreFlag;
   }
+  // The skills fill records 1..skillCount: a named record after an empty one
+  // would be hidden from the tables (their counts are of names), and the
+  // careers' skill indexes would point past them.
+  for (int i = 1; i <= edition.skillCount; ++i) {
+    if (!edition.skills[i].name.empty()) continue;
+    int named = i + 1;
+    while (edition.skills[named].name.empty()) ++named;
+    throw vt::RunError(3, std::string(fileName) + " record " + std::to_string(i) +
+                              ": an empty name before the named record " +
+                              std::to_string(named) + " (" +
+                              Quoted(edition.skills[named].name) +
+                              "); the skills must fill the first records without a gap");
+  }
   for (int i = 1; i <= edition.skillCount; ++i) {
     const SkillEntry& e = edition.skills[i];
     SkillFileRec rec{e.name, e.maxLevel, e.frontierFlag, e.coreFlag};

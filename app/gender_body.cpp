@@ -19,32 +19,19 @@ constexpr std::string_view bodyLines[5] = {
     "      Endomorph - short & stocky",
 };
 
-// One body-type menu: the body types it lists (in code order) and the
-// body type each face of the die gives.
+// One body-type menu: its gravity class and the body types it lists (in
+// code order).
 struct BodyMenu {
   std::string_view question;
+  std::uint8_t gClass;
   int count;                       // body types listed
   std::array<std::uint8_t, 4> codes;
-  std::array<std::uint8_t, 11> byFace;  // index 1..10
 };
 
-constexpr BodyMenu kZero{" Select your Zero-G body type", 2, {1, 2, 0, 0},
-                         {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}};
-constexpr BodyMenu kLow{" Select your Low-G body type", 3, {1, 2, 3, 0},
-                        {0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3}};
-constexpr BodyMenu kNormal{" Select your Normal-G body type", 4, {1, 2, 3, 4},
-                           {0, 1, 1, 4, 4, 2, 2, 2, 2, 3, 3}};
-constexpr BodyMenu kHigh{" Select your High-G body type", 3, {2, 3, 4, 0},
-                         {0, 4, 4, 4, 2, 2, 2, 2, 3, 3, 3}};
-
-const BodyMenu& BodyMenuFor(std::uint8_t gClass) {
-  switch (gClass) {
-    case 1: return kZero;
-    case 2: return kLow;
-    case 3: return kNormal;
-    default: return kHigh;
-  }
-}
+constexpr BodyMenu kZero{" Select your Zero-G body type", 1, 2, {1, 2, 0, 0}};
+constexpr BodyMenu kLow{" Select your Low-G body type", 2, 3, {1, 2, 3, 0}};
+constexpr BodyMenu kNormal{" Select your Normal-G body type", 3, 4, {1, 2, 3, 4}};
+constexpr BodyMenu kHigh{" Select your High-G body type", 4, 3, {2, 3, 4, 0}};
 
 void AskBody(vt::Console& con, Dice& dice, const BodyMenu& menu, std::uint8_t& bodyType) {
   vt::Header(con);
@@ -54,7 +41,7 @@ void AskBody(vt::Console& con, Dice& dice, const BodyMenu& menu, std::uint8_t& b
   con.writeln();
   const std::uint8_t item = vt::ActiveMenu(con, 7, 4, 35, menu.count + 1);
   if (item == 1)
-    bodyType = menu.byFace[static_cast<std::size_t>(dice.DieTen())];
+    bodyType = BodyByDie(menu.gClass, dice.DieTen());
   else
     bodyType = menu.codes[static_cast<std::size_t>(item - 2)];
 }
@@ -72,12 +59,6 @@ String8 PickGender(vt::Console& con, Dice& dice) {
   if (item == 2) return String8(MALE);
   if (item == 3) return String8(FEMALE);
   return GenderByDie(dice.DieTen());
-}
-
-String8 GenderByDie(std::int16_t die) { return String8(die <= 5 ? MALE : FEMALE); }
-
-std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die) {
-  return BodyMenuFor(gClass).byFace[static_cast<std::size_t>(die)];
 }
 
 void GetZeroBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType) {

@@ -50,17 +50,6 @@ std::uint8_t FrontierGravity(vt::Console& con, Dice& dice) {
 
 }  // namespace
 
-bool CoreByDie(std::int16_t die) { return die <= 3; }
-
-std::uint8_t CoreGravityByDie(std::int16_t die) { return die <= 2 ? 1 : 3; }
-
-std::uint8_t FrontierGravityByDie(std::int16_t die) {
-  if (die <= 2) return 1;
-  if (die <= 5) return 2;
-  if (die <= 8) return 3;
-  return 4;
-}
-
 void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType) {
   traits.gClass = gClass;
   traits.gravity = GRAVITYBANDS[gClass].name;

@@ -8,11 +8,8 @@ void FixKnownLanguages(CareerWork& work) {
 }
 
 void BuyLanguages(vt::Console& con, CareerWork& work, MainStats& traits) {
-  SplitScreen(con);
-  if (!StartLanguages(work, traits)) return;
-  ShowSkillList(con, work.workLangs, work);
-  ShowTermInfo(con, work, traits);
-  SpendPoints(con, work.workLangs, work, traits);
+  if (!StartLanguages(work, traits)) return;  // nothing to spend: no screen
+  RunSpendingScreen(con, work.workLangs, work, traits);
   FixKnownLanguages(work);
 }
 

@@ -8,7 +8,7 @@ namespace vg {
 namespace {
 
 constexpr std::size_t kFieldChars = 26;
-constexpr int kValueBackground = 1;
+constexpr int kValueBackground = vt::color::Blue;
 
 void WriteField(vt::Console& con, int x, int y, std::string_view label,
                 std::string_view value) {
@@ -17,7 +17,7 @@ void WriteField(vt::Console& con, int x, int y, std::string_view label,
   con.write(" [");
   con.textBackground(kValueBackground);
   con.write(value.substr(0, kFieldChars));
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.write("]");
   con.writeln();
 }

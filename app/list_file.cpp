@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "app/data_records.h"
 #include "console/run_error.h"
 
 namespace vg {
@@ -31,16 +33,17 @@ std::vector<std::string> ListLines(std::string_view bytes) {
   std::size_t end = bytes.find(kEndOfData);
   if (end != std::string_view::npos) bytes = bytes.substr(0, end);
 
-  // One line up to its CR, which is taken with the LF after it.
+  // One line up to its CR or LF; a CR is taken with the LF after it.
   std::size_t at = 0;
   auto readLine = [&] {
     std::string line;
-    for (; at < bytes.size() && bytes[at] != kCR; ++at) {
+    for (; at < bytes.size() && bytes[at] != kCR && bytes[at] != kLF; ++at) {
       if (line.size() < kLineChars) line.push_back(bytes[at]);
     }
     if (at < bytes.size()) {
+      const bool cr = bytes[at] == kCR;
       ++at;
-      if (at < bytes.size() && bytes[at] == kLF) ++at;
+      if (cr && at < bytes.size() && bytes[at] == kLF) ++at;
     }
     return line;
   };
@@ -53,6 +56,29 @@ std::vector<std::string> ListLines(std::string_view bytes) {
     lines.push_back(readLine());
   } while (at < bytes.size());
   return lines;
+}
+
+std::vector<std::string> ListRecords(std::string_view bytes, std::string_view fileName,
+                                     int capacity, std::string_view record,
+                                     std::string_view records) {
+  std::vector<std::string> lines = ListLines(bytes);
+  if (lines.size() > static_cast<std::size_t>(capacity)) {
+    // The heading is line 1, so record k is on line k + 1.
+    throw vt::RunError(3, std::string(fileName) + " line " + std::to_string(capacity + 2) +
+                              ": more than " + std::to_string(capacity) + " " +
+                              std::string(records));
+  }
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); }))
+    throw vt::RunError(3, std::string(fileName) + ": no " + std::string(record) +
+                              " after the heading line");
+  return lines;
+}
+
+void RefuseControlBytes(std::string_view fileName, int line, std::string_view field,
+                        std::string_view text) {
+  if (std::optional<FieldFault> fault = ControlByteFault(field, text))
+    throw vt::RunError(3, std::string(fileName) + " line " + std::to_string(line) + ": " +
+                              fault->text());
 }
 
 std::string_view ListField(std::string_view line, Column column) {

@@ -31,7 +31,7 @@ constexpr int kBarRight = 28;
 void PaintRow(vt::Console& con, int paneRow, const SkillEntry& e, bool bar) {
   const int y = PANES[1].y1 + paneRow - 1;
   vt::MakeBar(con, kBarLeft, y, kBarRight,
-              static_cast<std::uint8_t>(CategoryColor(e) + (bar ? 16 : 0)));
+              static_cast<std::uint8_t>(CategoryColor(e) + (bar ? vt::BARBACK * 16 : 0)));
 }
 
 void WriteLineAt(vt::Console& con, int paneRow, const SkillEntry& e) {
@@ -43,7 +43,7 @@ bool AskDone(vt::Console& con, const CareerWork& work, const MainStats& traits) 
   UsePane(con, 1);
   con.gotoXY(2, 8);
   con.textColor(SKILLCOLOR[0]);
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.write("Are You Sure You Are Done [Y/N] ");
   con.textColor(SKILLCOLOR[3]);
   for (;;) {
@@ -68,10 +68,6 @@ bool LowerLevel(SkillEntry& e, CareerWork& work) {
 
 }  // namespace
 
-bool CanRaise(const SkillEntry& e, const CareerWork& work) {
-  return e.level < e.maxLevel && work.freePoints >= e.cost;
-}
-
 bool RaiseLevel(SkillEntry& e, CareerWork& work) {
   if (!CanRaise(e, work)) return false;
   ++e.level;
@@ -89,12 +85,12 @@ void FramePane(vt::Console& con, int pane) {
 void SplitScreen(vt::Console& con) {
   con.fullWindow();
   con.textColor(SKILLCOLOR[3]);
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.clrScr();
   FramePane(con, 1);
   FramePane(con, 2);
   con.textColor(SKILLCOLOR[3]);
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   UsePane(con, 2);
 }
 
@@ -111,7 +107,7 @@ void ShowSkillLine(vt::Console& con, const SkillEntry& e) {
   line += (e.level >= e.maxLevel) ? std::string("  -") : Right(e.cost, 3);
   line += (e.level == -1) ? std::string("  -") : Right(e.level, 3);
   con.textColor(CategoryColor(e));
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.write(line);
   con.textColor(SKILLCOLOR[3]);
 }
@@ -125,7 +121,7 @@ void ShowSkillList(vt::Console& con, const SkillTable& table, const CareerWork& 
 void ShowTermInfo(vt::Console& con, const CareerWork& work, const MainStats& traits) {
   UsePane(con, 1);
   con.textColor(SKILLCOLOR[3]);
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.clrScr();
   auto at = [&con](int row, const std::string& text) {
     con.gotoXY(2, row);
@@ -176,8 +172,16 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
     }
   }
   con.fullWindow();
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.clrScr();
+}
+
+void RunSpendingScreen(vt::Console& con, SkillTable& table, CareerWork& work,
+                       const MainStats& traits) {
+  SplitScreen(con);
+  ShowSkillList(con, table, work);
+  ShowTermInfo(con, work, traits);
+  SpendPoints(con, table, work, traits);
 }
 
 }  // namespace vg

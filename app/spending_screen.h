@@ -15,10 +15,13 @@ struct PaneRect {
 // Pane 1: information; pane 2: the list.
 inline constexpr PaneRect PANES[2] = {{42, 2, 78, 24}, {2, 2, 39, 24}};
 // Text colour by category 1..3, and the normal text colour.
-inline constexpr std::int16_t SKILLCOLOR[4] = {2, 14, 12, 15};
+inline constexpr std::int16_t SKILLCOLOR[4] = {vt::color::Green, vt::color::Yellow,
+                                                vt::color::LightRed, vt::color::White};
 
 // Whether the free points buy the entry's next level.
-bool CanRaise(const SkillEntry& e, const CareerWork& work);
+inline bool CanRaise(const SkillEntry& e, const CareerWork& work) {
+  return e.level < e.maxLevel && work.freePoints >= e.cost;
+}
 // Buys the next level when the points allow (what the Right arrow does).
 bool RaiseLevel(SkillEntry& e, CareerWork& work);
 
@@ -34,5 +37,10 @@ void ShowTermInfo(vt::Console& con, const CareerWork& work, const MainStats& tra
 // entries of `table` and work.freePoints.
 void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
                  const MainStats& traits);
+
+// The whole screen: both panes drawn afresh for the entries work.showList
+// names and the points work holds, then SpendPoints until the user is done.
+void RunSpendingScreen(vt::Console& con, SkillTable& table, CareerWork& work,
+                       const MainStats& traits);
 
 }  // namespace vg

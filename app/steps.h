@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/dice.h"
+#include "app/dice_bands.h"
 #include "app/record.h"
 #include "app/work_tables.h"
 #include "console/console.h"
@@ -37,12 +38,6 @@ void GetLowBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetNormalBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void GetHighBody(vt::Console& con, Dice& dice, std::uint8_t& bodyType);
 void SelectCategory(vt::Console& con, Dice& dice, MainStats& traits);
-// What a die of the "Determine Randomly" choices gives.
-String8 GenderByDie(std::int16_t die);
-bool CoreByDie(std::int16_t die);
-std::uint8_t CoreGravityByDie(std::int16_t die);
-std::uint8_t FrontierGravityByDie(std::int16_t die);
-std::uint8_t BodyByDie(std::uint8_t gClass, std::int16_t die);
 // The gravity class and body type with their labels.
 void SetBody(MainStats& traits, std::uint8_t gClass, std::uint8_t bodyType);
 void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits);

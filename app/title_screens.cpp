@@ -12,27 +12,27 @@ void Line(vt::Console& con, std::string_view text) { con.writeln(text); }
 void FirstScreen(vt::Console& con) {
   // Page 1: the notice.
   vt::Header(con);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   Line(con, "This character generator is written and maintained by the vortelgen developers.");
   Line(con, "");
-  Line(con, "The VORTEL game, its setting, rules and terms belong to their rights holders;");
-  Line(con, "their material appears here only as far as a player needs it to build a");
-  Line(con, "character, and no claim is made on it.");
+  Line(con, "The VORTEL game, its setting, rules and terms belong to their owners.  This");
+  Line(con, "program is not an official product and is not endorsed by them; it uses their");
+  Line(con, "material only as far as a player needs it to build a character.");
   Line(con, "");
   Line(con, "Please read the following before you go on:");
-  con.textColor(12);
+  con.textColor(vt::color::LightRed);
   Line(con, "THIS SOFTWARE IS PROVIDED AS IS, WITHOUT WARRANTY OF ANY KIND, EXPRESS OR");
   Line(con, "IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY,");
   Line(con, "FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT.  IN NO EVENT SHALL THE");
   Line(con, "AUTHORS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY ARISING FROM, OUT");
   Line(con, "OF OR IN CONNECTION WITH THE SOFTWARE OR ITS USE, INCLUDING ANY LOSS OF DATA");
   Line(con, "OR ANY CHARACTER LOST TO THE DICE.");
-  con.textColor(15);
+  con.textColor(vt::color::White);
   Line(con, "");
-  Line(con, "You may copy and give away this program freely, as long as it stays whole,");
-  Line(con, "unchanged and free of charge, with its data files and its readme.  Selling");
-  Line(con, "it, or bundling it with anything that is sold, needs written permission.");
+  Line(con, "This program is free software under the MIT licence (see the file LICENSE):");
+  Line(con, "you may copy, change and share it, and sell copies, as long as its copyright");
+  Line(con, "and licence notice go with them.");
   Line(con, "Characters you make with it are yours to use in your own games.");
   Line(con, "");
   Line(con, "Thanks to every player and game master who tested it and sent corrections.");
@@ -41,19 +41,19 @@ void FirstScreen(vt::Console& con) {
 
   // Page 2: how the menus work, and where the rules differ.
   vt::Header(con);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   con.write("All screens with a ");
-  con.textBackground(1);
+  con.textBackground(vt::color::Blue);
   con.write("blue highlight bar( like this)");
-  con.textBackground(0);
+  con.textBackground(vt::color::Black);
   con.writeln(" operate this way:");
   Line(con, "use the up and down arrow keys to select your choice,");
   Line(con, "then press the enter/return key to confirm/accept it.");
   Line(con, "");
-  con.textColor(12);
+  con.textColor(vt::color::LightRed);
   Line(con, "Deviations from the generation rules in the various paper rpg rulebooks:");
-  con.textColor(15);
+  con.textColor(vt::color::White);
   Line(con, "1) Female's Consciousness & Life Levels calculated by rule's mass formula,");
   Line(con, "   yet final reported mass calculated ( size * 2) + 40 + body type modifier.");
   Line(con, "");
@@ -75,8 +75,8 @@ void FirstScreen(vt::Console& con) {
 void FinishedScreen(vt::Console& con) {
   con.write('\a');
   vt::Header(con);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
   Line(con, "The program is done.");
   Line(con, "");
   Line(con, "Your character has been saved( attached) at the end of the file called");

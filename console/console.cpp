@@ -13,8 +13,8 @@ bool ScreenFits(int columns, int rows, int modeRows) {
 
 Console::Console(Backend* backend)
     : backend_(backend),
-      cells_(kColumns * kMaxRows),
-      dirty_(kColumns * kMaxRows, true),
+      cells_(static_cast<std::size_t>(kColumns) * kMaxRows),
+      dirty_(static_cast<std::size_t>(kColumns) * kMaxRows, true),
       dirtyCount_(kColumns * kMaxRows) {}
 
 void Console::setMode(int rows) {

@@ -73,6 +73,13 @@ int RowsNeeded(int modeRows);
 // True when a terminal of that size shows the screen of a mode.
 bool ScreenFits(int columns, int rows, int modeRows);
 
+// The sixteen text colours; a background is one of the first eight.
+namespace color {
+inline constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5,
+                     Brown = 6, LightGray = 7, DarkGray = 8, LightBlue = 9, LightGreen = 10,
+                     LightCyan = 11, LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15;
+}  // namespace color
+
 class Console;
 
 // A backend mirrors the model somewhere and supplies key bytes.

@@ -34,7 +34,7 @@ void MakeBorder(Console& con, int x1, int y1, int x2, int y2, int style) {
 }
 
 std::uint8_t ActiveMenu(Console& con, int x, int y, int width, int count) {
-  con.textBackground(0);
+  con.textBackground(color::Black);
   const int last = y + count - 1;
   const int right = x + width - 1;
   int bar = y;
@@ -51,8 +51,8 @@ std::uint8_t ActiveMenu(Console& con, int x, int y, int width, int count) {
       if (++bar > last) bar = y;
     }
   }
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(color::White);
+  con.textBackground(color::Black);
   return static_cast<std::uint8_t>(bar - y + 1);
 }
 

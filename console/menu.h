@@ -8,11 +8,11 @@
 
 namespace vt {
 
-inline constexpr std::uint8_t MENUFORE = 15;
-inline constexpr std::uint8_t MENUBACK = 0;
-inline constexpr std::uint8_t BARBACK = 1;
-inline constexpr std::uint8_t BORDER = 7;
-inline constexpr std::uint8_t BORDERBACK = 0;
+inline constexpr std::uint8_t MENUFORE = color::White;
+inline constexpr std::uint8_t MENUBACK = color::Black;
+inline constexpr std::uint8_t BARBACK = color::Blue;
+inline constexpr std::uint8_t BORDER = color::LightGray;
+inline constexpr std::uint8_t BORDERBACK = color::Black;
 inline constexpr std::uint8_t NORMALATTR = MENUBACK * 16 + MENUFORE;  // $0F
 inline constexpr std::uint8_t BARATTR = BARBACK * 16 + MENUFORE;      // $1F
 

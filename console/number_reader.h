@@ -25,7 +25,7 @@ RealRead ReadReal(std::string_view text);
 // The value, or 0 when the text is not wholly a number.
 inline std::int16_t WholeNumberOrZero(std::string_view text) {
   IntRead r = ReadInt(text);
-  return r.code == 0 ? r.value : 0;
+  return r.code == 0 ? r.value : std::int16_t{0};
 }
 
 }  // namespace vt

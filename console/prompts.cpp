@@ -20,25 +20,25 @@ std::string TitleLine() {
 
 void Header(Console& con) {
   con.clrScr();
-  con.textBackground(0);
-  con.textColor(14);
+  con.textBackground(color::Black);
+  con.textColor(color::Yellow);
   con.writeln(TitleLine());
-  con.textColor(15);
+  con.textColor(color::White);
   con.writeln();
 }
 
 void Instruct(Console& con, std::string_view text) {
-  con.textColor(11);
+  con.textColor(color::LightCyan);
   con.writeln(text.substr(0, 80));
-  con.textColor(15);
+  con.textColor(color::White);
 }
 
 void ReturnKey(Console& con, std::string_view text, bool show) {
   if (show) {
-    con.textColor(11);
+    con.textColor(color::LightCyan);
     con.write(PROMPTPREFIX);
     con.write(text.substr(0, 26));
-    con.textColor(15);
+    con.textColor(color::White);
   }
   while (con.getKey() != keys::Enter) {
   }
@@ -103,15 +103,9 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   // In text mode the caller converts the text itself: `code` is left alone.
   if (numeric) {
     IntRead r = ReadInt(buffer);
-    value = r.code == 0 ? r.value : 0;
+    value = r.code == 0 ? r.value : std::int16_t{0};
     code = static_cast<std::int16_t>(r.code);
   }
-}
-
-std::string CEW(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
 }
 
 }  // namespace vt

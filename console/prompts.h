@@ -8,6 +8,7 @@
 
 #include "console/pstring.h"
 #include "console/console.h"
+#include "console/text_files.h"
 
 namespace vt {
 
@@ -27,8 +28,5 @@ void ReturnKey(Console& con, std::string_view text, bool show);
 // Bracketed field editor at column x, row y of the opening bracket.
 void GetField(Console& con, int x, int y, vt::String80& text, int maxLen,
               bool numeric, std::int16_t& value, std::int16_t& code);
-
-// The text without its trailing blanks.
-std::string CEW(std::string_view text);
 
 }  // namespace vt

@@ -7,8 +7,8 @@ namespace {
 // A scrolled-in line is blank in white on black before its entry is written.
 void ScrollColours(Console& con) {
   con.gotoXY(1, 1);
-  con.textColor(15);
-  con.textBackground(0);
+  con.textColor(color::White);
+  con.textBackground(color::Black);
 }
 
 }  // namespace

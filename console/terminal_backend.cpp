@@ -250,7 +250,8 @@ bool CheckTerminal(std::string& error) {
 
 const char* Capability(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  // (char*)-1 is how curses says "not a string capability".
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;  // NOLINT(performance-no-int-to-ptr)
   return s;
 }
 

@@ -5,7 +5,7 @@
 
 namespace vt {
 
-std::uint8_t Screen::currentAttr = 15;
+std::uint8_t Screen::currentAttr = color::Black * 16 + color::White;
 
 String10 IntStr(long number, int width) {
   char buf[32];
@@ -66,6 +66,17 @@ ScreenAtom Screen::at(int col, int line) const {
 }
 
 void Screen::Blank(ScreenAtom atom) {
+  if (!shownOn_) {
+    // Off-screen (the batch's pages): the lines alone.
+    for (int line = 1; line <= VHEIGHT; ++line) {
+      if (!store_[static_cast<std::size_t>(line - 1)])
+        throw std::logic_error("virtual screen used after Done");
+      store_[static_cast<std::size_t>(line - 1)]->fill(atom);
+    }
+    x_ = 1;
+    y_ = 1;
+    return;
+  }
   for (int line = 1; line <= VHEIGHT; ++line)
     for (int col = 1; col <= TextInfo::visibleX; ++col) {
       cellRef(col, line) = atom;
@@ -77,6 +88,16 @@ void Screen::Blank(ScreenAtom atom) {
 }
 
 void Screen::WrSTo(std::string_view text) {
+  if (!shownOn_ && y_ >= 1 && y_ <= VHEIGHT && x_ >= 1 &&
+      x_ + static_cast<int>(text.size()) - 1 <= TextInfo::visibleX) {
+    // Off-screen and within the line: straight into it.
+    auto& l = store_[static_cast<std::size_t>(y_ - 1)];
+    if (!l) throw std::logic_error("virtual screen used after Done");
+    ScreenAtom* cell = l->data() + (x_ - 1);
+    for (char c : text) *cell++ = ScreenAtom{static_cast<std::uint8_t>(c), currentAttr};
+    x_ += static_cast<int>(text.size());
+    return;
+  }
   for (char c : text) {
     if (x_ > TextInfo::visibleX) {
       x_ = 1;
@@ -106,16 +127,40 @@ void Screen::Show(Console& con) {
 }
 
 std::string Screen::OutString(int lineNo) const {
+  std::string s;
+  AppendOutString(lineNo, s);
+  return s;
+}
+
+void Screen::AppendOutString(int lineNo, std::string& out) const {
+  if (lineNo >= 1 && lineNo <= VHEIGHT && (!shownOn_ || lineNo > TextInfo::visibleY)) {
+    // A line that is only the page's own: read it in place.
+    const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
+    if (!l) throw std::logic_error("virtual screen used after Done");
+    int end = 79;
+    while (end > 0 && (*l)[static_cast<std::size_t>(end - 1)].Ch == ' ') --end;
+    if (end == 0) {
+      out += ' ';
+      return;
+    }
+    const std::size_t from = out.size();
+    out.resize(from + static_cast<std::size_t>(end));
+    for (int col = 0; col < end; ++col)
+      out[from + static_cast<std::size_t>(col)] =
+          static_cast<char>((*l)[static_cast<std::size_t>(col)].Ch);
+    return;
+  }
   int last = 0;
   for (int col = 79; col >= 1; --col)
     if (at(col, lineNo).Ch != ' ') {
       last = col;
       break;
     }
-  if (last == 0) return " ";
-  std::string s;
-  for (int col = 1; col <= last; ++col) s.push_back(static_cast<char>(at(col, lineNo).Ch));
-  return s;
+  if (last == 0) {
+    out += ' ';
+    return;
+  }
+  for (int col = 1; col <= last; ++col) out += static_cast<char>(at(col, lineNo).Ch);
 }
 
 }  // namespace vt

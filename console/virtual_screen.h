@@ -61,6 +61,8 @@ class Screen {
   void Show(Console& con);
   // The text of a line without trailing blanks; a blank line gives " ".
   std::string OutString(int lineNo) const;
+  // The same appended to `out`.
+  void AppendOutString(int lineNo, std::string& out) const;
 
   int x() const { return x_; }
   int y() const { return y_; }

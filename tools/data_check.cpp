@@ -4,11 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "app/colony_list.h"
 #include "app/data_records.h"
@@ -16,6 +14,7 @@
 #include "app/work_tables.h"
 #include "console/number_reader.h"
 #include "console/run_error.h"
+#include "console/text_files.h"
 
 namespace vd {
 
@@ -23,30 +22,25 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::string Where(const std::string& file, int record, std::string_view name) {
   std::string w = file + " record " + std::to_string(record);
   if (!name.empty()) w += " (" + vg::Quoted(name) + ")";
   return w;
 }
 
+// A file's bytes when it exists.
+std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
+  std::optional<std::string> bytes = vt::ReadWholeFile(folder + "/" + file);
+  if (!bytes) out.push_back(file + ": missing");
+  return bytes;
+}
+
 // A file's bytes when it exists and holds at least `need` bytes.
 std::optional<std::string> Load(const std::string& folder, const std::string& file,
                                 std::size_t need, std::size_t recSize, Lines& out) {
-  std::ifstream in(folder + "/" + file, std::ios::binary);
-  if (!in) {
-    out.push_back(file + ": missing");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string bytes = s.str();
-  if (bytes.size() < need) {
-    out.push_back(file + ": " + std::to_string(bytes.size()) + " bytes, shorter than the " +
+  std::optional<std::string> bytes = LoadText(folder, file, out);
+  if (bytes && bytes->size() < need) {
+    out.push_back(file + ": " + std::to_string(bytes->size()) + " bytes, shorter than the " +
                   std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
                   " bytes that are read (" + std::to_string(need) + " bytes)");
     return std::nullopt;
@@ -59,24 +53,25 @@ const std::uint8_t* At(const std::string& bytes, std::size_t offset) {
 }
 
 // Names in file order with their count of non-empty names; reports decoding
-// faults and gaps.
+// faults and each gap once (at the first named record after it).
 template <class Decode>
 std::vector<std::string> Names(const std::string& file, const std::string& bytes, int records,
                                std::size_t size, Decode decode, int& count, Lines& out) {
   std::vector<std::string> names;
   count = 0;
-  bool emptySeen = false;
+  bool inGap = false;
   for (int i = 1; i <= records; ++i) {
     vg::Faults faults;
     std::string name = decode(At(bytes, (i - 1) * size), faults);
     for (const vg::FieldFault& f : faults) out.push_back(Where(file, i, name) + ": " + f.text());
     if (name.empty()) {
-      emptySeen = true;
+      inGap = true;
     } else {
-      ++count;
-      if (emptySeen)
+      if (inGap)
         out.push_back(Where(file, i, name) +
                       ": follows an empty record; the count of names hides the last one");
+      inGap = false;
+      ++count;
     }
     names.push_back(name);
   }
@@ -100,6 +95,7 @@ struct SkillFile {
   std::vector<vg::SkillFileRec> recs;
   std::vector<std::string> names;
   int count = 0;
+  int reach = 0;  // the last named record: the careers' skill indexes go up to it
 };
 
 std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
@@ -113,6 +109,8 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
                      return sf.recs.back().name.str();
                    },
                    sf.count, out);
+  for (int i = 1; i <= vg::MAXSKILLS; ++i)
+    if (!sf.names[i - 1].empty()) sf.reach = i;
   Duplicates(file, sf.names, sf.count, "skill", out);
   int core = 0, frontier = 0;
   for (int i = 1; i <= sf.count; ++i) {
@@ -177,17 +175,17 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
   tally.cools.insert(c.coolBonus);
   if (c.branch.empty()) out.push_back(where + ": empty branch");
   if (skills) {
-    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->count))
+    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->reach))
       out.push_back(where + ": " + f.text());
     std::vector<std::uint8_t> types(c.skillType.items.begin(),
-                                    c.skillType.items.begin() + skills->count);
+                                    c.skillType.items.begin() + skills->reach);
     auto [it, fresh] = tally.typeSets.emplace(types, i);
     if (!fresh)
       out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
                     std::to_string(it->second));
     if (std::find(types.begin(), types.end(), 1) == types.end())
       out.push_back(where + ": no Primary skill");
-    for (int j = skills->count + 1; j <= vg::MAXSKILLS; ++j)
+    for (int j = skills->reach + 1; j <= vg::MAXSKILLS; ++j)
       if (c.givenPoints[j] != 0)
         out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
                       std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
@@ -290,7 +288,7 @@ void Contains(const std::string& big, const std::vector<std::string>& larger, in
               int moreAtLeast, const char* what, Lines& out) {
   std::set<std::string> have(larger.begin(), larger.begin() + largeCount);
   for (int i = 1; i <= smallCount; ++i)
-    if (!have.count(smaller[i - 1]))
+    if (!smaller[i - 1].empty() && !have.count(smaller[i - 1]))
       out.push_back(big + ": lacks the " + what + " " + vg::Quoted(smaller[i - 1]) + " of " + small);
   if (largeCount < smallCount + moreAtLeast)
     out.push_back(big + ": " + std::to_string(largeCount) + " " + what + "s, fewer than the " +
@@ -298,16 +296,6 @@ void Contains(const std::string& big, const std::vector<std::string>& larger, in
                   std::to_string(moreAtLeast));
 }
 
-std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
-  std::ifstream in(folder + "/" + file, std::ios::binary);
-  if (!in) {
-    out.push_back(file + ": missing");
-    return std::nullopt;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The names of a "*"-separated list the way the generator takes them apart.
 std::vector<std::string> ListNames(std::string_view list) {
@@ -387,7 +375,7 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   std::map<std::pair<char, int>, Tally> tally;
   for (const vg::AColony& c : colonies) {
     std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
-                        vg::Quoted(Trim(c.worldName)) + ")";
+                        vg::Quoted(vt::CEW(c.worldName)) + ")";
     std::string loc = c.location.str();
     if (loc != "C" && loc != "F")
       out.push_back(where + ": location " + vg::Quoted(loc) + " is neither C nor F");
@@ -408,16 +396,16 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     else if (c.founded > vg::SETTINGYEAR)
       out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
                     std::to_string(vg::SETTINGYEAR));
-    if (Trim(c.worldName).empty()) out.push_back(where + ": empty world name");
-    if (Trim(c.systemName).empty()) out.push_back(where + ": empty star system");
-    std::string nat = Trim(c.nationality);
+    if (vt::CEW(c.worldName).empty()) out.push_back(where + ": empty world name");
+    if (vt::CEW(c.systemName).empty()) out.push_back(where + ": empty star system");
+    std::string nat = vt::CEW(c.nationality);
     if (nat.empty() || nat[0] != '*') {
       if (nations) {
         auto it = nations->hasColony.find(nat);
         if (it == nations->hasColony.end())
           out.push_back(where + ": nationality " + vg::Quoted(nat) +
                         " neither begins with \"*\" nor is an Earth nation");
-        else if (!it->second && Trim(c.systemName) != "Sol")
+        else if (!it->second && vt::CEW(c.systemName) != "Sol")
           out.push_back(where + ": nation " + vg::Quoted(nat) +
                         " is not marked as having colonies beyond Sol");
       }

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/colony_list.h"
 #include "app/data_records.h"
 #include "app/earth_nations.h"
+#include "console/text_files.h"
 #include "tools/data_sources.h"
 
 namespace vd {
@@ -19,11 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw SourceError(p.string() + ": cannot open");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::optional<std::string> bytes = vt::ReadWholeFile(p.string());
+  if (!bytes) throw SourceError(p.string() + ": cannot open");
+  return *std::move(bytes);
 }
 
 const std::uint8_t* At(const std::string& bytes, std::size_t offset) {
@@ -70,9 +68,7 @@ std::string DumpSkills(const std::string& bytes) {
     std::string bg;
     if (r.coreFlag) bg += "Core";
     if (r.frontierFlag) bg += bg.empty() ? "Frontier" : ", Frontier";
-    std::string text = std::string(line) + (r.name.empty() ? "(empty)" : bg);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out << text << "\n";
+    out << vt::CEW(std::string(line) + (r.name.empty() ? "(empty)" : bg)) << "\n";
   }
   return out.str();
 }
@@ -209,11 +205,9 @@ std::vector<std::string> CompanionSkills(const fs::path& careers) {
   std::vector<std::string> names;
   if (skillFile.empty()) return names;
   fs::path p = careers.parent_path() / skillFile;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return names;
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string bytes = s.str();
+  std::optional<std::string> file = vt::ReadWholeFile(p.string());
+  if (!file) return names;
+  const std::string& bytes = *file;
   for (std::size_t i = 0; i + vg::SKILLRECSIZE <= bytes.size() && i / vg::SKILLRECSIZE < vg::MAXSKILLS;
        i += vg::SKILLRECSIZE) {
     std::string n = vg::DecodeSkill(At(bytes, i)).name.str();

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <toml++/toml.h>
+
+#include "console/text_files.h"
 
 namespace vd {
 
@@ -21,11 +22,9 @@ bool IsRegionCode(std::string_view code) {
 }
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SourceError(path + ": cannot open");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::optional<std::string> text = vt::ReadWholeFile(path);
+  if (!text) throw SourceError(path + ": cannot open");
+  return *std::move(text);
 }
 
 // Reading one array of tables of a source file, with the file's name and the
@@ -405,20 +404,16 @@ std::string Join(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 }  // namespace
 
 std::string NationsText(const Sources& src) {
   std::vector<std::string> lines;
-  lines.push_back(TrimRight("S Reg " + Column("Country", 26) + "Language(s)"));
+  lines.push_back(vt::CEW("S Reg " + Column("Country", 26) + "Language(s)"));
   for (const SourceNation& n : src.nations) {
     std::string list;
     for (const std::string& l : n.languages) list += (list.empty() ? "" : "*") + l;
-    lines.push_back(TrimRight(std::string(n.colonies ? "S" : " ") + " " + n.region + " " +
+    lines.push_back(vt::CEW(std::string(n.colonies ? "S" : " ") + " " + n.region + " " +
                               Column(n.name, 26) + list));
   }
   if (lines.size() - 1 > 128) throw SourceError("nations.toml: more than 128 nations");

@@ -1,15 +1,14 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "app/data_records.h"
 #include "app/earth_nations.h"
 #include "app/name_lists.h"
 #include "console/run_error.h"
+#include "console/text_files.h"
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"
 
@@ -19,14 +18,6 @@ namespace {
 
 constexpr std::size_t kListLength = 30;
 constexpr std::size_t kCommonLanguages = 20;
-
-std::optional<std::string> Bytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string FirstOf(std::string_view list) {
   return std::string(list.substr(0, list.find('*')));
@@ -38,7 +29,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
   namespace fs = std::filesystem;
   std::vector<std::string> out;
   const std::string file(vg::NAMESFILE);
-  const auto bytes = Bytes(fs::path(folder) / file);
+  const auto bytes = vt::ReadWholeFile((fs::path(folder) / file).string());
   if (!bytes) {
     out.push_back(file + ": missing (the batch names its characters from it)");
     return out;
@@ -52,7 +43,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
   }
 
   std::set<std::string> known;
-  if (const auto langs = Bytes(fs::path(folder) / vg::LANGFILENAME)) {
+  if (const auto langs = vt::ReadWholeFile((fs::path(folder) / vg::LANGFILENAME).string())) {
     for (std::size_t at = 0; at + vg::LANGRECSIZE <= langs->size(); at += vg::LANGRECSIZE) {
       const auto name =
           vg::DecodeLang(reinterpret_cast<const std::uint8_t*>(langs->data() + at)).str();
@@ -75,7 +66,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
     out.push_back(file + ": no mixed list (language \"*\") for the other languages");
 
   // The languages that the most nations speak first must have lists.
-  if (const auto nations = Bytes(fs::path(folder) / vg::NATIONFILE)) {
+  if (const auto nations = vt::ReadWholeFile((fs::path(folder) / vg::NATIONFILE).string())) {
     std::map<std::string, int> firsts;
     try {
       for (const vg::ANation& n : vg::ParseNations(*nations))
@@ -84,6 +75,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
       return out;  // the nations check reports it
     }
     std::vector<std::pair<int, std::string>> ranked;
+    ranked.reserve(firsts.size());
     for (const auto& [language, count] : firsts) ranked.emplace_back(-count, language);
     std::sort(ranked.begin(), ranked.end());
     // Every language spoken first by more nations than the 20th needs a
@@ -126,7 +118,7 @@ std::string DumpNames(const std::string& bytes) {
 }
 
 std::string DumpNamesFile(const std::string& path) {
-  const auto bytes = Bytes(path);
+  const auto bytes = vt::ReadWholeFile(path);
   if (!bytes) throw SourceError(path + ": cannot open");
   return "# " + std::filesystem::path(path).filename().string() + " (names)\n" +
          DumpNames(*bytes);

@@ -1,6 +1,10 @@
 // vortel-data: builds the game's data files from their sources, shows any of
 // them as readable text and checks a folder of them.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -12,13 +16,16 @@
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"
+#include "tools/sheet_reader.h"
+#include "app/character_json.h"
 
 namespace {
 
 std::string UsageLines(const std::string& prog) {
   return "Usage: " + prog + " build <source folder> <output folder>\n"
          "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
-         "       " + prog + " check <data folder>\n";
+         "       " + prog + " check <data folder>\n"
+         "       " + prog + " sheets [--json|--summary] <sheet file>\n";
 }
 
 int Help(const std::string& prog) {
@@ -28,6 +35,11 @@ int Help(const std::string& prog) {
               "  dump   show one data file as readable text\n"
               "  check  check a folder of data files against every rule the\n"
               "         generator relies on; one line per fault\n"
+              "  sheets read the characters of a saved sheet file (VRTLCHAR.TXT)\n"
+              "         and print each as one line of JSON (--json, the default)\n"
+              "         or of text (--summary); a page that does not follow the\n"
+              "         layout gets one line on standard error naming its page\n"
+              "         and row, and the exit status is then 1\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when standard output cannot be written), 2 for a bad\n"
@@ -41,6 +53,37 @@ int Usage(const std::string& prog) {
   std::fputs((UsageLines(prog) + "Try '" + prog + " --help' for more information.\n").c_str(),
              stderr);
   return 2;
+}
+
+// Prints the characters of a sheet file; 1 when a page did not read.
+int Sheets(const std::string& prog, const std::string& file, bool summary) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), file.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  int faults = 0;
+  vd::ReadSheets(
+      bytes.str(),
+      [&](int page, const vd::ReadSheet& sheet) {
+        if (summary) {
+          std::printf("%s\n", vd::SheetSummary(page, sheet.character).c_str());
+        } else {
+          vg::RunFacts facts;
+          facts.date = sheet.date;
+          std::fputs(vg::CharacterJsonLine(sheet.character, facts).c_str(), stdout);
+        }
+      },
+      [&](int page, int, const std::string& what) {
+        ++faults;
+        std::fprintf(stderr, "%s: %s page %d %s\n", prog.c_str(), file.c_str(), page,
+                     what.c_str());
+      });
+  if (!vt::FlushOutput(stdout)) return 1;
+  return faults == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -70,6 +113,11 @@ int main(int argc, char** argv) {
                                                  : vd::DumpFile(args[3], args[2]);
       std::fputs(out.c_str(), stdout);
       return vt::FlushOutput(stdout) ? 0 : 1;
+    }
+    if (args[0] == "sheets" && (args.size() == 2 || (args.size() == 3 &&
+                                                      (args[1] == "--json" ||
+                                                       args[1] == "--summary")))) {
+      return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);

@@ -2,39 +2,12 @@
 the saved page back, for the end-to-end tests of the body, attributes,
 term lengths, sheet and filing."""
 
-import os
 import re
 import time
 
 import harness
-
-NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
-SHEET_MARK = "VORTEL CHARACTER DATA"
-CLOSING = "The program is done."
-
-
-def down_enter(run, item):
-    """Pick line `item` of a highlight-bar menu (the bar starts on line 1)."""
-    run.keys(*(["Down"] * (item - 1) + ["Enter"]))
-
-
-def pick(run, question, item, stays=False):
-    """Answer a menu; unless its screen `stays` (the entry paths write below
-    their menu), wait for the question to go."""
-    run.wait_for(question)
-    down_enter(run, item)
-    if not stays:
-        run.wait_gone(question)
-
-
-def type_text(run, text):
-    """Literal text; a leading minus goes as its own key, since tmux would
-    take it for an option of send-keys."""
-    if text.startswith("-"):
-        run.keys("-")
-        text = text[1:]
-    if text:
-        run.type(text)
+from screens import (CHARACTER, COLONY, FINISH, NATION, NO_COLONY, NOTICE, PLAYER, QUESTION,
+                     SHEET_MARK, SPECIALTY_MARK, SURE, TABLE, down_enter)
 
 
 def _changed(run, before):
@@ -63,16 +36,16 @@ class _Careers:
 
     def answers(self):
         return [
-            ("Are You Sure You Are Done [Y/N]", lambda r: r.type("y")),
-            ("Press 'q' or 'e' to finish term", lambda r: r.type("q")),
-            ("Branch and Career Available Table", self.career_table),
-            ("specialty from this list of", lambda r: r.keys("Enter")),
-            ("What do you wish to do", self.next_step),
-            ("Press enter/return key to accept colony", lambda r: r.keys("Enter")),
-            ("Press enter/return to confirm/accept", lambda r: r.keys("Enter")),
-            ("to see every colony", lambda r: r.keys("Enter")),
-            ("Character's Name", lambda r: (r.type(self.name), r.keys("Enter"))),
-            ("Player's Name", lambda r: (r.type(self.player), r.keys("Enter"))),
+            (SURE, lambda r: r.type("y")),
+            (FINISH, lambda r: r.type("q")),
+            (TABLE, self.career_table),
+            (SPECIALTY_MARK, lambda r: r.keys("Enter")),
+            (QUESTION, self.next_step),
+            (COLONY, lambda r: r.keys("Enter")),
+            (NATION, lambda r: r.keys("Enter")),
+            (NO_COLONY, lambda r: r.keys("Enter")),
+            (CHARACTER, lambda r: (r.type(self.name), r.keys("Enter"))),
+            (PLAYER, lambda r: (r.type(self.player), r.keys("Enter"))),
         ]
 
 
@@ -92,9 +65,9 @@ def through_careers(run, player="Dee Hart", name="Mara Quillon", after_term=(2,)
         for mark, act in answers:
             if mark not in screen:
                 continue
-            if mark == "Character's Name" and not plan.typed_player:
+            if mark == CHARACTER and not plan.typed_player:
                 continue  # the player's name is asked first
-            if mark == "Player's Name":
+            if mark == PLAYER:
                 if plan.typed_player:
                     continue
                 plan.typed_player = True
@@ -104,7 +77,7 @@ def through_careers(run, player="Dee Hart", name="Mara Quillon", after_term=(2,)
             # Not a screen we know (yet): wait for it to change by itself.
             run.wait_until(lambda: _changed(run, screen), "a known screen", timeout=30)
             continue
-        if mark == "Player's Name":
+        if mark == PLAYER:
             run.wait_until(lambda: player in run.text(), "the player's name")
             continue
         run.wait_until(lambda: _changed(run, screen), "the screen to change after " + mark)
@@ -120,16 +93,6 @@ def view_and_file(run):
     shown = run.screen()
     run.type("x")
     return shown
-
-
-def saved_lines(run):
-    path = os.path.join(run.cwd, "VRTLCHAR.TXT")
-    with open(path, "rb") as f:
-        data = f.read()
-    text = data.decode("cp437")
-    assert text.endswith("\r\n"), "the file ends with a line end"
-    lines = text.split("\r\n")[:-1]
-    return lines, data
 
 
 def today_texts(before, after):

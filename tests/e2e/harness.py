@@ -22,7 +22,6 @@ import subprocess
 import tempfile
 import time
 import unittest
-import uuid
 
 DEFAULT_TIMEOUT = 30.0
 POLL_INTERVAL = 0.05
@@ -166,7 +165,7 @@ class Run:
         # Called with the run's folder once the game data is in it and
         # before the program starts (which reads the data at once).
         self.prepare = prepare
-        self.socket = "vtg-%d-%s" % (os.getpid(), uuid.uuid4().hex[:10])
+        self.socket = None  # the tmux server's socket, inside the run's folder
         self.cwd = None
         self._work = None
         self._tmux = None
@@ -176,10 +175,14 @@ class Run:
         self._tmux = tmux_path()
         program = self.binary or binary_path(self.build)
         self._work = tempfile.mkdtemp(prefix="vortelgen-e2e-")
+        # The socket lives in the run's folder, so that it goes with it.
+        self.socket = os.path.join(self._work, "tmux.sock")
         self.cwd = os.path.join(self._work, "run")
         os.mkdir(self.cwd)
         if self.data:
-            gamedata = os.path.join(build_dir(), "gamedata")
+            # data=True: the build's game data; a folder name: that folder's.
+            gamedata = (self.data if isinstance(self.data, str)
+                        else os.path.join(build_dir(), "gamedata"))
             if os.path.isdir(gamedata):
                 for name in os.listdir(gamedata):
                     src = os.path.join(gamedata, name)
@@ -257,14 +260,14 @@ class Run:
 
     def close(self):
         if self._tmux:
-            subprocess.run([self._tmux, "-L", self.socket, "kill-server"],
+            subprocess.run([self._tmux, "-S", self.socket, "kill-server"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self._tmux = None
         if self._work and os.environ.get("VORTEL_E2E_KEEP") is None:
             shutil.rmtree(self._work, ignore_errors=True)
 
     def _tmux_cmd(self, *args, check=True):
-        p = subprocess.run([self._tmux, "-L", self.socket] + list(args),
+        p = subprocess.run([self._tmux, "-S", self.socket] + list(args),
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            text=True)
         if check and p.returncode != 0:
@@ -357,6 +360,21 @@ class Run:
                 return True
             return False
         self.wait_until(seen, repr(text), timeout)
+        return found[-1]
+
+    def wait_any(self, texts, timeout=None):
+        """Wait until one of `texts` is on the screen; returns (the text, the
+        screen's rows)."""
+        found = []
+
+        def seen():
+            rows = self.screen()
+            for t in texts:
+                if any(t in r for r in rows):
+                    found.append((t, rows))
+                    return True
+            return False
+        self.wait_until(seen, " or ".join(repr(t) for t in texts), timeout)
         return found[-1]
 
     def wait_gone(self, text, timeout=None):

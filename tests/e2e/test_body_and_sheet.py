@@ -9,8 +9,8 @@ import unittest
 
 import game_facts
 import harness
-from body_flow import (CLOSING, line_pattern, pick, saved_lines, through_careers,
-                       today_texts, type_text, view_and_file)
+from body_flow import line_pattern, through_careers, today_texts, view_and_file
+from screens import CLOSING, pick, saved_lines, type_text
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures",
                         "sheet")

@@ -2,21 +2,12 @@
 skills, the career table, specialties, terms with purchases, the question
 after a term, a switch of career, and what the saved sheet shows of it."""
 
-import os
 import re
 import unittest
 
 import harness
-
-TERM_METHOD = " Select how to generate term lengths"
-FINISH = "Press 'q' or 'e' to finish term"
-SURE = "Are You Sure You Are Done [Y/N]"
-QUESTION = "What do you wish to do"
-TABLE = "Branch and Career Available Table"
-SPECIALTY = re.compile(r"^Select a (Primary |Related |Unrelated |)specialty from this list of \d+ choices$")
-COLONY = "Press enter/return key to accept colony"
-NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
-CLOSING = "The program is done."
+from screens import (BLUE, COLONY, FINISH, QUESTION, SPECIALTY, SPECIALTY_MARK, TABLE,
+                     TERM_METHOD, finish_run, finish_spending)
 
 
 # --- reading the spending screen ---------------------------------------------------
@@ -79,33 +70,12 @@ def buy_one(test, run):
     return name, want_level, list_entries(rows), info_rows(rows)
 
 
-def finish_screen(run):
-    run.keys("q")
-    run.wait_for(SURE)
-    run.keys("y")
-
-
-def wait_any(run, texts):
-    """Wait until one of `texts` is on screen; returns (text, rows)."""
-    found = []
-
-    def seen():
-        rows = run.screen()
-        for t in texts:
-            if any(t in r for r in rows):
-                found.append((t, rows))
-                return True
-        return False
-    run.wait_until(seen, " or ".join(repr(t) for t in texts))
-    return found[-1]
-
-
 def answer_specialties(run):
     """Take the first skill of every specialty menu until the term's spending
     screen is up; returns the menu titles seen."""
     titles = []
     while True:
-        what, rows = wait_any(run, ["Turning Point:", "specialty from this list of"])
+        what, rows = run.wait_any(["Turning Point:", SPECIALTY_MARK])
         if what == "Turning Point:":
             spending_ready(run)
             return titles
@@ -115,9 +85,6 @@ def answer_specialties(run):
         before = run.text()
         run.keys("Enter")
         run.wait_until(lambda: run.text() != before, "the next screen after %r" % title)
-
-
-BLUE = 4  # ANSI blue: the bar's background
 
 
 def bar_row(run):
@@ -165,26 +132,6 @@ def to_term_lengths(run, entered=None):
         run.keys("Enter")
 
 
-def finish_run(test, run):
-    """Past the nationality, names and languages to the saved sheet; returns
-    its 66 lines."""
-    run.answer_until(NOTICE)
-    run.keys("Enter")
-    run.wait_gone(NOTICE)
-    run.keys("x")
-    run.wait_for(CLOSING)
-    run.keys("Enter")
-    test.assertEqual(run.wait_exit(), 0, run.stderr())
-    with open(os.path.join(run.cwd, "VRTLCHAR.TXT"), "rb") as f:
-        lines = f.read().decode("cp437").split("\r\n")
-    test.assertEqual(lines[-1], "")
-    lines = lines[:-1]
-    test.assertEqual(len(lines), 66)
-    return lines
-
-
-# --- reading the sheet ---------------------------------------------------------------
-
 def sheet_row(lines, row):
     return lines[row - 1].ljust(80)
 
@@ -225,7 +172,7 @@ class CareersRun(unittest.TestCase):
             self.assertEqual(info_rows(rows)[0], "Background")
             self.assertEqual(info_rows(rows)[1], "Turning Point:  0")
             bought = [buy_one(self, r)[:2]]
-            finish_screen(r)
+            finish_spending(r)
 
             first = choose_career(r, downs=0)[0]
             answer_specialties(r)
@@ -243,8 +190,8 @@ class CareersRun(unittest.TestCase):
                 ages.append(info_number(rows, "Age at end of this term: "))
                 name, level, last_entries, _ = buy_one(self, r)
                 bought.append((name, level))
-                finish_screen(r)
-                what, rows = wait_any(r, [QUESTION, COLONY])
+                finish_spending(r)
+                what, rows = r.wait_any([QUESTION, COLONY])
                 if what == COLONY:
                     break
                 self.assertEqual(rows[0][1:].split("  ")[0], info[0], r.dump())
@@ -263,7 +210,7 @@ class CareersRun(unittest.TestCase):
                     r.keys("Enter")                      # continue
                 else:
                     r.keys("Down", "Enter")              # I am done
-                    wait_any(r, [COLONY])
+                    r.wait_any([COLONY])
                     break
             self.assertTrue(switched, "the careers ended before a switch was offered")
             lines = finish_run(self, r)
@@ -296,7 +243,7 @@ class CareersRun(unittest.TestCase):
         with harness.Run(args=["--seed", "9"], rows=25) as r:
             to_term_lengths(r, entered=[4, 3, 0])
             spending_ready(r)
-            finish_screen(r)
+            finish_spending(r)
             # Past the 24th line the table scrolls inside rows 2..25.
             first, before, after = choose_career(r, downs=26)
             self.assertEqual(after[1], before[4])
@@ -306,16 +253,16 @@ class CareersRun(unittest.TestCase):
             rows = spending_ready(r)
             self.assertEqual(info_number(rows, "Age at end of this term: "), 22)
             buy_one(self, r)
-            finish_screen(r)
+            finish_spending(r)
             rows = r.wait_for(QUESTION)
             r.keys("Enter")                              # continue
             rows = spending_ready(r)
             self.assertEqual(info_rows(rows)[1], "Turning Point:  2")
             self.assertEqual(info_number(rows, "Age at end of this term: "), 25)
             buy_one(self, r)
-            finish_screen(r)
+            finish_spending(r)
             # Term 3 was entered as 0: no question, straight on to the colony.
-            what, rows = wait_any(r, [QUESTION, COLONY])
+            what, rows = r.wait_any([QUESTION, COLONY])
             self.assertEqual(what, COLONY, r.dump())
             lines = finish_run(self, r)
 

@@ -40,6 +40,12 @@ class Options(unittest.TestCase):
                     self.assertEqual((p.returncode, p.stderr), (0, ""))
                     self.assertEqual(p.stdout.splitlines()[0],
                                      "%s (vortelgen) 1.3 %s" % (prog, build.upper()))
+                    # The licence as LICENSE and the first title page have it.
+                    text = " ".join(p.stdout.split())
+                    self.assertIn("MIT (Expat) licence: you may copy, change and share it.", text)
+                    self.assertIn("NO WARRANTY", text)
+                    self.assertIn("not an official product", text)
+                    self.assertNotIn("unchanged", text)
 
     def test_usage_errors_say_what_and_where_to_look(self):
         cases = [

@@ -52,7 +52,8 @@ class DataRefused(unittest.TestCase):
             self.assertEqual(before, after, "terminal modes not restored")
             self.assertEqual(status, code, r.stderr())
             self.assertEqual(r.stderr().splitlines(),
-                             ["vortelgen-fast: runtime error %d: %s" % (code, expected)])
+                             ["vortelgen-fast: runtime error %d: %s"
+                              % (code, expected() if callable(expected) else expected)])
             # No character was filed.
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
@@ -70,6 +71,39 @@ class DataRefused(unittest.TestCase):
         self.check_refused(
             lambda cwd: os.remove(os.path.join(cwd, "LANGS.DAT")),
             "cannot open LANGS.DAT: No such file or directory", code=2)
+
+    def test_a_cool_bonus_the_sheet_cannot_show(self):
+        self.check_refused(
+            lambda cwd: spoil_career(cwd, "CAREERSX.DAT", 2, game_facts.CAREER_COOL,
+                                     struct.pack("<h", -32767)),
+            'CAREERSX.DAT record 2 ("Sea Military"): coolBonus -32767 is outside -200..1998 '
+            '(the coolness the sheet can show after five terms)')
+
+    def test_a_gap_in_the_skills_is_blamed_on_the_skill_file(self):
+        def blank_record_ten(cwd):
+            blank_record_ten.next_name = game_facts.skill_names(
+                os.path.join(cwd, "SKILLS.DAT"))[10]
+            spoil_skill(cwd, "SKILLS.DAT", 10, game_facts.SKILL_NAME, bytes([0]))
+
+        def expected():
+            return ('SKILLS.DAT record 10: an empty name before the named record 11 ("%s"); '
+                    'the skills must fill the first records without a gap'
+                    % blank_record_ten.next_name)
+
+        self.check_refused(blank_record_ten, expected)
+
+    def test_a_control_character_in_a_colony_name(self):
+        def backspace_in_world(cwd):
+            path = os.path.join(cwd, "CLNYLIST.DAT")
+            with open(path, "rb") as f:
+                data = bytearray(f.read())
+            second_line = data.index(b"\r\n") + 2
+            data[second_line + game_facts.COLUMNS["COLONY_WORLD"][0]] = 8  # the world's second character
+            with open(path, "wb") as f:
+                f.write(data)
+
+        self.check_refused(backspace_in_world,
+                           "CLNYLIST.DAT line 2: worldName character 2 is the control byte 8")
 
     def test_a_missing_nations_file_is_found_before_the_first_page(self):
         self.check_refused(

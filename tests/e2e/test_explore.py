@@ -3,19 +3,7 @@
 import unittest
 
 import harness
-
-
-def to_player_name(run):
-    """Answer every question up to the player's name field; returns a
-    function reading the field's text (what stands after the bracket)."""
-    run.answer_until("Player's Name")
-    rows = run.wait_for("Player's Name")
-    row = next(i for i, t in enumerate(rows) if "Player's Name" in t)
-
-    def field():
-        text = run.screen()[row]
-        return text[text.index("[") + 1:] if "[" in text else ""
-    return field
+from screens import to_player_name
 
 
 class EscapeBursts(unittest.TestCase):
@@ -38,7 +26,7 @@ class EscapeBursts(unittest.TestCase):
             r.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
             typed = "Ann"
             for i, (name, hexbytes) in enumerate(bursts):
-                r._tmux_cmd("send-keys", "-t", "main", "-H", *hexbytes)
+                r.send_hex(*hexbytes)
                 letter = chr(ord("a") + i)
                 r.type(letter)
                 typed += letter

@@ -5,8 +5,7 @@ pressed while the screen is hidden by the size notice."""
 import unittest
 
 import harness
-from test_explore import to_player_name
-from test_spine import EDITION, bar_rows, to_edition_menu, wait_bar
+from screens import EDITION, to_edition_menu, to_player_name, wait_bar
 
 
 class SplitAndUndecodableBytes(unittest.TestCase):

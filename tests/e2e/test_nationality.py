@@ -8,9 +8,11 @@ import unittest
 import harness
 from game_facts import (column, skill_names, language_names, career_name,
                         career_lang_info, SETTINGYEAR)
+from screens import (ATTRIBUTE_METHOD, BLUE, CATEGORY, CHARACTER, COLONY_BROWSER, FINISH,
+                     GENDER, PLAYER, SPECIALTY_MARK, TABLE, TERM_METHOD, finish_run,
+                     finish_spending, to_edition_menu)
 
 TIMEOUT = 30.0
-BLUE = 4  # the terminal's colour number for the value fields' background
 # The nation page's labels as they stand before their value fields.
 NATION_NUMBER = "Number".ljust(14) + " "
 NATION_COUNTRY = "Country".ljust(14) + " "
@@ -94,27 +96,9 @@ def granted(names_list, known_languages):
 
 # ---- driving the screens ----
 
-def wait_any(run, texts):
-    """Waits until one of the texts is on screen; returns it."""
-    seen = []
-
-    def any_shown():
-        screen = run.text()
-        seen[:] = [t for t in texts if t in screen]
-        return bool(seen)
-    run.wait_until(any_shown, "one of %r" % (texts,), timeout=TIMEOUT)
-    return seen[0]
-
-
 def wait_change(run, before):
     run.wait_until(lambda: run.screen() != before, "the screen to change",
                    timeout=TIMEOUT)
-
-
-def finish_spending(run):
-    run.type("q")
-    run.wait_for("Are You Sure You Are Done [Y/N]", timeout=TIMEOUT)
-    run.type("y")
 
 
 def drive_to_colonies(r, browser=True):
@@ -123,21 +107,17 @@ def drive_to_colonies(r, browser=True):
     the first career in which Linguistics is bought at level 0.  With
     `browser`, waits for the colony browser's first page."""
     skills = skill_names(os.path.join(r.cwd, "SKILLS.DAT"))
-    r.wait_for("to continue.", timeout=TIMEOUT)
+    to_edition_menu(r)
     r.keys("Enter")
-    r.wait_for("All screens with a", timeout=TIMEOUT)
-    r.keys("Enter")
-    r.wait_for("Select which Career/Skill Database", timeout=TIMEOUT)
-    r.keys("Enter")
-    r.wait_for("Select your gender", timeout=TIMEOUT)
+    r.wait_for(GENDER, timeout=TIMEOUT)
     r.keys("Down", "Enter")
-    r.wait_for("Select your homeworld's category", timeout=TIMEOUT)
+    r.wait_for(CATEGORY, timeout=TIMEOUT)
     r.keys("Down", "Enter")
     r.wait_for("Select your Core gravity type", timeout=TIMEOUT)
     r.keys("Down", "Down", "Enter")
     r.wait_for("Select your Normal-G body type", timeout=TIMEOUT)
     r.keys("Down", "Down", "Enter")
-    r.wait_for("Select how to generate character attributes", timeout=TIMEOUT)
+    r.wait_for(ATTRIBUTE_METHOD, timeout=TIMEOUT)
     r.keys("Down", "Enter")
     for name in ["Size", "Dexterity", "Endurance", "Determination",
                  "Intelligence", "Eloquence", "Education"]:
@@ -146,7 +126,7 @@ def drive_to_colonies(r, browser=True):
         r.keys("Enter")
     r.wait_for("      Press enter/return key", timeout=TIMEOUT)
     r.keys("Enter")
-    r.wait_for("Select how to generate term lengths", timeout=TIMEOUT)
+    r.wait_for(TERM_METHOD.strip(), timeout=TIMEOUT)
     r.keys("Down", "Enter")
     r.wait_for("Term #1", timeout=TIMEOUT)
     r.type("5")
@@ -156,12 +136,12 @@ def drive_to_colonies(r, browser=True):
     r.keys("Enter")
 
     # Background skills: nothing bought.
-    r.wait_for("Press 'q' or 'e' to finish term", timeout=TIMEOUT)
+    r.wait_for(FINISH, timeout=TIMEOUT)
     finish_spending(r)
-    r.wait_for("Branch and Career Available Table", timeout=TIMEOUT)
+    r.wait_for(TABLE, timeout=TIMEOUT)
     r.keys("Enter")  # the first career
     # Its specialty choices, then the one term.
-    while wait_any(r, ["specialty from this list of", "Turning Point:"]) != \
+    while r.wait_any([SPECIALTY_MARK, "Turning Point:"], timeout=TIMEOUT)[0] != \
             "Turning Point:":
         before = r.screen()
         r.keys("Enter")
@@ -171,22 +151,7 @@ def drive_to_colonies(r, browser=True):
     r.keys(*(["Down"] * (k - 1)), "Right")
     finish_spending(r)
     if browser:
-        r.wait_for("Use up/down arrow keys to cycle colonies", timeout=TIMEOUT)
-
-
-def finish_and_read_page(test, r):
-    """From the notice to the end of the run; the saved page's lines."""
-    r.wait_for("to view the character.", timeout=TIMEOUT)
-    r.keys("Enter")
-    r.wait_for("VORTEL CHARACTER DATA", timeout=TIMEOUT)
-    r.keys("Space")
-    r.wait_for("The program is done.", timeout=TIMEOUT)
-    r.keys("Enter")
-    test.assertEqual(r.wait_exit(), 0)
-    with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
-        data = f.read().decode("cp437")
-    test.assertTrue(data.endswith("\r\n"), "the last line has no CR LF")
-    return data.split("\r\n")[:-1]
+        r.wait_for(COLONY_BROWSER, timeout=TIMEOUT)
 
 
 class WholeRunThroughAnOpenColony(unittest.TestCase):
@@ -239,17 +204,17 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             self.assert_value_on_blue(r, rows, 6, nation["country"])
             r.keys("Enter")
 
-            r.wait_for("Player's Name", timeout=TIMEOUT)
+            r.wait_for(PLAYER, timeout=TIMEOUT)
             self.assertEqual(r.screen()[2].rstrip(), " Gender = Male")
             r.type("Ada Quill")
             r.keys("Enter")
-            r.wait_for("Character's Name", timeout=TIMEOUT)
+            r.wait_for(CHARACTER, timeout=TIMEOUT)
             r.type("Rho Venn")
             r.keys("Enter")
 
             # The languages screen: natives and career languages known.
             r.wait_for("Languages", timeout=TIMEOUT)
-            r.wait_for("Press 'q' or 'e' to finish term", timeout=TIMEOUT)
+            r.wait_for(FINISH, timeout=TIMEOUT)
             screen = r.screen()
             natives = granted(nation["languages"], langs)
             career_langs = granted(
@@ -266,7 +231,7 @@ class WholeRunThroughAnOpenColony(unittest.TestCase):
             r.wait_for(langs[buy].rjust(26) + "   *  -  0", timeout=TIMEOUT)
             finish_spending(r)
 
-            page = finish_and_read_page(self, r)
+            page = finish_run(self, r)
         self.assertEqual(len(page), 66)
 
         def left(row):
@@ -309,9 +274,17 @@ def colony_line(nationality, founded, system, world, location, size, gravity, cl
             "   " + str(cls))
 
 
-def write_colonies(cwd, lines):
+def write_colonies(cwd, lines, line_end="\r\n"):
     with open(os.path.join(cwd, "CLNYLIST.DAT"), "wb") as f:
-        f.write("\r\n".join(["Nationality        Year  System"] + lines).encode("cp437"))
+        f.write(line_end.join(["Nationality        Year  System"] + lines).encode("cp437"))
+
+
+def unix_line_ends(cwd, name):
+    path = os.path.join(cwd, name)
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data.replace(b"\r\n", b"\n"))
 
 
 class ListFaults(unittest.TestCase):
@@ -347,14 +320,27 @@ class ListFaults(unittest.TestCase):
             self.check_ended(r, 3, "CLNYLIST.DAT line 142: more than 140 colonies")
 
     def test_no_colony_fits_then_every_colony_is_offered(self):
+        self.check_no_colony_fits("\r\n")
+
+    def test_lists_with_unix_line_ends_read_line_by_line(self):
+        # LF alone ends a line too: the two colonies are two, not one long
+        # heading, and the Earth nations are read as well.
+        self.check_no_colony_fits("\n")
+
+    def check_no_colony_fits(self, line_end):
         # A Core Normal-G world founded after the character's birth and a
         # Frontier world: nothing fits a Core Normal-G character aged 23.
         lines = [
             colony_line("*", 2400, "Late One", "Dawn", "C", "Small", "1.00", 3),
             colony_line("Nowhere Land", 2100, "Far Reach", "Rim", "F", "Outpost", "1.50", 4),
         ]
-        with harness.Run(args=["--seed", "3"], rows=50, build="fast",
-                         prepare=lambda cwd: write_colonies(cwd, lines)) as r:
+
+        def prepare(cwd):
+            write_colonies(cwd, lines, line_end)
+            if line_end == "\n":
+                unix_line_ends(cwd, "EARTHNAT.DAT")
+
+        with harness.Run(args=["--seed", "3"], rows=50, build="fast", prepare=prepare) as r:
             drive_to_colonies(r, browser=False)
             r.wait_for("No colony on the list fits this character", timeout=TIMEOUT)
             r.wait_for("Press enter/return key to see every colony", timeout=TIMEOUT)
@@ -364,14 +350,14 @@ class ListFaults(unittest.TestCase):
             r.wait_for("World Name  [Rim", timeout=TIMEOUT)
             r.keys("Enter")
             # Not an Earth nation of the list: no nation browser, no natives.
-            r.wait_for("Player's Name", timeout=TIMEOUT)
+            r.wait_for(PLAYER, timeout=TIMEOUT)
             r.keys("Enter")
-            r.wait_for("Character's Name", timeout=TIMEOUT)
+            r.wait_for(CHARACTER, timeout=TIMEOUT)
             r.type("Lone")
             r.keys("Enter")
             r.wait_for("Points Remaining Free =  1", timeout=TIMEOUT)
             finish_spending(r)
-            page = finish_and_read_page(self, r)
+            page = finish_run(self, r)
         self.assertEqual(len(page), 66)
         self.assertEqual(page[3], "Lone".ljust(40) + "Nationality: Nowhere Land")
         self.assertEqual(page[4], "%".ljust(40) + "Home System: Far Reach")

@@ -7,7 +7,7 @@ import signal
 import unittest
 
 import harness
-from test_spine import assert_terminal_back, program_pids, to_edition_menu
+from screens import assert_terminal_back, program_pids, to_edition_menu
 
 # Signals whose default ends the process, beyond Ctrl-C's SIGINT and the
 # SIGTERM and SIGHUP of test_spine.

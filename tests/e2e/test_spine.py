@@ -3,60 +3,13 @@ notice, sheet display, closing page, and the terminal given back."""
 
 import os
 import signal
-import time
 import unittest
 
 import harness
-
-BLUE = 4  # ANSI blue: the bar's background
-TITLE_TAIL = "Version 1.3 %s ( 11 Feb 2002)"
-TITLE_HEAD = "VORTEL Character Generator" + " " * 19
-NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
-EDITION = " Select which Career/Skill Database"
-CLOSING = "The program is done."
-MENU_COLUMNS = range(6, 54)  # 0-based columns 7..54 of the 48-wide bar
+from screens import (CLOSING, CONTINUE, EDITION, MENU_COLUMNS, NOTICE, TITLE_HEAD, TITLE_TAIL,
+                     assert_terminal_back, program_pids, to_edition_menu, wait_bar)
 
 VARIANTS = [(build, rows) for build in ("fast", "slow") for rows in (25, 50)]
-
-
-def bar_rows(run, rows=(4, 5)):
-    """Which of the menu rows (1-based) show the blue bar right now."""
-    cells = run.cells()
-    on = []
-    for r in rows:
-        row = cells[r - 1]
-        if all(row[c].bg == BLUE for c in MENU_COLUMNS):
-            on.append(r)
-    return on
-
-
-def wait_bar(run, row):
-    run.wait_until(lambda: bar_rows(run) == [row], "the bar on row %d" % row)
-
-
-def to_edition_menu(run):
-    """Pass the two title pages and wait for the edition menu."""
-    run.wait_for("Press enter/return key to continue.")
-    run.keys("Enter")
-    run.wait_for("blue highlight bar")
-    run.keys("Enter")
-    run.wait_for(EDITION.strip())
-
-
-def drive_to_notice(run):
-    """Let the dice (or a short name) answer every question up to the notice."""
-    run.answer_until(NOTICE)
-
-
-def assert_terminal_back(test, run):
-    rows = run.wait_for("vortelgen-e2e: exited")
-    text = "\n".join(rows)
-    test.assertIn("vortelgen-e2e: starting", text, "main screen not restored\n" + run.dump())
-    test.assertNotIn(TITLE_HEAD.strip(), text, "program screen left behind\n" + run.dump())
-    test.assertEqual(run.flag("alternate_on"), "0")
-    test.assertEqual(run.flag("cursor_flag"), "1", "cursor left hidden")
-    before, after = run.stty()
-    test.assertEqual(before, after, "terminal modes not restored")
 
 
 class SpineRun(unittest.TestCase):
@@ -66,7 +19,7 @@ class SpineRun(unittest.TestCase):
             with self.subTest(build=build, rows=rows), \
                     harness.Run(args=["--seed", "11"], rows=rows, build=build) as r:
                 word = build.upper()
-                screen = r.wait_for("Press enter/return key to continue.")
+                screen = r.wait_for(CONTINUE)
                 self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
                 self.assertEqual(r.flag("alternate_on"), "1")
                 r.keys("Enter")
@@ -83,7 +36,7 @@ class SpineRun(unittest.TestCase):
                 r.keys("Up")
                 wait_bar(r, 4)
                 r.keys("Enter")
-                drive_to_notice(r)
+                r.answer_until(NOTICE)
                 # The prompt is the last line the page writes: wait for it.
                 screen = r.wait_for("Press enter/return key to view the character.")
                 self.assertEqual(screen[0], TITLE_HEAD + TITLE_TAIL % word)
@@ -163,7 +116,7 @@ class Interrupts(unittest.TestCase):
         with harness.Run(args=["--seed", "3"], rows=50) as r:
             to_edition_menu(r)
             r.keys("Enter")
-            drive_to_notice(r)
+            r.answer_until(NOTICE)
             r.keys("Enter")
             r.wait_gone(NOTICE)
             r.keys("C-c")
@@ -175,7 +128,7 @@ class Interrupts(unittest.TestCase):
         for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143),
                             (signal.SIGHUP, 129)):
             with self.subTest(signal=sig.name), harness.Run(rows=25) as r:
-                r.wait_for("Press enter/return key to continue.")
+                r.wait_for(CONTINUE)
                 shell = int(r.flag("pane_pid"))
                 children = program_pids(shell)
                 self.assertEqual(len(children), 1, children)
@@ -187,13 +140,7 @@ class Interrupts(unittest.TestCase):
 def whole_first_page(rows):
     return (rows[0].startswith(TITLE_HEAD) and
             rows[2].startswith("This character generator") and
-            "Press enter/return key to continue." in rows[23])
-
-
-def program_pids(shell_pid):
-    path = "/proc/%d/task/%d/children" % (shell_pid, shell_pid)
-    with open(path) as f:
-        return [int(p) for p in f.read().split()]
+            CONTINUE in rows[23])
 
 
 class Terminals(unittest.TestCase):
@@ -216,7 +163,7 @@ class Terminals(unittest.TestCase):
         with harness.Run(rows=25) as r:
             to_edition_menu(r)
             r.keys("Enter")
-            drive_to_notice(r)
+            r.answer_until(NOTICE)
             r.keys("Enter")
             r.wait_gone(NOTICE)
             self.assertNotIn("too small", r.text())
@@ -231,7 +178,7 @@ class Terminals(unittest.TestCase):
             r.resize(80, 30)
             r.wait_for(EDITION.strip())
             r.keys("Enter")
-            drive_to_notice(r)
+            r.answer_until(NOTICE)
             r.keys("Enter")
             r.wait_gone(NOTICE)
             r.resize(80, 50)
@@ -276,7 +223,7 @@ class Terminals(unittest.TestCase):
 
     def test_eight_colour_terminal_uses_bold_for_bright(self):
         with harness.Run(rows=25, term="screen") as r:
-            r.wait_for("Press enter/return key to continue.")
+            r.wait_for(CONTINUE)
             title = r.cells()[0]
             # Yellow (bright brown) title: brown foreground made bright by bold.
             self.assertTrue(title[0].bold, title[0])
@@ -326,6 +273,19 @@ class RunErrors(unittest.TestCase):
             self.assertEqual(err, ["vortelgen-fast: runtime error 2: cannot open SKILLS.DAT: "
                                    "No such file or directory"])
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
+
+
+class NothingLeftBehind(unittest.TestCase):
+
+    def test_a_run_takes_its_folder_and_its_tmux_socket_away(self):
+        with harness.Run(rows=25) as r:
+            r.wait_for(CONTINUE)
+            socket, folder = r.socket, r.cwd
+            self.assertTrue(os.path.exists(socket))
+            r.keys("C-c")
+            self.assertEqual(r.wait_exit(), 130)
+        self.assertFalse(os.path.exists(socket))
+        self.assertFalse(os.path.exists(folder))
 
 
 if __name__ == "__main__":

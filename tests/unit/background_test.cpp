@@ -7,6 +7,7 @@
 
 #include "app/careers.h"
 #include "career_fixture.h"
+#include "case_names.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST_P(BackgroundPointCases, PointsComeFromEducation) {
 
 INSTANTIATE_TEST_SUITE_P(Edu, BackgroundPointCases,
                          ::testing::Values(EduCase{1, 1}, EduCase{2, 1}, EduCase{7, 4},
-                                           EduCase{8, 4}, EduCase{15, 8}, EduCase{20, 10}));
+                                           EduCase{8, 4}, EduCase{15, 8}, EduCase{20, 10}),
+                         [](const auto& param) { return "Edu" + std::to_string(param.param.edu); });
 
 struct OriginCase {
   const char* frontierCore;
@@ -92,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"Core", {"Melee", "Piloting", "Computers", "Linguistics"}},
         OriginCase{"Frontier", {"Melee", "Survival", "Linguistics", "Tracking"}},
         OriginCase{"core", {"Melee", "Survival", "Linguistics", "Tracking"}},
-        OriginCase{"", {"Melee", "Survival", "Linguistics", "Tracking"}}));
+        OriginCase{"", {"Melee", "Survival", "Linguistics", "Tracking"}}),
+    [](const auto& param) { return vgtest::CaseName(param.param.frontierCore); });
 
 TEST(Background, BoughtLevelsAreFixedAndLeftoverPointsLost) {
   Rig rig;

@@ -7,6 +7,7 @@
 
 #include "app/careers.h"
 #include "career_fixture.h"
+#include "case_names.h"
 #include "console/menu.h"
 
 namespace {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LangCase{"3  00 Tessan", 0, {-1, 0, -1}},
                       LangCase{"-1 00 Klingish*Anglic", -1, {-1, -1, -1}},
                       LangCase{"02 00 Morvic*Nowhere*Anglic", 2, {-1, -1, 0}},
-                      LangCase{" 0 00 ", 0, {-1, -1, -1}}));
+                      LangCase{" 0 00 ", 0, {-1, -1, -1}}),
+    [](const auto& param) { return vgtest::CaseName(param.param.langInfo); });
 
 struct KindCase {
   char letter, digit;
@@ -141,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{'t', '3', 3, -1, 3, 0, ""},              // own Unrelated: 2
         KindCase{'P', '3', 3, 2, 1, 3, "Primary "},       // from level 2: level 3 costs 2
         KindCase{'R', 'x', 3, -1, 2, -1, "Related "}),    // not a digit: no points
-    [](const auto& param) { return "Case" + std::to_string(param.index); });
+    [](const auto& param) {
+      const KindCase& c = param.param;
+      return std::string("Kind") + c.letter + "_Points" + c.digit + "_Own" +
+             std::to_string(c.skillType) + "_From" + vgtest::CaseName(std::to_string(c.startLevel));
+    });
 
 // A skill chosen in one group is not offered in a later one; a group without
 // skills shows no menu; the choices are made only once per career.

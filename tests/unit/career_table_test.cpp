@@ -8,6 +8,7 @@
 
 #include "app/careers.h"
 #include "career_fixture.h"
+#include "case_names.h"
 #include "console/menu.h"
 
 namespace {
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"back to the first", 30, [](vt::ScriptedBackend& k) { k.down(30).up(40); }, 1, 1},
         TableCase{"letters ignored", 5,
                   [](vt::ScriptedBackend& k) { k.down().type("x q").ext(vt::scan::Right); }, 2, 1}),
-    [](const auto& param) { return "Case" + std::to_string(param.index); });
+    vgtest::ByWhat());
 
 // The bar covers columns 5..45 in white on blue; the line it leaves is white
 // on black again.

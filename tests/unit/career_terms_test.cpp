@@ -9,6 +9,7 @@
 
 #include "app/careers.h"
 #include "career_fixture.h"
+#include "case_names.h"
 
 namespace {
 
@@ -34,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{7, 15, 16, 9},   // 31: +2
                       PointCase{5, 5, 5, 5},     // 10: no malus
                       PointCase{5, 5, 4, 3},     // 9: -2
-                      PointCase{1, 1, 1, 1}, PointCase{3, 1, 1, 1}, PointCase{10, 20, 20, 12}));
+                      PointCase{1, 1, 1, 1}, PointCase{3, 1, 1, 1}, PointCase{10, 20, 20, 12}),
+    [](const auto& param) {
+      const PointCase& c = param.param;
+      return "Length" + std::to_string(c.length) + "_Int" + std::to_string(c.intel) + "_Det" +
+             std::to_string(c.det);
+    });
 
 struct RollCase {
   int turningPoint, face, det;
@@ -60,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RollCase{2, 2, 0, false}, RollCase{3, 5, 0, true}, RollCase{3, 6, 0, false},
                       RollCase{3, 2, 20, false}, RollCase{4, 9, 0, true}, RollCase{4, 5, 5, true},
                       RollCase{4, 5, 25, false}, RollCase{5, 10, 20, false}, RollCase{5, 9, 20, true},
-                      RollCase{5, 9, 19, true}, RollCase{6, 10, 20, true}));
+                      RollCase{5, 9, 19, true}, RollCase{6, 10, 20, true}),
+    [](const auto& param) {
+      const RollCase& c = param.param;
+      return "TurningPoint" + std::to_string(c.turningPoint) + "_Die" + std::to_string(c.face) +
+             "_Det" + std::to_string(c.det);
+    });
 
 struct EnteredCase {
   vg::TermTable terms;
@@ -87,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EnteredCase{{1, 5, 6, 0, 0, 0, 0}, 2, true},
                       EnteredCase{{1, 7, 0, 0, 0, 0, 0}, 1, true},
                       EnteredCase{{1, 1, 2, 3, 4, 5, 6}, 5, false},
-                      EnteredCase{{1, 1, 2, 3, 4, 5, 6}, 6, true}));
+                      EnteredCase{{1, 1, 2, 3, 4, 5, 6}, 6, true}),
+    [](const auto& param) {
+      const EnteredCase& c = param.param;
+      std::string name = "Terms";
+      for (std::size_t i = 1; i <= 6; ++i) name += std::to_string(c.terms[i]);
+      return name + "_TurningPoint" + std::to_string(c.turningPoint);
+    });
 
 vg::MainStats Character(vg::TermTable terms, int intel, int det) {
   vg::MainStats t;
@@ -157,6 +174,7 @@ TEST(DoTerm, AgesPaysAndAsksWhatNext) {
 }
 
 struct AnswerCase {
+  const char* what;
   int downs;
   bool allDone, switched;
 };
@@ -176,8 +194,11 @@ TEST_P(AskNextStepCases, EachAnswerSetsItsFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AskNextStepCases,
-                         ::testing::Values(AnswerCase{0, false, false}, AnswerCase{1, true, false},
-                                           AnswerCase{2, false, true}, AnswerCase{3, false, false}));
+                         ::testing::Values(AnswerCase{"Continue", 0, false, false},
+                                           AnswerCase{"IAmDone", 1, true, false},
+                                           AnswerCase{"Switch", 2, false, true},
+                                           AnswerCase{"DownWrapsToContinue", 3, false, false}),
+                         vgtest::ByWhat());
 
 TEST(AskNextStep, OnceSwitchedOffersTwoEntries) {
   Rig rig;
@@ -337,7 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
     Bcd, StrikeDamageCases,
     ::testing::Values(StrikeCase{3, 10, 0.4}, StrikeCase{-2, 8, 0.2}, StrikeCase{-1, 8, 0.2},
                       StrikeCase{0, 8, 0.2}, StrikeCase{1, 8, 0.3}, StrikeCase{-1, 2, 0.0},
-                      StrikeCase{10, 20, 1.0}, StrikeCase{2, 9, 0.3}));
+                      StrikeCase{10, 20, 1.0}, StrikeCase{2, 9, 0.3}),
+    [](const auto& param) {
+      const StrikeCase& c = param.param;
+      const std::string melee =
+          c.melee == -2 ? "NoMelee" : "Melee" + vgtest::CaseName(std::to_string(c.melee));
+      return melee + "_Strength" + std::to_string(c.strength);
+    });
 
 TEST(CopyResults, SkillsByIndexAndKnownLanguagesPacked) {
   auto work = careertest::SmallWork();

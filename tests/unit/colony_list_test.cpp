@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/list_file.h"
 #include "console/run_error.h"
 
 namespace vg {
@@ -63,14 +64,19 @@ TEST(ParseColoniesTest, SmallFileRowByRow) {
   }
 }
 
-TEST(ParseColoniesTest, HeadingOnlyGivesOneEmptyColony) {
-  std::vector<AColony> c = ParseColonies("NATIONALITY YEAR SYSTEM");
-  ASSERT_EQ(c.size(), 1u);
-  EXPECT_TRUE(c[0].nationality.empty());
-  EXPECT_TRUE(c[0].location.empty());
-  EXPECT_EQ(c[0].founded, 0);
-  EXPECT_EQ(c[0].gravityClass, 0);
-  EXPECT_EQ(c[0].number, 1);
+TEST(ParseColoniesTest, UnixLineEndsReadAsLineEnds) {
+  const std::string dos = ReadDataFile(kLists, "colonies_small.dat");
+  std::string unix;
+  for (std::size_t i = 0; i < dos.size(); ++i)
+    if (!(dos[i] == '\r' && i + 1 < dos.size() && dos[i + 1] == '\n')) unix += dos[i];
+  ASSERT_EQ(unix.find('\r'), std::string::npos);
+  const std::vector<AColony> a = ParseColonies(dos), b = ParseColonies(unix);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(b.size(), 7u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].worldName, b[i].worldName) << i;
+    EXPECT_EQ(a[i].gravityVal, b[i].gravityVal) << i;
+  }
 }
 
 struct NumberCase {

@@ -98,10 +98,12 @@ TEST(ConsoleModel, ExtendedKeysArriveAsZeroThenScanCode) {
   vt::ScriptedBackend keys;
   keys.type("a").up().enter();
   vt::Console con(&keys);
-  EXPECT_FALSE(keys.remaining() == 0);
   EXPECT_EQ(con.readKey(), 'a');
+  EXPECT_EQ(keys.remaining(), 2u);  // one key taken per read, none ahead
   EXPECT_EQ(con.readKey(), 0);
-  EXPECT_EQ(con.readKey(), vt::scan::Up);
+  EXPECT_EQ(keys.remaining(), 1u);
+  EXPECT_EQ(con.readKey(), vt::scan::Up);  // came with its zero byte
+  EXPECT_EQ(keys.remaining(), 1u);
   EXPECT_TRUE(con.keyPressed());
   EXPECT_EQ(con.pollKey(), 13);
   EXPECT_EQ(con.pollKey(), 0);

@@ -11,6 +11,7 @@
 #include "app/game_data.h"
 #include "app/work_tables.h"
 #include "console/run_error.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -85,17 +86,9 @@ struct DataSet {
   }
 };
 
-fs::path FreshDir(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 (std::string("vortel_data_") + info->test_suite_name() + "_" + info->name() + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-vt::RunError ReadError(const DataSet& d, const std::string& tag) {
-  fs::path dir = FreshDir(tag);
+vt::RunError ReadError(const DataSet& d) {
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
   try {
@@ -181,7 +174,8 @@ TEST(RecordCodec, OnlyTheCountedCharactersOfANameCount) {
 
 TEST(ReadDataFiles, FillsTheWorkingTablesAndCountsNames) {
   DataSet d = DataSet::Small();
-  fs::path dir = FreshDir("ok");
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir, "SKILLSX.DAT", "CAREERSX.DAT");
   vg::CareerWork w;
   w.workLangs[50].name = "Left over";
@@ -227,7 +221,8 @@ TEST(ReadDataFiles, FillsTheWorkingTablesAndCountsNames) {
 TEST(ReadDataFiles, AGapHidesTheLastRecord) {
   DataSet d = DataSet::Small();
   d.langs = {"English", "", "Hindi"};
-  fs::path dir = FreshDir("gap");
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
@@ -251,11 +246,11 @@ TEST(ReadDataFiles, MissingAndShortFilesEndTheRunWithTheirNumbers) {
       {nullptr, &DataSet::careerRecords, 49, 100, "read past end of CAREERS.DAT"},
       {nullptr, &DataSet::careerRecords, 0, 100, "read past end of CAREERS.DAT"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     DataSet d = DataSet::Small();
     if (c.records) d.*c.records = c.keep;
-    fs::path dir = FreshDir(std::to_string(n++));
+    vgtest::TempDir tmp;
+    const fs::path& dir = tmp.dir();
     d.write(dir);
     if (c.missing) fs::remove(dir / c.missing);
     vg::CareerWork w;
@@ -274,7 +269,8 @@ TEST(ReadDataFiles, ALongerFileIsReadUpToItsRecords) {
   d.skillRecords = 130;
   d.langRecords = 90;
   d.careerRecords = 51;
-  fs::path dir = FreshDir("long");
+  vgtest::TempDir tmp;
+  const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
@@ -322,12 +318,37 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
        "CAREERS.DAT record 1 (\"Career 1\"): specKinds length byte 9 is above its capacity 8"},
       {"no career", [](DataSet& d) { d.careers.clear(); },
        "CAREERS.DAT: no career (every name is empty)"},
+      // A gap in the skills is the skill file's fault, not a career's.
+      {"skill gap", [](DataSet& d) { d.skills[9].name = ""; },
+       "SKILLS.DAT record 10: an empty name before the named record 11 (\"Skill 11\"); the "
+       "skills must fill the first records without a gap"},
+      // Control characters would reach the screen and the saved page raw.
+      {"LF in a skill name", [](DataSet& d) { d.skills[2].name = "Sk\nill"; },
+       "SKILLS.DAT record 3 (\"Sk\\x0Aill\"): name character 3 is the control byte 10"},
+      {"DEL in a language", [](DataSet& d) { d.langs[1] = "Hin\x7f"; },
+       "LANGS.DAT record 2: name character 4 is the control byte 127"},
+      {"BS in a career name", [](DataSet& d) { d.careers[0].name = "\bCareer"; },
+       "CAREERS.DAT record 1 (\"\\x08Career\"): name character 1 is the control byte 8"},
+      {"tab in a branch", [](DataSet& d) { d.careers[1].branch = "Bran\tch"; },
+       "CAREERS.DAT record 2 (\"Career 2\"): branch character 5 is the control byte 9"},
+      {"ESC in langInfo", [](DataSet& d) { d.careers[2].langInfo = " 1 00 Eng\x1b[2J"; },
+       "CAREERS.DAT record 3 (\"Career 3\"): langInfo character 10 is the control byte 27"},
+      {"CR in specPoints", [](DataSet& d) { d.careers[0].specPoints = "21\r"; },
+       "CAREERS.DAT record 1 (\"Career 1\"): specPoints character 3 is the control byte 13"},
+      {"NUL in specKinds", [](DataSet& d) { d.careers[0].specKinds = std::string("PT\0", 3); },
+       "CAREERS.DAT record 1 (\"Career 1\"): specKinds character 3 is the control byte 0"},
+      // The sheet's coolness has four columns: -999..9999 after five bonuses.
+      {"coolBonus far below", [](DataSet& d) { d.careers[1].coolBonus = -32767; },
+       "CAREERS.DAT record 2 (\"Career 2\"): coolBonus -32767 is outside -200..1998"},
+      {"coolBonus just below", [](DataSet& d) { d.careers[1].coolBonus = -201; },
+       "CAREERS.DAT record 2 (\"Career 2\"): coolBonus -201 is outside -200..1998"},
+      {"coolBonus just above", [](DataSet& d) { d.careers[2].coolBonus = 1999; },
+       "CAREERS.DAT record 3 (\"Career 3\"): coolBonus 1999 is outside -200..1998"},
   };
-  int n = 0;
   for (const Case& c : cases) {
     DataSet d = DataSet::Small();
     c.spoil(d);
-    vt::RunError e = ReadError(d, std::to_string(n++));
+    vt::RunError e = ReadError(d);
     EXPECT_EQ(e.code, 3) << c.what << ": " << e.what();
     EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << c.what;
   }
@@ -336,7 +357,9 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
 TEST(ReadDataFiles, AcceptsLowerCaseKindsAndOddLettersInEmptyGroups) {
   DataSet d = DataSet::Small();
   for (auto& c : d.careers) c.specKinds = "pt?Z xyq";
-  vt::RunError e = ReadError(d, "ok");
+  d.careers[0].coolBonus = -200;  // the sheet's bounds themselves
+  d.careers[1].coolBonus = 1998;
+  vt::RunError e = ReadError(d);
   EXPECT_EQ(e.code, 0) << e.what();
 }
 

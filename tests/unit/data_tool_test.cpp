@@ -551,6 +551,18 @@ TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
     EXPECT_TRUE(AnyLineHas(faults, expected)) << expected << "\ngot\n" << Joined(faults);
 }
 
+TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
+  vgtest::TempDir tmp;
+  vd::BuildFiles(Shipped(), tmp.dir().string());
+  std::string bytes = Slurp(tmp.dir() / "SKILLS.DAT");
+  bytes[9 * vg::SKILLRECSIZE + vg::SKILL_NAME] = 0;  // record 10's name
+  Spit(tmp.dir() / "SKILLS.DAT", bytes);
+  const std::vector<std::string> faults = vd::CheckFolder(tmp.dir().string());
+  ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+  EXPECT_NE(faults[0].find("SKILLS.DAT record 11 ("), std::string::npos) << faults[0];
+  EXPECT_NE(faults[0].find("follows an empty record"), std::string::npos) << faults[0];
+}
+
 TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
   std::vector<std::string> faults = vd::CheckFolder("/nonexistent/vortel");
   ASSERT_EQ(faults.size(), 1u);

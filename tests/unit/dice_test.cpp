@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <map>
+#include <vector>
 
 #include "app/dice.h"
 
@@ -55,9 +59,32 @@ TEST(Dice, TheSameSeedThrowsTheSameDice) {
   EXPECT_NE(ra, rc);
 }
 
-TEST(Dice, TimeOfDaySeedFoldsHundredthsOfTheDay) {
-  auto s = vg::SeededSource::timeOfDaySeed();
-  EXPECT_LT(s, 24ull * 60 * 60 * 100);
+// Hundredths of a second since local midnight, read from the system clock.
+std::uint64_t HundredthsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      now.time_since_epoch()).count() % 1000;
+  return static_cast<std::uint64_t>((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) *
+             100 + static_cast<std::uint64_t>(ms / 10);
+}
+
+// The seed is the time of day in hundredths: it lies between two readings of
+// the clock taken around it (tried again should the day turn in between).
+TEST(Dice, TimeOfDaySeedIsTheHundredthsOfTheDay) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::uint64_t before = HundredthsSinceMidnight();
+    const std::uint64_t seed = vg::SeededSource::timeOfDaySeed();
+    const std::uint64_t after = HundredthsSinceMidnight();
+    if (after < before) continue;  // midnight
+    EXPECT_GE(seed, before);
+    EXPECT_LE(seed, after);
+    EXPECT_LT(seed, 24ull * 60 * 60 * 100);
+    return;
+  }
+  FAIL() << "the clock went back three times";
 }
 
 }  // namespace

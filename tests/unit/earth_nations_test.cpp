@@ -46,18 +46,6 @@ TEST(ParseNationsTest, SmallFileRowByRow) {
   }
 }
 
-TEST(ParseNationsTest, HeadingOnlyGivesOneEmptyNation) {
-  const NationList list = ReadNations(kLists, "nations_heading_only.dat");
-  const NationTable& nations = list.rows;
-  const std::int16_t count = list.count;
-  ASSERT_EQ(count, 1);
-  EXPECT_FALSE(nations[1].hasColony);
-  EXPECT_TRUE(nations[1].region.empty());
-  EXPECT_TRUE(nations[1].country.empty());
-  EXPECT_TRUE(nations[1].languages.empty());
-  EXPECT_EQ(nations[1].number, 1);
-}
-
 TEST(ParseNationsTest, OnlyTrailingBlanksAreRemoved) {
   std::string line = "S Eur " + std::string("  Two  Words").append(14, ' ') +
                      "Alpha*Beta" + std::string(16, ' ') + "rest";

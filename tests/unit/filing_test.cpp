@@ -1,21 +1,17 @@
 // Appending the sheet to the output file.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/steps.h"
 #include "console/run_error.h"
 #include "console/virtual_screen.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -23,20 +19,6 @@ namespace fs = std::filesystem;
 
 class Filing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vortel-filing-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = (dir_ / "VRTLCHAR.TXT").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   // Splits on CRLF; fails the test on a bare LF.
   static std::vector<std::string> CrlfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -53,8 +35,9 @@ class Filing : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir_;
-  std::string file_;
+  vgtest::TempDir tmp_;
+  const fs::path& dir_ = tmp_.dir();
+  const std::string file_ = tmp_.path("VRTLCHAR.TXT");
 };
 
 // A page with text on a few rows, some of them ending in blanks.
@@ -79,7 +62,7 @@ TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
   vt::Screen page;
   Compose(page, "FIRST");
   vg::FileCharacter(page, file_);
-  const auto lines = CrlfLines(Slurp(file_));
+  const auto lines = CrlfLines(vgtest::ReadBytes(file_));
   ASSERT_EQ(lines.size(), 66u);
   EXPECT_EQ(lines[0], " ");
   EXPECT_EQ(lines[1], "         FIRST");
@@ -94,11 +77,11 @@ TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {
   vt::Screen one;
   Compose(one, "FIRST");
   vg::FileCharacter(one, file_);
-  const std::string before = Slurp(file_);
+  const std::string before = vgtest::ReadBytes(file_);
   vt::Screen two;
   Compose(two, "SECOND");
   vg::FileCharacter(two, file_);
-  const std::string after = Slurp(file_);
+  const std::string after = vgtest::ReadBytes(file_);
   ASSERT_GT(after.size(), before.size());
   EXPECT_EQ(after.substr(0, before.size()), before);
   const auto lines = CrlfLines(after);
@@ -117,7 +100,7 @@ TEST_F(Filing, ExistingBytesAreNeverChanged) {
   vt::Screen page;
   Compose(page, "NEW");
   vg::FileCharacter(page, file_);
-  const std::string after = Slurp(file_);
+  const std::string after = vgtest::ReadBytes(file_);
   ASSERT_GE(after.size(), old.size());
   EXPECT_EQ(after.substr(0, old.size()), old);
   EXPECT_EQ(CrlfLines(after.substr(old.size())).size(), 66u);

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/colony_list.h"
+#include "app/earth_nations.h"
+#include "case_names.h"
+#include "console/run_error.h"
 
 namespace vg {
 namespace {
@@ -15,6 +20,8 @@ struct LinesCase {
   std::string bytes;
   std::vector<std::string> lines;
 };
+
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.what; }
 
 class ListLinesTest : public ::testing::TestWithParam<LinesCase> {};
 
@@ -33,8 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"empty line after the last", "H\r\nA\r\n\r\n", {"A", ""}},
         LinesCase{"empty line, no line end", "H\r\nA\r\n\r\n\r\nB", {"A", "", "", "B"}},
         LinesCase{"CR alone ends a line", "H\rA\rB", {"A", "B"}},
-        LinesCase{"LF alone is a character", "H\r\nA\nB", {"A\nB"}},
-        LinesCase{"only one LF is skipped", "H\r\n\nA", {"\nA"}},
+        LinesCase{"LF alone ends a line", "H\r\nA\nB", {"A", "B"}},
+        LinesCase{"LF line ends throughout", "H\nA\nB\n", {"A", "B"}},
+        LinesCase{"LF after CR LF is an empty line", "H\r\n\nA", {"", "A"}},
+        LinesCase{"LF CR is two line ends", "H\nA\n\rB", {"A", "", "B"}},
         LinesCase{"empty line inside", "H\r\nA\r\n\r\nB", {"A", "", "B"}},
         LinesCase{"Ctrl-Z ends the data", std::string("H\r\nA\r\nB\x1a\r\nC\r\n"), {"A", "B"}},
         LinesCase{"Ctrl-Z right after a line end", std::string("H\r\nA\r\n\x1aZ"), {"A"}},
@@ -42,12 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"Ctrl-Z inside the heading", std::string("He\x1a" "ad\r\nA"), {""}},
         LinesCase{"long line keeps 255", "H\r\n" + std::string(300, 'x') + "\r\nB",
                   {std::string(255, 'x'), "B"}}),
-    [](const auto& param) {
-      std::string name;
-      for (char c : std::string(param.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    vgtest::ByWhat());
 
 TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
   EXPECT_EQ(ListField("abcdefgh", {3, 3}), "cde");
@@ -55,6 +59,63 @@ TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
   EXPECT_EQ(ListField("abcdefgh", {9, 2}), "");
   EXPECT_EQ(ListField("", {1, 1}), "");
 }
+
+// Lists that cannot give a character a home, and control characters, which
+// would reach the screen and the saved page raw.
+struct ListFaultCase {
+  const char* what;
+  bool colonies;  // else the nations
+  std::string bytes;
+  const char* message;
+};
+
+void PrintTo(const ListFaultCase& c, std::ostream* out) { *out << c.what; }
+
+class ListFaults : public testing::TestWithParam<ListFaultCase> {};
+
+TEST_P(ListFaults, AreRefusedWithOneLine) {
+  const ListFaultCase& c = GetParam();
+  try {
+    if (c.colonies)
+      ParseColonies(c.bytes);
+    else
+      ParseNations(c.bytes);
+    FAIL() << "no error";
+  } catch (const vt::RunError& e) {
+    EXPECT_EQ(e.code, 3);
+    EXPECT_STREQ(e.what(), c.message);
+  }
+}
+
+const std::string kColony =
+    "*                  2290  Tau Ceti              Haven             C Large     1.05   3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFaults,
+    testing::Values(
+        ListFaultCase{"colonies heading only", true, "Nationality Year System",
+                      "CLNYLIST.DAT: no colony after the heading line"},
+        ListFaultCase{"colonies heading and empty lines", true, "H\r\n\r\n\n",
+                      "CLNYLIST.DAT: no colony after the heading line"},
+        ListFaultCase{"empty nations file", false, "",
+                      "EARTHNAT.DAT: no nation after the heading line"},
+        ListFaultCase{"nations heading with its line end", false, "F Reg Country\r\n",
+                      "EARTHNAT.DAT: no nation after the heading line"},
+        ListFaultCase{"BS in a world name", true,
+                      "H\r\n" + kColony + "\r\n" + kColony.substr(0, 50) + "\b" +
+                          kColony.substr(51),
+                      "CLNYLIST.DAT line 3: worldName character 4 is the control byte 8"},
+        ListFaultCase{"tab in a nationality", true, "H\r\nFree\tland" + kColony.substr(10),
+                      "CLNYLIST.DAT line 2: nationality character 5 is the control byte 9"},
+        ListFaultCase{"ESC in a colony size", true,
+                      "H\r\n" + kColony.substr(0, 68) + "\x1b" + kColony.substr(68),
+                      "CLNYLIST.DAT line 2: colonySize character 2 is the control byte 27"},
+        ListFaultCase{"DEL in a country", false, "H\r\nS Eur Vel\x7fl",
+                      "EARTHNAT.DAT line 2: country character 4 is the control byte 127"},
+        ListFaultCase{"VT in the languages", false,
+                      "H\r\n  As  Kaeso                     Eng\vlish",
+                      "EARTHNAT.DAT line 2: languages character 4 is the control byte 11"}),
+    vgtest::ByWhat());
 
 }  // namespace
 }  // namespace vg

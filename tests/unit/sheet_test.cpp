@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_records.h"
 #include "app/record.h"
 #include "app/steps.h"
 #include "console/virtual_screen.h"
@@ -114,6 +115,24 @@ TEST(Sheet, FirstCareerOnlyLeavesRowNineteenLeftHalfEmpty) {
   EXPECT_EQ(got[9].substr(40, 13), "Male         ");
   EXPECT_EQ(got[1].substr(40), "1-9-2300");
   EXPECT_EQ(got[20], " ") << "no skills and no languages";
+}
+
+// The load refuses a coolBonus that could take the coolness beyond these; at
+// them the coolness still fits before the eyesight on row 13.
+TEST(Sheet, TheCoolnessBoundsOfTheDataFitTheirColumns) {
+  const int after[] = {1 + vg::COOLBONUSTERMS * vg::COOLBONUSLOWEST,
+                       6 + vg::COOLBONUSTERMS * vg::COOLBONUSHIGHEST, vg::COOLNESSLOWEST,
+                       vg::COOLNESSHIGHEST};
+  for (int coolness : after) {
+    vg::MainStats t = HandBuilt();
+    t.coolness = static_cast<std::int16_t>(coolness);
+    vt::Screen page;
+    vg::MakeSheet(page, t, EmptyTable(), EmptyTable(), vg::SheetDate{});
+    const std::string row = Lines(page)[12];
+    const std::string shown = "Coolness Under Fire = " + std::to_string(coolness);
+    EXPECT_EQ(row.substr(14, shown.size()), shown) << coolness;
+    EXPECT_EQ(row.substr(40, 9), "Eyesight:") << coolness;
+  }
 }
 
 // Skills held: `held` entries spread over the table with gaps between them.

@@ -7,6 +7,7 @@
 
 #include "app/spending_screen.h"
 #include "career_fixture.h"
+#include "case_names.h"
 #include "console/menu.h"
 
 namespace {
@@ -17,17 +18,14 @@ using careertest::Line;
 using careertest::ListRow;
 using careertest::Rig;
 
-// Draws the screen the way every step does and runs it.
+// The first `count` entries of the table on the screen every step runs.
 void RunScreen(Rig& rig, vg::SkillTable& table, vg::CareerWork& work, vg::MainStats& traits,
                int count, int points) {
-  vg::SplitScreen(rig.con);
   for (int i = 1; i <= vg::MAXSKILLS; ++i) work.showList[i] = static_cast<std::uint8_t>(i);
   work.showCount = static_cast<std::uint8_t>(count);
   work.careerPoints = static_cast<std::int16_t>(points);
   work.freePoints = static_cast<std::int16_t>(points);
-  vg::ShowSkillList(rig.con, table, work);
-  vg::ShowTermInfo(rig.con, work, traits);
-  vg::SpendPoints(rig.con, table, work, traits);
+  vg::RunSpendingScreen(rig.con, table, work, traits);
 }
 
 vg::MainStats Traits() {
@@ -124,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"26-character name fills its columns",
                  Entry("Abcdefghijklmnopqrstuvwxyz", 1, 0, 0, 1, 3),
                  Line("Abcdefghijklmnopqrstuvwxyz", "   ", "  1", "  0"), 2}),
-    [](const auto& param) { return "Case" + std::to_string(param.index); });
+    vgtest::ByWhat());
 
 // A language: bought once for one point, shown with the star, given back.
 TEST(SpendPoints, LanguageIsBoughtAndGivenBack) {
@@ -385,12 +383,9 @@ TEST(SpendPoints, MovingTheBarRecoloursOnlyTwoBars) {
     careertest::AddSkill(*work, Entry(n, 2, -1, -1, 1, 10));
   vg::MainStats traits = Traits();
   keys.down().up().up().ext(vt::scan::F1).type("z").type("q").type("y");
-  vg::SplitScreen(con);
   for (int i = 1; i <= 3; ++i) work->showList[i] = static_cast<std::uint8_t>(i);
   work->showCount = 3;
-  vg::ShowSkillList(con, work->workSkills, *work);
-  vg::ShowTermInfo(con, *work, traits);
-  vg::SpendPoints(con, work->workSkills, *work, traits);
+  vg::RunSpendingScreen(con, work->workSkills, *work, traits);
   ASSERT_GE(keys.updates.size(), 7u);
   using careertest::Cells;
   EXPECT_EQ(keys.updates[1], Cells({2, 3}, 2, 28));  // Down: rows 1 and 2 of the pane

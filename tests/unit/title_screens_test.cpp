@@ -48,6 +48,15 @@ TEST(TitleScreens, FirstScreenShowsTwoPagesAndIgnoresEverythingButEnter) {
   for (int row : {2, 4, 8, 16, 21, 23}) EXPECT_EQ(Trim(p1[row - 1]), "") << "row " << row;
   for (int row : {3, 5, 6, 7, 9, 10, 15, 17, 20, 22}) EXPECT_NE(Trim(p1[row - 1]), "") << "row " << row;
   EXPECT_EQ(Trim(p1[23]), "Press enter/return key to continue.");
+  // The notice agrees with the licence: free to copy, change and share, no
+  // warranty, the game's material its owners', not an official product.
+  std::string notice;
+  for (int row = 3; row <= 22; ++row) notice += Trim(p1[row - 1]) + " ";
+  for (const char* said : {"MIT licence", "copy, change and share it", "WITHOUT WARRANTY",
+                           "belong to their owners", "not an official product"})
+    EXPECT_NE(notice.find(said), std::string::npos) << said << " in: " << notice;
+  for (const char* unsaid : {"unchanged", "permission", "free of charge"})
+    EXPECT_EQ(notice.find(unsaid), std::string::npos) << unsaid << " in: " << notice;
   // The disclaimer, rows 10..15, is light red; the lines around it white.
   ASSERT_EQ(lineAttrs.size(), 2u);
   for (int row = 10; row <= 15; ++row) EXPECT_EQ(lineAttrs[0][row - 1], 0x0C) << "row " << row;

@@ -2,7 +2,9 @@
 // scripted keys and read back from the screen model.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "console/menu.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
+#include "console/text_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -256,6 +260,19 @@ TEST(CEW, RemovesOnlyTrailingBlanks) {
   EXPECT_EQ(vt::CEW(""), "");
   EXPECT_EQ(vt::CEW("  a b "), "  a b");
   EXPECT_EQ(vt::CEW("tab\t"), "tab\t");
+}
+
+TEST(ReadWholeFile, EveryByteOrTheReasonItCannotBeOpened) {
+  vgtest::TempDir tmp;
+  const std::string bytes("head\r\n\0\x1a tail  \xff", 16);
+  tmp.put("DATA.DAT", bytes);
+  EXPECT_EQ(vt::ReadWholeFile(tmp.path("DATA.DAT")), bytes);
+  tmp.put("EMPTY.DAT", "");
+  EXPECT_EQ(vt::ReadWholeFile(tmp.path("EMPTY.DAT")), std::string());
+
+  int err = 0;
+  EXPECT_EQ(vt::ReadWholeFile(tmp.path("MISSING.DAT"), &err), std::nullopt);
+  EXPECT_EQ(err, ENOENT);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// Two small helpers every layer uses: a text without its trailing blanks, and
+// the whole of a file's bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+// The text without its trailing blanks (only ' '; tabs stay).
+std::string CEW(std::string_view text);
+
+// Every byte of the file, or nothing when it cannot be opened; `openError`
+// then receives the reason (an errno value, ENOENT when none was given).
+std::optional<std::string> ReadWholeFile(const std::string& path, int* openError = nullptr);
+
+}  // namespace vt

@@ -1,0 +1,231 @@
+"""Characters in bulk and as data: vortelgen --batch, --json in both modes,
+checked against the JSON Schema, and vortel-data sheets reading the pages
+back."""
+
+import json
+import os
+import pty
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import jsonschema
+
+import harness
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCHEMA = os.path.normpath(os.path.join(HERE, "..", "..", "docs", "character.schema.json"))
+PAGE_BYTES_MIN = 66 * 2  # 66 lines, each at least its CR LF
+
+
+def validator():
+    with open(SCHEMA) as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    return jsonschema.Draft202012Validator(schema)
+
+
+def data_tool():
+    return os.path.join(harness.build_dir(), "tools", "vortel-data")
+
+
+def json_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f]
+
+
+def pages(path):
+    """The pages of a sheet file, each a list of its 66 lines."""
+    with open(path, "rb") as f:
+        data = f.read()
+    lines = data.split(b"\r\n")
+    assert lines[-1] == b"", "the file does not end with a line end"
+    lines = lines[:-1]
+    assert len(lines) % 66 == 0, "%d lines are not whole pages" % len(lines)
+    return [lines[i:i + 66] for i in range(0, len(lines), 66)]
+
+
+def read_back(path, *options):
+    return subprocess.run([data_tool(), "sheets", *options, path],
+                          capture_output=True, text=True, timeout=120)
+
+
+def without_run_facts(obj):
+    obj = dict(obj)
+    for key in ("version", "edition", "seed"):
+        obj[key] = None
+    return obj
+
+
+class InDataFolder(unittest.TestCase):
+    """Each test runs the program in a fresh folder holding the game data."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vortel-batch-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        gamedata = os.path.join(harness.build_dir(), "gamedata")
+        for name in os.listdir(gamedata):
+            shutil.copy(os.path.join(gamedata, name), self.dir)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def run_batch(self, *args, timeout=120):
+        e = dict(os.environ)
+        return subprocess.run([harness.binary_path("fast"), *args], cwd=self.dir, env=e,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=timeout)
+
+
+class Batch(InDataFolder):
+
+    def test_pages_and_json_lines_agree_and_follow_the_schema(self):
+        r = self.run_batch("--batch", "40", "--seed", "1000", "--json", "chars.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, "")
+        self.assertEqual(r.stderr.strip().splitlines(),
+                         ["vortelgen-fast: 40 characters appended to VRTLCHAR.TXT and "
+                          "chars.jsonl"])
+        sheets = pages(self.path("VRTLCHAR.TXT"))
+        self.assertEqual(len(sheets), 40)
+        objects = json_lines(self.path("chars.jsonl"))
+        self.assertEqual(len(objects), 40)
+        v = validator()
+        for obj in objects:
+            v.validate(obj)
+        self.assertEqual([o["seed"] for o in objects], list(range(1000, 1040)))
+        self.assertEqual({o["edition"] for o in objects}, {"rulebook"})
+        # The independent reader sees on each page what the JSON line says.
+        back = read_back(self.path("VRTLCHAR.TXT"))
+        self.assertEqual(back.returncode, 0, back.stderr)
+        read = [json.loads(line) for line in back.stdout.splitlines()]
+        self.assertEqual(len(read), 40)
+        for obj, page in zip(objects, read):
+            v.validate(page)
+            self.assertEqual(without_run_facts(obj), page)
+
+    def test_the_same_seed_makes_the_same_batch_and_options_hold(self):
+        args = ("--batch", "25", "--seed", "77", "--edition", "extended", "--gender",
+                "female", "--homeworld", "frontier", "--career", "Scout", "--player",
+                "Game Master", "--json", "c.jsonl")
+        self.assertEqual(self.run_batch(*args).returncode, 0)
+        os.rename(self.path("VRTLCHAR.TXT"), self.path("first.txt"))
+        os.rename(self.path("c.jsonl"), self.path("first.jsonl"))
+        self.assertEqual(self.run_batch(*args).returncode, 0)
+        with open(self.path("first.txt"), "rb") as a, open(self.path("VRTLCHAR.TXT"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        objects = json_lines(self.path("c.jsonl"))
+        self.assertEqual(json_lines(self.path("first.jsonl")), objects)
+        for o in objects:
+            self.assertEqual((o["edition"], o["gender"], o["homeworldCategory"], o["player"],
+                              o["careers"][0]["name"]),
+                             ("extended", "Female", "Frontier", "Game Master", "Scout"))
+
+    def test_an_unknown_career_is_a_usage_error_listing_the_careers(self):
+        r = self.run_batch("--batch", "3", "--career", "Astronaut")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("no career named 'Astronaut'", r.stderr)
+        self.assertIn("\n  Scout\n", r.stderr)
+        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+
+    def test_batch_options_without_a_batch_and_bad_values_are_refused(self):
+        for args, said in [(("--gender", "male"), "go with --batch"),
+                           (("--batch", "0"), "is not a count"),
+                           (("--batch", "2", "--homeworld", "moon"), "core or frontier"),
+                           (("--batch", "2", "--player", "x" * 27), "at most 26")]:
+            r = self.run_batch(*args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(said, r.stderr, args)
+
+    def test_missing_names_file_stops_before_any_page(self):
+        os.remove(self.path("NAMES.DAT"))
+        r = self.run_batch("--batch", "3")
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("NAMES.DAT", r.stderr)
+        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+
+    def test_ctrl_c_stops_after_a_whole_page_and_says_how_many(self):
+        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "100000000", "--seed",
+                              "5"], cwd=self.dir, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        out = self.path("VRTLCHAR.TXT")
+        deadline = time.monotonic() + 60
+        while not (os.path.exists(out) and os.path.getsize(out) > 100 * PAGE_BYTES_MIN):
+            self.assertLess(time.monotonic(), deadline, "no pages written")
+            time.sleep(0.05)
+        p.send_signal(signal.SIGINT)
+        _, err = p.communicate(timeout=60)
+        self.assertEqual(p.returncode, 130, err)
+        written = len(pages(out))
+        self.assertIn("interrupted: %d of 100000000 characters appended to VRTLCHAR.TXT"
+                      % written, err)
+
+
+class Progress(InDataFolder):
+
+    def test_a_long_batch_shows_progress_on_a_terminal_and_clears_it(self):
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "400000", "--seed", "3"],
+                             cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=slave)
+        os.close(slave)
+        seen = b""
+        deadline = time.monotonic() + 120
+        while b"characters appended" not in seen:
+            self.assertLess(time.monotonic(), deadline, seen[-400:])
+            ready, _, _ = select.select([master], [], [], 1)
+            if ready:
+                try:
+                    seen += os.read(master, 4096)
+                except OSError:
+                    break
+        p.wait(timeout=120)
+        self.assertEqual(p.returncode, 0)
+        text = seen.decode()
+        if "a second" not in text:
+            self.skipTest("the batch took less than a second here: no progress to show")
+        self.assertRegex(text, r"\r\d+/400000 characters, \d+ a second, \d+ s left")
+        # The last progress line is wiped before the summary.
+        before_summary = text[:text.index("vortelgen-fast: 400000")]
+        self.assertTrue(before_summary.endswith("\r"), repr(before_summary[-100:]))
+
+
+class InteractiveJson(unittest.TestCase):
+
+    def test_an_interactive_run_appends_its_character_as_json(self):
+        with harness.Run(args=["--seed", "31", "--json", "mine.jsonl"], rows=25) as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            objects = json_lines(os.path.join(r.cwd, "mine.jsonl"))
+            self.assertEqual(len(objects), 1)
+            validator().validate(objects[0])
+            self.assertEqual((objects[0]["seed"], objects[0]["edition"], objects[0]["version"]),
+                             (31, "rulebook", "1.3"))
+            back = read_back(os.path.join(r.cwd, "VRTLCHAR.TXT"))
+            self.assertEqual(back.returncode, 0, back.stderr)
+            self.assertEqual(without_run_facts(objects[0]), json.loads(back.stdout))
+
+
+class Sheets(InDataFolder):
+
+    def test_summary_and_a_broken_page_named_by_page_and_row(self):
+        self.assertEqual(self.run_batch("--batch", "3", "--seed", "9").returncode, 0)
+        sheet = pages(self.path("VRTLCHAR.TXT"))
+        sheet[1][9] = b"Size 15/+9"  # page 2, row 10: a modifier that is not value div 4
+        with open(self.path("broken.txt"), "wb") as f:
+            f.write(b"".join(line + b"\r\n" for page in sheet for line in page))
+        r = read_back(self.path("broken.txt"), "--summary")
+        self.assertEqual(r.returncode, 1)
+        lines = r.stdout.splitlines()
+        self.assertEqual([l.split(":")[0] for l in lines], ["page 1", "page 3"])
+        self.assertRegex(r.stderr, r"broken\.txt page 2 row 10: ")
+        self.assertEqual(len(r.stderr.splitlines()), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,140 @@
+"""readme.txt, the manual pages and the bash completion agree with the
+programs and with the shipped data."""
+
+import os
+import re
+import subprocess
+import tomllib
+import unittest
+
+import harness
+import installed
+
+SOURCE = installed.SOURCE_DIR
+README = os.path.join(SOURCE, "readme.txt")
+
+
+def read_readme():
+    with open(README, "rb") as f:
+        return f.read()
+
+
+def man_pages():
+    """The manual pages as the build wrote them (before compression)."""
+    stage = os.path.join(harness.build_dir(), "packaging")
+    return {name: os.path.join(stage, name) for name in ("vortelgen.6", "vortel-data.1")}
+
+
+def render(path, width=80):
+    return subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", path],
+                          env=dict(os.environ, MANWIDTH=str(width), LC_ALL="C.UTF-8"),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def help_options():
+    """The options vortelgen's --help lists, short and long."""
+    p = harness.run_plain(["--help"])
+    options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", p.stdout))
+    options |= set(re.findall(r"^ +(-[A-Za-z]),", p.stdout, re.M))
+    return sorted(options)
+
+
+class Readme(unittest.TestCase):
+
+    def test_plain_text_of_79_columns(self):
+        data = read_readme()
+        text = data.decode("ascii")  # plain ASCII: fails on anything else
+        self.assertTrue(text.endswith("\n"))
+        for number, line in enumerate(text.split("\n"), 1):
+            self.assertLessEqual(len(line), 79, "line %d: %r" % (number, line))
+            self.assertNotIn("\t", line, "line %d" % number)
+            self.assertNotIn("\r", line, "line %d" % number)
+            self.assertEqual(line, line.rstrip(), "line %d ends in blanks" % number)
+
+    def test_names_every_career_that_grants_english(self):
+        with open(os.path.join(SOURCE, "data", "careers.toml"), "rb") as f:
+            careers = tomllib.load(f)["career"]
+        english = [c["name"] for c in careers if "English" in c.get("languages", [])]
+        self.assertGreaterEqual(len(english), 4)
+        text = read_readme().decode("ascii")
+        section = text[text.index("2.2 Careers that grant English"):
+                       text.index("2.3 The Academic's specialties")]
+        flat = " ".join(section.split())
+        for name in english:
+            self.assertIn(name, flat)
+
+    def test_explains_the_four_departures_and_the_options(self):
+        text = " ".join(read_readme().decode("ascii").split())
+        for heading in ("2.1 The mass of a female character", "2.2 Careers that grant English",
+                        "2.3 The Academic's specialties", "2.4 The Info Warrior career",
+                        "THE OUTPUT FILE AND HOW TO PRINT IT", "THE DATA FILES AND HOUSE RULES"):
+            self.assertIn(heading, text)
+        for option in help_options():
+            self.assertIn(option, text)
+
+
+class ManPages(unittest.TestCase):
+
+    def test_render_without_warnings(self):
+        for name, path in man_pages().items():
+            for width in (80, 132):
+                with self.subTest(page=name, width=width):
+                    p = render(path, width)
+                    self.assertEqual((p.returncode, p.stderr), (0, ""))
+                    for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS",
+                                    "SEE ALSO"):
+                        self.assertIn("\n" + section + "\n", p.stdout)
+
+    def test_document_every_option_and_command(self):
+        text = render(man_pages()["vortelgen.6"], 200).stdout
+        for option in help_options():
+            self.assertIn(option, text)
+        text = render(man_pages()["vortel-data.1"], 200).stdout
+        usage = subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data"), "--help"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+        words = set(re.findall(r"vortel-data ([a-z]+)", usage)) | set(re.findall(r"--[a-z]+", usage))
+        words |= {"-h", "--help"}
+        self.assertTrue({"build", "check", "dump", "--as"} <= words, usage)
+        for word in words:
+            self.assertIn(word, text)
+
+
+class BashCompletion(unittest.TestCase):
+
+    def complete(self, script, words):
+        """COMPREPLY for the command line `words` (the last one being typed)."""
+        path = os.path.join(SOURCE, "packaging", script)
+        line = " ".join(words)
+        program = ('source %s; COMP_WORDS=(%s); COMP_CWORD=%d; COMP_LINE=%s; '
+                   'COMP_POINT=${#COMP_LINE}; f=$(complete -p %s | sed "s/.*-F \\([^ ]*\\).*/\\1/"); '
+                   '$f; printf "%%s\\n" "${COMPREPLY[@]}"' % (
+                       path, " ".join("'%s'" % w for w in words), len(words) - 1,
+                       "'%s'" % line, words[0]))
+        p = subprocess.run(["bash", "--norc", "--noprofile", "-c", program],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual(p.stderr, "")
+        return sorted(w for w in p.stdout.split("\n") if w)
+
+    def test_completes_options_and_commands(self):
+        cases = [
+            ("vortelgen.bash-completion", ["vortelgen", "--s"], ["--seed"]),
+            ("vortelgen.bash-completion", ["vortelgen-slow", "--"],
+             [o for o in help_options() if o.startswith("--")]),
+            ("vortelgen.bash-completion", ["vortelgen-fast", "-"], help_options()),
+            ("vortelgen.bash-completion", ["vortelgen", "--seed", ""], []),
+            ("vortel-data.bash-completion", ["vortel-data", ""],
+             ["build", "check", "dump", "--help"]),
+            ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
+            ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
+             ["careers", "colonies"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--batch=3", "--edition", ""],
+             ["extended", "rulebook"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--gender", "f"], ["female"]),
+        ]
+        for script, words, want in cases:
+            with self.subTest(words=" ".join(words)):
+                self.assertEqual(self.complete(script, words), sorted(want))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,56 @@
+"""make install into a temporary prefix, the installed programs run from
+another folder, and make uninstall."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import installed
+
+
+class InstallTest(unittest.TestCase):
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="vg-install-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.prefix = os.path.join(self.work, "p")
+        self.build = os.path.join(self.work, "build")
+
+    def test_install_run_and_uninstall(self):
+        installed.make(self, "install", "PREFIX=" + self.prefix, "BUILD=" + self.build)
+        # A build for running and installing has no tests in it.
+        self.assertFalse(os.path.exists(os.path.join(self.build, "tests")))
+        self.assertEqual(installed.tree(self.prefix), installed.layout("bin", debian=False))
+        for name in ("vortelgen", "vortelgen-fast", "vortelgen-slow", "vortel-data"):
+            self.assertTrue(os.access(os.path.join(self.prefix, "bin", name), os.X_OK), name)
+
+        # The plain name is the FAST build and says so under its own name.
+        p = subprocess.run([os.path.join(self.prefix, "bin", "vortelgen"), "--version"],
+                           stdout=subprocess.PIPE, text=True)
+        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.stdout.splitlines()[0], "vortelgen (vortelgen) 1.3 FAST")
+        p = subprocess.run([os.path.join(self.prefix, "bin", "vortel-data"), "check",
+                            os.path.join(self.prefix, "share", "vortelgen")],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual((p.returncode, p.stdout), (0, ""))
+        with open(os.path.join(self.prefix, "share/doc/vortelgen/readme.txt")) as f, \
+                open(os.path.join(installed.SOURCE_DIR, "readme.txt")) as g:
+            self.assertEqual(f.read(), g.read())
+        # The manual pages name the installed data folder.
+        p = subprocess.run(["man", "-l", os.path.join(self.prefix, installed.MAN_PAGES[0])],
+                           env=dict(os.environ, MANWIDTH="200"), stdout=subprocess.PIPE, text=True)
+        self.assertIn(os.path.join(self.prefix, "share", "vortelgen"), p.stdout)
+        installed.assert_man_pages_render(self, self.prefix)
+
+        installed.assert_runs_from_empty_folder(
+            self, os.path.join(self.prefix, "bin", "vortelgen"),
+            os.path.join(self.prefix, "share", "vortelgen"))
+
+        installed.make(self, "uninstall", "BUILD=" + self.build)
+        self.assertEqual(installed.tree(self.prefix), {})
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,253 @@
+// Over many seeded batch characters: every choice the dice or the chooser
+// can make turns up, the rolled attributes follow the dice rule (a
+// chi-square test against the exact distribution), every field stays in
+// its range, and every page reads back.
+//
+// 100,000 characters of the rulebook edition and 10,000 of the extended
+// one; under the sanitizers a fifth of that, so that the test keeps a
+// reasonable time there.  The seeds are fixed, so the test is repeatable.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/attributes.h"
+#include "app/batch.h"
+#include "app/character_json.h"
+#include "app/game_data.h"
+#include "app/name_lists.h"
+#include "app/steps.h"
+#include "console/prompts.h"
+#include "console/virtual_screen.h"
+#include "tools/sheet_reader.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kScale = 5;
+#else
+constexpr int kScale = 1;
+#endif
+
+// One value of 4d6 - 4, thrown again while it is 0: 1..20.
+std::array<double, 21> RollOdds() {
+  std::array<double, 21> p{};
+  for (int a = 1; a <= 6; ++a)
+    for (int b = 1; b <= 6; ++b)
+      for (int c = 1; c <= 6; ++c)
+        for (int d = 1; d <= 6; ++d) p[static_cast<std::size_t>(a + b + c + d - 4)] += 1;
+  const double kept = 1296.0 - p[0];
+  p[0] = 0;
+  for (double& x : p) x /= kept;
+  return p;
+}
+
+// The odds of each value of attribute `position` (0-based) of a group of
+// `size` rolls after the group's reroll: the lowest roll (the first of
+// equals) is thrown again and the better of the two kept.
+std::array<double, 21> AfterReroll(int size, int position) {
+  const auto p = RollOdds();
+  std::array<double, 21> out{};
+  std::array<int, 4> v{};
+  const int total = [&] {
+    int t = 1;
+    for (int i = 0; i < size; ++i) t *= 20;
+    return t;
+  }();
+  for (int n = 0; n < total; ++n) {
+    double odds = 1;
+    int k = n;
+    for (int i = 0; i < size; ++i) {
+      v[static_cast<std::size_t>(i)] = k % 20 + 1;
+      k /= 20;
+      odds *= p[static_cast<std::size_t>(v[static_cast<std::size_t>(i)])];
+    }
+    int low = 0;
+    for (int i = 1; i < size; ++i)
+      if (v[static_cast<std::size_t>(i)] < v[static_cast<std::size_t>(low)]) low = i;
+    const int mine = v[static_cast<std::size_t>(position)];
+    if (low != position) {
+      out[static_cast<std::size_t>(mine)] += odds;
+      continue;
+    }
+    for (int y = 1; y <= 20; ++y)
+      out[static_cast<std::size_t>(std::max(mine, y))] += odds * p[static_cast<std::size_t>(y)];
+  }
+  return out;
+}
+
+// Chi-square of the counts against the odds (bins expecting fewer than 5
+// are merged into their neighbour), and its degrees of freedom.
+std::pair<double, int> ChiSquare(const std::array<long, 21>& counts,
+                                 const std::array<double, 21>& odds, long n) {
+  double chi = 0, expected = 0, observed = 0;
+  int bins = 0;
+  for (std::size_t v = 1; v <= 20; ++v) {
+    expected += odds[v] * static_cast<double>(n);
+    observed += static_cast<double>(counts[v]);
+    if (expected < 5 && v < 20) continue;
+    chi += (observed - expected) * (observed - expected) / expected;
+    ++bins;
+    expected = observed = 0;
+  }
+  return {chi, bins - 1};
+}
+
+// Upper 0.1% points of chi-square by degrees of freedom.
+double Critical(int df) {
+  static const std::map<int, double> kPoints = {
+      {15, 37.70}, {16, 39.25}, {17, 40.79}, {18, 42.31}, {19, 43.82}};
+  return kPoints.at(df);
+}
+
+struct Seen {
+  std::set<std::string> genders, categories, gravities, bodies, careers;
+  std::array<std::array<long, 21>, 4> rolled{};  // size, det, int, elo
+  long count = 0;
+};
+
+void Check(const vg::Character& ch, Seen& seen) {
+  const vg::MainStats& t = ch.traits;
+  SCOPED_TRACE(t.name.str());
+  seen.genders.insert(t.gender.str());
+  seen.categories.insert(t.frontierCore.str());
+  seen.gravities.insert(t.gravity.str());
+  seen.bodies.insert(t.body.str());
+  seen.careers.insert(t.firstCareer.str());
+  if (!t.secondCareer.empty()) seen.careers.insert(t.secondCareer.str());
+  const std::int16_t rolled[4] = {t.size, t.det, t.intel, t.elo};
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_GE(rolled[i], 1);
+    ASSERT_LE(rolled[i], 20);
+    ++seen.rolled[i][static_cast<std::size_t>(rolled[i])];
+  }
+  ++seen.count;
+
+  ASSERT_TRUE(t.gender == vg::MALE || t.gender == vg::FEMALE);
+  ASSERT_GE(t.gClass, 1);
+  ASSERT_LE(t.gClass, 4);
+  ASSERT_GE(t.bodyType, 1);
+  ASSERT_LE(t.bodyType, 4);
+  for (std::size_t e = 1; e <= 4; ++e) {
+    ASSERT_GE(t.strTable[e], 1);
+    ASSERT_GE(t.dexTable[e], 1);
+    ASSERT_LE(t.strTable[e], 28);
+    ASSERT_LE(t.dexTable[e], 28);
+  }
+  for (std::int16_t v : {t.strength, t.dex, t.endur, t.edu}) {
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, 28);
+  }
+  ASSERT_GE(t.firstTerms, 1);
+  ASSERT_LE(t.firstTerms + t.secondTerms, 6);
+  ASSERT_GE(t.firstYears, t.firstTerms);
+  ASSERT_LE(t.firstYears, 10 * t.firstTerms);
+  ASSERT_LE(t.secondYears, 10 * t.secondTerms);
+  ASSERT_EQ(t.secondCareer.empty(), t.secondTerms == 0);
+  ASSERT_NE(t.firstCareer, t.secondCareer);
+  // 18, the years served, and a year for a change of career.
+  ASSERT_EQ(t.age, 18 + t.firstYears + t.secondYears + (t.secondCareer.empty() ? 0 : 1));
+  ASSERT_EQ(t.birthYear, 2417 - t.age);
+  ASSERT_FALSE(t.nationality.empty());
+  ASSERT_NE(t.nationality[0], '*');
+  ASSERT_FALSE(t.homeWorld.empty());
+  ASSERT_FALSE(t.homeSystem.empty());
+  ASSERT_GE(t.gravityVal, 0.0);
+  ASSERT_LT(t.gravityVal, 10.0);
+  ASSERT_GE(t.lifeLevel, 1);
+  ASSERT_EQ(t.consciousness, t.lifeLevel / 2);
+  ASSERT_GE(t.mass, 1);
+  ASSERT_GE(t.bcd, 0.0);
+  // The name: "given family" from the lists, fitting the field.
+  ASSERT_TRUE(vg::NameFits(t.name.view(), 26)) << "'" << t.name.str() << "'";
+  ASSERT_NE(t.name.view().find(' '), std::string_view::npos);
+  ASSERT_TRUE(t.player.empty());
+  int held = 0;
+  for (std::size_t i = 1; i <= vg::MAXSKILLS; ++i) {
+    ASSERT_GE(ch.skills[i].total, -1);
+    ASSERT_LE(ch.skills[i].total, 10);
+    if (ch.skills[i].total >= 0) ++held;
+    ASSERT_TRUE(ch.langs[i].total == 0 || ch.langs[i].total == -1);
+  }
+  ASSERT_GT(held, 0);
+}
+
+void MakeMany(int edition, int count, std::uint64_t firstSeed, Seen& seen) {
+  auto data = std::make_unique<vg::BatchData>();
+  vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), edition,
+                    vg::ReadNameLists(VORTEL_GAME_DATA));
+  vg::SeededSource diceSource, chooser;
+  vg::Dice dice(diceSource);
+  auto ch = std::make_unique<vg::Character>();
+  vt::Screen page;
+  const vg::SheetDate day{2, 29, 2028};
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t seed = firstSeed + static_cast<std::uint64_t>(i);
+    diceSource.seedWith(seed);
+    chooser.seedWith(vg::ChooserSeed(seed));
+    vg::MakeBatchCharacter(*data, vg::BatchAnswers{edition, {}, {}, "", {}}, dice, chooser, *ch,
+                           nullptr);
+    ASSERT_NO_FATAL_FAILURE(Check(*ch, seen)) << "seed " << seed;
+    vg::MakeSheet(page, ch->traits, ch->skills, ch->langs, day);
+    const std::string text = vg::SheetText(page);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    vd::ReadSheet back;
+    try {
+      back = vd::ReadPage(lines);
+    } catch (const vd::SheetFault& e) {
+      FAIL() << "seed " << seed << ": " << e.what();
+    }
+    if (i % 97 == 0) {
+      vg::RunFacts facts;
+      facts.date = day;
+      ASSERT_EQ(vg::CharacterJsonLine(back.character, facts),
+                vg::CharacterJsonLine(*ch, facts))
+          << "seed " << seed;
+    } else {
+      ASSERT_EQ(back.character.traits.name, ch->traits.name) << "seed " << seed;
+      ASSERT_EQ(back.character.traits.age, ch->traits.age) << "seed " << seed;
+    }
+  }
+  // Every career of the edition turns up.
+  for (int c = 1; c <= data->tables.careerCount; ++c)
+    EXPECT_TRUE(seen.careers.count(data->tables.careers[static_cast<std::size_t>(c)].name.str()))
+        << data->tables.careers[static_cast<std::size_t>(c)].name.str();
+}
+
+TEST(BatchStatistics, EveryChoiceAppearsRollsFollowTheDiceAndPagesReadBack) {
+  Seen rule;
+  ASSERT_NO_FATAL_FAILURE(MakeMany(1, 100000 / kScale, 1, rule));
+  EXPECT_EQ(rule.genders, (std::set<std::string>{"Male  ", "Female"}));
+  EXPECT_EQ(rule.categories, (std::set<std::string>{"Core", "Frontier"}));
+  EXPECT_EQ(rule.gravities,
+            (std::set<std::string>{"Zero-G  ", "Low-G   ", "Normal-G", "High-G  "}));
+  EXPECT_EQ(rule.bodies, (std::set<std::string>{"Ectomorph", "Normal", "Mesomorph", "Endomorph"}));
+
+  // Size is the first of the three physical rolls, Determination,
+  // Intelligence and Eloquence the first three of the four psychological
+  // ones; each group has its lowest roll thrown again.
+  const std::array<std::array<double, 21>, 4> odds = {AfterReroll(3, 0), AfterReroll(4, 0),
+                                                     AfterReroll(4, 1), AfterReroll(4, 2)};
+  const char* names[4] = {"Size", "Determination", "Intelligence", "Eloquence"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto [chi, df] = ChiSquare(rule.rolled[i], odds[i], rule.count);
+    EXPECT_LT(chi, Critical(df)) << names[i] << ": chi-square " << chi << " with " << df
+                                 << " degrees of freedom";
+  }
+  // The test would see a wrong rule: the bare dice rule, without the
+  // reroll, is far off for the rerolled groups.
+  const auto [bare, bareDf] = ChiSquare(rule.rolled[1], RollOdds(), rule.count);
+  EXPECT_GT(bare, Critical(bareDf));
+
+  Seen extended;
+  ASSERT_NO_FATAL_FAILURE(MakeMany(2, 10000 / kScale, 900000, extended));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+"""The generator's page in headless Chromium, driven as a user would.
+
+    with web_driver.Session() as s:
+        page = s.open(seed=7)
+        page.wait_for("Press enter/return key to continue.")
+        page.press("Enter")
+"""
+
+import os
+import sys
+
+import browser
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import harness  # noqa: E402  (the terminal program, for comparisons)
+
+NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
+CLOSING = "The program is done."
+EDITION = "Select which Career/Skill Database"
+# tmux's names for the browser's keys.
+TMUX_KEYS = {"Enter": "Enter", "ArrowUp": "Up", "ArrowDown": "Down",
+             "ArrowLeft": "Left", "ArrowRight": "Right", "Escape": "Escape",
+             "Backspace": "BSpace", "Home": "Home", "End": "End",
+             "PageUp": "PPage", "PageDown": "NPage"}
+
+
+def site_dir():
+    d = os.environ.get("VORTEL_SITE_DIR")
+    if not d:
+        d = os.path.join(HERE, "..", "..", "build-web", "site")
+    d = os.path.abspath(d)
+    if not os.path.exists(os.path.join(d, "vortelgen.wasm")):
+        raise browser.BrowserError("web site not built (make web): " + d)
+    return d
+
+
+class GenPage:
+    """The generator's page in one tab; keys sent are recorded in `sent`."""
+
+    def __init__(self, page):
+        self.page = page
+        self.sent = []
+
+    # -- reading the page --
+    def rows(self):
+        """The text of the screen's rows that are shown."""
+        return self.page.eval(
+            "Array.from(document.querySelectorAll('#screen .row'))"
+            ".filter(r => r.getClientRects().length > 0).map(r => r.textContent)")
+
+    def text(self):
+        return "\n".join(self.rows())
+
+    def classes(self, row):
+        """The class names of the cells of 1-based `row`."""
+        return self.page.eval(
+            "Array.from(document.querySelectorAll('#screen .row')[%d].children)"
+            ".map(c => c.className)" % (row - 1))
+
+    def backgrounds(self, row):
+        """The computed background colours of the cells of 1-based `row`."""
+        return self.page.eval(
+            "Array.from(document.querySelectorAll('#screen .row')[%d].children)"
+            ".map(c => getComputedStyle(c).backgroundColor)" % (row - 1))
+
+    def value(self, expression):
+        return self.page.eval(expression)
+
+    # -- waiting --
+    def settled(self):
+        """Wait until the program has read every key sent and waits for the
+        next (or has ended); returns the screen's text."""
+        self.page.wait_until(
+            "VortelPage.keysSeen === %d && (VortelPage.waiting || VortelPage.status !== null)"
+            % len(self.sent), "the program to wait for a key")
+        return self.text()
+
+    def wait_for(self, text, timeout=None):
+        self.page.wait_until(
+            "Array.from(document.querySelectorAll('#screen .row'))"
+            ".some(r => r.getClientRects().length > 0 && r.textContent.includes(%r))" % text,
+            repr(text), timeout)
+        return self.settled()
+
+    def ended(self):
+        return self.value("VortelPage.status") is not None
+
+    # -- keys --
+    def press(self, *keys):
+        for k in keys:
+            self.sent.append(k)
+            self.page.key(k)
+
+    def type(self, text):
+        self.press(*text)
+
+    def answer_until(self, text=None, limit=600):
+        """Answer whatever the program asks until `text` shows (None: until
+        the run ends): Enter on menus, Kim in a field Enter does not pass,
+        'y' to finish spending, 'n' to other yes/no questions.  At the
+        edition menu the extended edition is chosen, and on the first
+        spending screen two purchases are tried, so that the arrows and the
+        second edition are part of the run."""
+        spent = False
+        for _ in range(limit):
+            screen = self.settled()
+            if (text is not None and text in screen) or self.ended():
+                return screen
+            if EDITION in screen:
+                self.press("ArrowDown", "Enter")
+            elif "Are You Sure You Are Done" in screen:
+                self.press("y")
+            elif "[Y/N]" in screen:
+                self.press("n")
+            elif "to finish term" in screen:
+                if not spent:
+                    spent = True
+                    self.press("ArrowDown", "ArrowDown", "Enter", "ArrowDown", "Enter")
+                else:
+                    self.press("q")
+            else:
+                self.press("Enter")
+                if self.settled() == screen:
+                    self.type("Kim")
+                    self.press("Enter")
+        raise browser.BrowserError("the run did not reach %r\n%s" % (text, self.text()))
+
+    def saved_bytes(self):
+        return bytes(self.value("Array.from(Module.savedBytes())"))
+
+    def json_bytes(self):
+        return bytes(self.value("Array.from(Module.jsonBytes())"))
+
+def replay_in_terminal(seed, keys, timeout=240):
+    """Run the terminal program in tmux with `seed` and `keys` (the
+    browser's key names), and --json; returns its VRTLCHAR.TXT, its JSON
+    Lines and its exit status."""
+    with harness.Run(args=["--seed", str(seed), "--json", "VRTLCHAR.jsonl"], rows=25,
+                     build="fast") as r:
+        r.wait_for("Press enter/return key to continue.")
+        for k in keys:
+            if k in TMUX_KEYS:
+                r.keys(TMUX_KEYS[k])
+            else:
+                r.type(k)
+        status = r.wait_exit(timeout=timeout)
+        with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
+            saved = f.read()
+        with open(os.path.join(r.cwd, "VRTLCHAR.jsonl"), "rb") as f:
+            json_lines = f.read()
+        return saved, json_lines, status
+
+
+class Session:
+    """The site served on the loopback address and one headless Chromium."""
+
+    def __init__(self):
+        self._site = None
+        self._browser = None
+
+    def __enter__(self):
+        self._site = browser.Site(site_dir()).__enter__()
+        try:
+            self._browser = browser.Chromium().__enter__()
+        except BaseException:
+            self._site.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self._browser.__exit__(*exc)
+        self._site.__exit__(*exc)
+        return False
+
+    @property
+    def chromium(self):
+        return self._browser
+
+    def url(self, query=""):
+        return self._site.url("index.html" + query)
+
+    def open(self, seed=None, query=None):
+        q = query if query is not None else ("" if seed is None else "?seed=%d" % seed)
+        page = GenPage(self._browser.open(self.url(q)))
+        page.page.wait_until("window.VortelPage && (VortelPage.paints > 0 || "
+                             "VortelPage.status !== null)", "the first page")
+        return page

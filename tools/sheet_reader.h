@@ -1,0 +1,39 @@
+// Reading saved character sheets (VRTLCHAR.TXT) back into characters: the
+// page layout of the sheet, read field by field.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/record.h"
+#include "app/steps.h"
+
+namespace vd {
+
+// A row of a page that does not follow the layout.
+struct SheetFault : std::runtime_error {
+  SheetFault(int atRow, const std::string& what) : std::runtime_error(what), row(atRow) {}
+  int row;
+};
+
+struct ReadSheet {
+  vg::Character character;
+  vg::SheetDate date;
+};
+
+// One page: its 66 lines, without their CR LF.  Throws SheetFault.
+ReadSheet ReadPage(const std::vector<std::string>& lines);
+
+// Every page of a file's bytes, in order: `onSheet` for a page that reads,
+// `onFault` (page number, row, what) for one that does not.  A file whose
+// length is not whole pages ends with a fault for its last page.
+void ReadSheets(std::string_view bytes,
+                const std::function<void(int page, const ReadSheet&)>& onSheet,
+                const std::function<void(int page, int row, const std::string&)>& onFault);
+
+// The one-line summary of a character.
+std::string SheetSummary(int page, const vg::Character& ch);
+
+}  // namespace vd

@@ -1,0 +1,31 @@
+// The web page: mirrors the screen model on the page's grid of cells and
+// takes the page's key events, through the page script (web/page.js).
+// Built with Emscripten only; a wait for a key is an await on the page's key
+// events (Asyncify), so the page never blocks.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+
+namespace vt {
+
+class WebBackend : public Backend {
+ public:
+  WebBackend();
+
+  void present(Console& con) override;
+  bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
+  void modeChanged(Console& con) override;
+
+ private:
+  KeyDecoder decoder_;
+  std::vector<std::int32_t> batch_;  // index, Unicode character, attribute
+  int modeRows_ = 25;
+  bool fullRepaint_ = true;
+};
+
+}  // namespace vt

@@ -1,0 +1,98 @@
+// vortelgen in a web page: the same run as on the terminal, on the page's
+// screen.  The game data is built into the program (in /gamedata);
+// VRTLCHAR.TXT, and each character as a line of JSON in VRTLCHAR.jsonl, are
+// written to the current folder, which the page keeps in the browser's
+// storage (web/pre.js).
+#include <emscripten.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/batch_run.h"
+#include "app/character_json.h"
+#include "app/command_line.h"
+#include "app/dice.h"
+#include "app/driver.h"
+#include "app/game_data.h"
+#include "app/record.h"
+#include "console/console.h"
+#include "console/prompts.h"
+#include "console/run_error.h"
+#include "web/web_backend.h"
+
+namespace {
+
+// The folder the game data is built into.
+constexpr const char* kDataFolder = "/gamedata";
+// Beside VRTLCHAR.TXT: each character as a line of JSON.
+constexpr const char* kJsonFile = "VRTLCHAR.jsonl";
+// The version of the title line.
+constexpr const char* kVersion = "1.3";
+
+EM_JS(int, vortel_seed_text, (char* buf, int cap), {
+  const s = globalThis.VortelPage.seedText();
+  if (s === null) return -1;
+  if (lengthBytesUTF8(s) >= cap) return -2;
+  return stringToUTF8(s, buf, cap);
+});
+EM_JS(void, vortel_seed_used, (const char* text), {
+  globalThis.VortelPage.seedUsed(UTF8ToString(text));
+});
+EM_JS(void, vortel_finished, (int status, const char* message), {
+  globalThis.VortelPage.finished(status, UTF8ToString(message));
+});
+
+}  // namespace
+
+int main() {
+  vt::SetBuildWord("FAST");
+  char buf[256];
+  const int n = vortel_seed_text(buf, sizeof buf);
+  std::optional<std::uint64_t> seed;
+  if (n == -2) {
+    vortel_finished(2, "the seed in the address is too long");
+    return 2;
+  }
+  if (n >= 0) {
+    const std::string text(buf, static_cast<std::size_t>(n));
+    std::string problem;
+    seed = vg::ReadSeed(text, problem);
+    if (!seed) {
+      vortel_finished(2, ("the seed in the address: " + problem).c_str());
+      return 2;
+    }
+  } else {
+    seed = vg::SeededSource::timeOfDaySeed();
+  }
+  vortel_seed_used(std::to_string(*seed).c_str());
+
+  int status = 0;
+  std::string message;
+  try {
+    vt::WebBackend backend;
+    vt::Console con(&backend);
+    vg::SeededSource source(seed);
+    vg::Dice dice(source);
+    auto character = std::make_unique<vg::Character>();
+    const auto data = vg::LoadGameData(kDataFolder);
+    vg::AppendFile json(kJsonFile);
+    const vg::SheetDate date = vg::Generate(con, dice, *character, *data);
+    vg::RunFacts facts;
+    facts.date = date;
+    facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
+    facts.seed = source.lastSeed();
+    facts.version = kVersion;
+    json.write(vg::CharacterJsonLine(*character, facts));
+    json.sync();
+  } catch (const vt::RunError& e) {
+    status = e.code;
+    message = "runtime error " + std::to_string(e.code) + ": " + e.what();
+  } catch (const std::exception& e) {
+    status = 70;
+    message = std::string("internal error: ") + e.what();
+  }
+  vortel_finished(status, message.c_str());
+  return status;
+}
