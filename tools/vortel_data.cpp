@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
       const vd::Sources src = vd::LoadSources(args[1]);
       const std::vector<vd::SourceNames> names = vd::LoadNameSources(args[1]);
       vd::CheckNameLanguages(names, src.languages);
-      vd::NamedFiles more;
-      if (!names.empty()) more.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
-      vd::BuildFiles(src, args[2], more);
+      vd::NamedFiles files = vd::BuiltFiles(src);
+      if (!names.empty()) files.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
+      vd::CheckLoadable(files);
+      vd::WriteFiles(files, args[2]);
       return 0;
     }
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {
