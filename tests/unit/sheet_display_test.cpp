@@ -36,7 +36,7 @@ struct Seen {
 std::vector<Seen> Watch(vt::ScriptedBackend& keys, vt::Console& con, vt::Screen& page) {
   std::vector<Seen> seen;
   keys.onWait = [&](vt::Console& c) {
-    seen.push_back({Trim(c.rowText(1)), Trim(c.rowText(keys.rows))});
+    seen.push_back({Trim(c.rowText(1)), Trim(c.rowText(keys.rows()))});
   };
   vg::ShowSheet(con, page);
   return seen;
@@ -44,7 +44,7 @@ std::vector<Seen> Watch(vt::ScriptedBackend& keys, vt::Console& con, vt::Screen&
 
 TEST(SheetDisplay, AShortTerminalScrollsTheSheetAndSaysWhere) {
   vt::ScriptedBackend keys;
-  keys.rows = 25;
+  keys.setSize(80, 25);
   vt::Console con(&keys);
   con.setMode(50);
   vt::Screen page;
@@ -58,19 +58,21 @@ TEST(SheetDisplay, AShortTerminalScrollsTheSheetAndSaysWhere) {
       .up()  // before the first row: stays
       .ext(vt::scan::End)
       .ext(vt::scan::PgUp)
-      .resize(30)
+      .resize(80, 30)
       .type("x");
   const std::vector<Seen> seen = Watch(keys, con, page);
   auto status = [](int first, int last) { return Trim(vg::SheetRowsLine(first, last, 50)); };
   const std::vector<std::pair<int, int>> expected = {
-      // PgUp's rows 3-26 are laid out anew for 30 rows before the next wait.
-      {1, 24}, {2, 25}, {26, 49}, {27, 50}, {26, 49}, {1, 24}, {1, 24}, {27, 50}, {3, 31}};
+      {1, 24}, {2, 25}, {26, 49}, {27, 50}, {26, 49}, {1, 24}, {1, 24}, {27, 50}, {3, 26}};
   ASSERT_EQ(seen.size(), expected.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].top, "sheet row " + std::to_string(expected[i].first)) << "wait " << i;
     EXPECT_EQ(seen[i].last, status(expected[i].first, expected[i].second)) << "wait " << i;
   }
   EXPECT_EQ(keys.remaining(), 0u);
+  // The resize to 30 rows laid rows 3-26 out anew before the last key.
+  EXPECT_EQ(Trim(con.rowText(1)), "sheet row 3");
+  EXPECT_EQ(Trim(con.rowText(30)), status(3, 31));
   EXPECT_EQ(status(1, 24), " Rows 1-24 of 50   Up Down PgUp PgDn Home End: scroll   "
                            "Any other key: go on");
   EXPECT_LE(vg::SheetRowsLine(50, 50, 50).size(), 80u);
@@ -103,7 +105,7 @@ TEST(SheetDisplay, FiftyRowsShowTheTopAndAnyKeyGoesOn) {
 TEST(SheetDisplay, AnyOtherKeyGoesOnFromAShortTerminal) {
   for (const vt::Key key : {vt::keys::Left, vt::keys::Enter, vt::keys::Char(' '), vt::keys::F(1)}) {
     vt::ScriptedBackend keys;
-    keys.rows = 25;
+    keys.setSize(80, 25);
     vt::Console con(&keys);
     con.setMode(50);
     vt::Screen page;
@@ -121,16 +123,19 @@ TEST(SheetDisplay, AnyOtherKeyGoesOnFromAShortTerminal) {
 
 TEST(SheetDisplay, GrowingToFiftyRowsShowsTheWholeDisplay) {
   vt::ScriptedBackend keys;
-  keys.rows = 25;
+  keys.setSize(80, 25);
   vt::Console con(&keys);
   con.setMode(50);
   vt::Screen page;
   Number(page);
-  keys.ext(vt::scan::End).resize(50).down();
+  keys.ext(vt::scan::End).resize(80, 50).down();
   const std::vector<Seen> seen = Watch(keys, con, page);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].top, "sheet row 1");
-  EXPECT_EQ(seen[1].last, "sheet row 50");
+  EXPECT_EQ(seen[1].top, "sheet row 27");
+  // Grown to 50 rows: the whole display, and Down went on.
+  EXPECT_EQ(keys.remaining(), 0u);
+  EXPECT_EQ(Trim(con.rowText(1)), "sheet row 1");
+  EXPECT_EQ(Trim(con.rowText(50)), "sheet row 50");
 }
 
 }  // namespace
