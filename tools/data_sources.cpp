@@ -11,10 +11,10 @@
 
 #include <toml.hpp>
 
-#include "app/character_json.h"
+#include "app/sheet/character_json.h"
 #include "tools/code_page_text.h"
 
-#include "console/text_files.h"
+#include "base/text_files.h"
 
 namespace vd {
 
@@ -674,7 +674,7 @@ void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles&
 
 // --- the name lists -----------------------------------------------------------
 
-#include "app/name_lists.h"
+#include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
 
 namespace vd {
