@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/steps.h"
+#include "app/run/steps.h"
 
 namespace vg {
 
