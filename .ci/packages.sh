@@ -42,7 +42,7 @@ for want in "$@"; do
       else
         need_file libncurses-dev /usr/include/ncursesw/curses.h
       fi
-      need_file libtomlplusplus-dev /usr/include/toml++/toml.hpp /usr/include/toml++/toml.h
+      need_file libtoml11-dev /usr/include/toml.hpp /usr/include/toml11/toml.hpp
       need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
       ;;
     test)

@@ -52,37 +52,56 @@ const std::uint8_t* At(const std::string& bytes, std::size_t offset) {
   return reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset;
 }
 
-// Names in file order with their count of non-empty names; reports decoding
-// faults and each gap once (at the first named record after it).
-template <class Decode>
-std::vector<std::string> Names(const std::string& file, const std::string& bytes, int records,
-                               std::size_t size, Decode decode, int& count, Lines& out) {
+// The names of a record file in file order: `count` of them are not empty,
+// the last of those is record `last`.
+struct Names {
   std::vector<std::string> names;
-  count = 0;
-  bool inGap = false;
+  int count = 0;
+  int last = 0;
+};
+
+// Reads the names, reporting decoding faults and a gap: an empty record
+// before a named one is one fault, however many follow it.
+template <class Decode>
+Names NamesOf(const std::string& file, const std::string& bytes, int records, std::size_t size,
+              const char* what, Decode decode, Lines& out) {
+  Names n;
+  int firstEmpty = 0;
+  bool gapShown = false;
   for (int i = 1; i <= records; ++i) {
     vg::Faults faults;
     std::string name = decode(At(bytes, (i - 1) * size), faults);
     for (const vg::FieldFault& f : faults) out.push_back(Where(file, i, name) + ": " + f.text());
     if (name.empty()) {
-      inGap = true;
+      if (firstEmpty == 0) firstEmpty = i;
     } else {
-      if (inGap)
-        out.push_back(Where(file, i, name) +
-                      ": follows an empty record; the count of names hides the last one");
-      inGap = false;
-      ++count;
+      ++n.count;
+      n.last = i;
+      if (firstEmpty != 0 && !gapShown) {
+        gapShown = true;
+        out.push_back(file + " record " + std::to_string(firstEmpty) +
+                      ": empty, but named records follow it from record " + std::to_string(i) +
+                      " (" + vg::Quoted(name) + "); the generator counts the names, so it would take an empty " +
+                      what + " and lose the last");
+      }
     }
-    names.push_back(name);
+    n.names.push_back(name);
   }
-  return names;
+  return n;
 }
 
-void Duplicates(const std::string& file, const std::vector<std::string>& names, int count,
-                const char* what, Lines& out) {
+// The names of records 1..last that are not empty.
+std::set<std::string> NameSet(const Names& n) {
+  std::set<std::string> set;
+  for (int i = 1; i <= n.last; ++i)
+    if (!n.names[i - 1].empty()) set.insert(n.names[i - 1]);
+  return set;
+}
+
+void Duplicates(const std::string& file, const Names& names, const char* what, Lines& out) {
   std::map<std::string, int> first;
-  for (int i = 1; i <= count; ++i) {
-    const std::string& n = names[i - 1];
+  for (int i = 1; i <= names.last; ++i) {
+    const std::string& n = names.names[i - 1];
     if (n.empty()) continue;
     auto [it, fresh] = first.emplace(n, i);
     if (!fresh)
@@ -93,9 +112,7 @@ void Duplicates(const std::string& file, const std::vector<std::string>& names, 
 
 struct SkillFile {
   std::vector<vg::SkillFileRec> recs;
-  std::vector<std::string> names;
-  int count = 0;
-  int reach = 0;  // the last named record: the careers' skill indexes go up to it
+  Names names;
 };
 
 std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
@@ -103,17 +120,15 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
   auto bytes = Load(folder, file, vg::MAXSKILLS * vg::SKILLRECSIZE, vg::SKILLRECSIZE, out);
   if (!bytes) return std::nullopt;
   SkillFile sf;
-  sf.names = Names(file, *bytes, vg::MAXSKILLS, vg::SKILLRECSIZE,
-                   [&](const std::uint8_t* p, vg::Faults& f) {
-                     sf.recs.push_back(vg::DecodeSkill(p, &f));
-                     return sf.recs.back().name.str();
-                   },
-                   sf.count, out);
-  for (int i = 1; i <= vg::MAXSKILLS; ++i)
-    if (!sf.names[i - 1].empty()) sf.reach = i;
-  Duplicates(file, sf.names, sf.count, "skill", out);
+  sf.names = NamesOf(file, *bytes, vg::MAXSKILLS, vg::SKILLRECSIZE, "skill",
+                     [&](const std::uint8_t* p, vg::Faults& f) {
+                       sf.recs.push_back(vg::DecodeSkill(p, &f));
+                       return sf.recs.back().name.str();
+                     },
+                     out);
+  Duplicates(file, sf.names, "skill", out);
   int core = 0, frontier = 0;
-  for (int i = 1; i <= sf.count; ++i) {
+  for (int i = 1; i <= sf.names.last; ++i) {
     const vg::SkillFileRec& r = sf.recs[i - 1];
     for (const vg::FieldFault& f : vg::CheckSkill(r))
       out.push_back(Where(file, i, r.name) + ": " + f.text());
@@ -126,17 +141,15 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
   if (frontier < 8)
     out.push_back(file + ": " + std::to_string(frontier) +
                   " background skills for Frontier worlds (frontierFlag), fewer than 8");
+  const std::set<std::string> names = NameSet(sf.names);
   for (const char* need : {"Melee", "Linguistics"})
-    if (std::find(sf.names.begin(), sf.names.begin() + sf.count, need) ==
-        sf.names.begin() + sf.count)
-      out.push_back(file + ": no skill named " + vg::Quoted(need));
+    if (!names.count(need)) out.push_back(file + ": no skill named " + vg::Quoted(need));
   return sf;
 }
 
 struct CareerFile {
   std::vector<vg::ACareer> recs;
-  std::vector<std::string> names;
-  int count = 0;
+  Names names;
 };
 
 // The languages a langInfo list grants, walked the way entering a career
@@ -166,6 +179,35 @@ struct CareerTally {
   std::map<std::vector<std::uint8_t>, int> typeSets;  // first record of each
 };
 
+// Specialty groups that work against their own career: a group of kind R or
+// U offering a skill the career prices lower (choosing it makes the skill
+// dearer), and a group of kind P holding only skills that are Primary
+// already (choosing from it changes nothing).
+void CheckSpecialtiesAgainstCareer(const vg::ACareer& c, const Names& skills,
+                                   const std::string& where, Lines& out) {
+  for (int k = 1; k <= 8; ++k) {
+    std::vector<int> members = vg::GroupMembers(c, k);
+    if (members.empty() || c.specKinds.size() < static_cast<std::size_t>(k)) continue;
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(c.specKinds[k - 1])));
+    const int category = kind == 'P' ? 1 : kind == 'R' ? 2 : kind == 'U' ? 3 : 0;
+    if (category == 0) continue;
+    const std::string group =
+        "specialty group " + std::to_string(k) + " (kind " + std::string(1, kind) + ")";
+    bool allPrimary = true;
+    for (int i : members) {
+      if (i > skills.last) continue;
+      const int own = c.skillType[i];
+      allPrimary = allPrimary && own == 1;
+      if ((own == 1 || own == 2) && own < category)
+        out.push_back(where + ": " + group + " offers " + vg::Quoted(skills.names[i - 1]) + ", a " +
+                      (own == 1 ? "Primary" : "Related") +
+                      " skill of the career; choosing it makes the skill dearer");
+    }
+    if (category == 1 && allPrimary)
+      out.push_back(where + ": " + group + " holds only skills that are Primary already");
+  }
+}
+
 // The faults of career record `i` on its own and against the skills and
 // languages beside it.
 void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
@@ -175,17 +217,19 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
   tally.cools.insert(c.coolBonus);
   if (c.branch.empty()) out.push_back(where + ": empty branch");
   if (skills) {
-    for (const vg::FieldFault& f : vg::CheckCareer(c, skills->reach))
+    const int skillCount = skills->names.last;
+    for (const vg::FieldFault& f : vg::CheckCareer(c, skillCount))
       out.push_back(where + ": " + f.text());
+    CheckSpecialtiesAgainstCareer(c, skills->names, where, out);
     std::vector<std::uint8_t> types(c.skillType.items.begin(),
-                                    c.skillType.items.begin() + skills->reach);
+                                    c.skillType.items.begin() + skillCount);
     auto [it, fresh] = tally.typeSets.emplace(types, i);
     if (!fresh)
       out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
                     std::to_string(it->second));
     if (std::find(types.begin(), types.end(), 1) == types.end())
       out.push_back(where + ": no Primary skill");
-    for (int j = skills->reach + 1; j <= vg::MAXSKILLS; ++j)
+    for (int j = skillCount + 1; j <= vg::MAXSKILLS; ++j)
       if (c.givenPoints[j] != 0)
         out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
                       std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
@@ -226,8 +270,8 @@ void CheckCareerVariety(const std::string& file, const CareerTally& tally, Lines
 void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
                           const std::optional<vg::CareerWork>& langs, Lines& out) {
   auto find = [&](const char* name) -> const vg::ACareer* {
-    for (int i = 1; i <= cf.count; ++i)
-      if (cf.names[i - 1] == name) return &cf.recs[i - 1];
+    for (int i = 1; i <= cf.names.last; ++i)
+      if (cf.names.names[i - 1] == name) return &cf.recs[i - 1];
     out.push_back(file + ": no career named " + vg::Quoted(name));
     return nullptr;
   };
@@ -262,19 +306,19 @@ std::optional<CareerFile> CheckCareers(const std::string& folder, const std::str
   auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
   if (!bytes) return std::nullopt;
   CareerFile cf;
-  cf.names = Names(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE,
-                   [&](const std::uint8_t* p, vg::Faults& f) {
-                     cf.recs.push_back(vg::DecodeCareer(p, &f));
-                     return cf.recs.back().name.str();
-                   },
-                   cf.count, out);
-  if (cf.count == 0) {
+  cf.names = NamesOf(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE, "career",
+                     [&](const std::uint8_t* p, vg::Faults& f) {
+                       cf.recs.push_back(vg::DecodeCareer(p, &f));
+                       return cf.recs.back().name.str();
+                     },
+                     out);
+  if (cf.names.count == 0) {
     out.push_back(file + ": no career");
     return cf;
   }
-  Duplicates(file, cf.names, cf.count, "career", out);
+  Duplicates(file, cf.names, "career", out);
   CareerTally tally;
-  for (int i = 1; i <= cf.count; ++i)
+  for (int i = 1; i <= cf.names.last; ++i)
     CheckCareerRecord(cf.recs[i - 1], i, Where(file, i, cf.recs[i - 1].name), skills, langs,
                       tally, out);
   CheckCareerVariety(file, tally, out);
@@ -282,20 +326,21 @@ std::optional<CareerFile> CheckCareers(const std::string& folder, const std::str
   return cf;
 }
 
-// Every name of `smaller` within its count is among the first `larger` count.
-void Contains(const std::string& big, const std::vector<std::string>& larger, int largeCount,
-              const std::string& small, const std::vector<std::string>& smaller, int smallCount,
-              int moreAtLeast, const char* what, Lines& out) {
-  std::set<std::string> have(larger.begin(), larger.begin() + largeCount);
-  for (int i = 1; i <= smallCount; ++i)
-    if (!smaller[i - 1].empty() && !have.count(smaller[i - 1]))
-      out.push_back(big + ": lacks the " + what + " " + vg::Quoted(smaller[i - 1]) + " of " + small);
-  if (largeCount < smallCount + moreAtLeast)
-    out.push_back(big + ": " + std::to_string(largeCount) + " " + what + "s, fewer than the " +
-                  std::to_string(smallCount) + " of " + small + " plus " +
+// Every name of `smaller` is among those of `larger`, which has at least
+// `moreAtLeast` more.
+void Contains(const std::string& big, const Names& larger, const std::string& small,
+              const Names& smaller, int moreAtLeast, const char* what, Lines& out) {
+  const std::set<std::string> have = NameSet(larger);
+  for (int i = 1; i <= smaller.last; ++i) {
+    const std::string& name = smaller.names[i - 1];
+    if (!name.empty() && !have.count(name))
+      out.push_back(big + ": lacks the " + what + " " + vg::Quoted(name) + " of " + small);
+  }
+  if (larger.count < smaller.count + moreAtLeast)
+    out.push_back(big + ": " + std::to_string(larger.count) + " " + what + "s, fewer than the " +
+                  std::to_string(smaller.count) + " of " + small + " plus " +
                   std::to_string(moreAtLeast));
 }
-
 
 // The names of a "*"-separated list the way the generator takes them apart.
 std::vector<std::string> ListNames(std::string_view list) {
@@ -431,6 +476,31 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   }
 }
 
+// The languages file, and the languages as the careers and nations look
+// them up (every record up to the last named one, so a gap is reported once).
+std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Lines& out) {
+  const std::string file = vg::LANGFILENAME;
+  auto bytes = Load(folder, file, vg::MAXLANGS * vg::LANGRECSIZE, vg::LANGRECSIZE, out);
+  if (!bytes) return std::nullopt;
+  std::optional<vg::CareerWork> langs;
+  langs.emplace();
+  Names names = NamesOf(file, *bytes, vg::MAXLANGS, vg::LANGRECSIZE, "language",
+                        [](const std::uint8_t* p, vg::Faults& f) { return vg::DecodeLang(p, &f).str(); },
+                        out);
+  Duplicates(file, names, "language", out);
+  for (int i = 1; i <= vg::MAXLANGS; ++i) langs->workLangs[i].name = names.names[i - 1];
+  langs->langCount = static_cast<std::int16_t>(names.last);
+  for (int i = 1; i <= names.last; ++i) {
+    const std::string& name = names.names[i - 1];
+    if (name.find('*') != std::string::npos)
+      out.push_back(Where(file, i, name) + ": a language name with \"*\", the list separator");
+  }
+  if (names.count < 30)
+    out.push_back(file + ": " + std::to_string(names.count) + " languages, fewer than 30");
+  if (vg::FindLang(*langs, "English") == 0) out.push_back(file + ": no language named \"English\"");
+  return langs;
+}
+
 }  // namespace
 
 Lines CheckFolder(const std::string& folder) {
@@ -441,41 +511,18 @@ Lines CheckFolder(const std::string& folder) {
   }
   std::optional<SkillFile> rule = CheckSkills(folder, "SKILLS.DAT", out);
   std::optional<SkillFile> ext = CheckSkills(folder, "SKILLSX.DAT", out);
-  if (rule && rule->count < 60)
-    out.push_back("SKILLS.DAT: " + std::to_string(rule->count) + " skills, fewer than 60");
-  if (rule && ext)
-    Contains("SKILLSX.DAT", ext->names, ext->count, "SKILLS.DAT", rule->names, rule->count, 10,
-             "skill", out);
+  if (rule && rule->names.count < 60)
+    out.push_back("SKILLS.DAT: " + std::to_string(rule->names.count) + " skills, fewer than 60");
+  if (rule && ext) Contains("SKILLSX.DAT", ext->names, "SKILLS.DAT", rule->names, 10, "skill", out);
 
-  std::optional<vg::CareerWork> langs;
-  if (auto bytes = Load(folder, vg::LANGFILENAME, vg::MAXLANGS * vg::LANGRECSIZE, vg::LANGRECSIZE, out)) {
-    langs.emplace();
-    int count = 0;
-    std::vector<std::string> names =
-        Names(vg::LANGFILENAME, *bytes, vg::MAXLANGS, vg::LANGRECSIZE,
-              [](const std::uint8_t* p, vg::Faults& f) { return vg::DecodeLang(p, &f).str(); },
-              count, out);
-    Duplicates(vg::LANGFILENAME, names, count, "language", out);
-    for (int i = 1; i <= vg::MAXLANGS; ++i) langs->workLangs[i].name = names[i - 1];
-    langs->langCount = static_cast<std::int16_t>(count);
-    for (int i = 1; i <= count; ++i)
-      if (names[i - 1].find('*') != std::string::npos)
-        out.push_back(Where(vg::LANGFILENAME, i, names[i - 1]) +
-                      ": a language name with \"*\", the list separator");
-    if (count < 30)
-      out.push_back(std::string(vg::LANGFILENAME) + ": " + std::to_string(count) +
-                    " languages, fewer than 30");
-    if (vg::FindLang(*langs, "English") == 0)
-      out.push_back(std::string(vg::LANGFILENAME) + ": no language named \"English\"");
-  }
+  std::optional<vg::CareerWork> langs = CheckLanguages(folder, out);
 
   std::optional<CareerFile> ruleC = CheckCareers(folder, "CAREERS.DAT", rule, langs, out);
   std::optional<CareerFile> extC = CheckCareers(folder, "CAREERSX.DAT", ext, langs, out);
-  if (ruleC && ruleC->count > 0 && ruleC->count < 24)
-    out.push_back("CAREERS.DAT: " + std::to_string(ruleC->count) + " careers, fewer than 24");
+  if (ruleC && ruleC->names.count > 0 && ruleC->names.count < 24)
+    out.push_back("CAREERS.DAT: " + std::to_string(ruleC->names.count) + " careers, fewer than 24");
   if (ruleC && extC)
-    Contains("CAREERSX.DAT", extC->names, extC->count, "CAREERS.DAT", ruleC->names, ruleC->count,
-             12, "career", out);
+    Contains("CAREERSX.DAT", extC->names, "CAREERS.DAT", ruleC->names, 12, "career", out);
 
   std::optional<NationInfo> nations = CheckNations(folder, langs, out);
   CheckColonies(folder, nations, out);

@@ -108,8 +108,9 @@ std::string DumpCareers(const std::string& bytes, const std::vector<std::string>
     std::size_t skills = skillsOf(c);
     out << "\n" << n + 1 << "  " << c.branch.str() << " / " << c.name.str() << "\n";
     out << "   coolBonus " << c.coolBonus << "\n";
-    out << "   langInfo  \"" << c.langInfo.str() << "\"  (" << vg::LangInfoPoints(c.langInfo)
-        << " language points; languages: "
+    const int langPoints = vg::LangInfoPoints(c.langInfo);
+    out << "   langInfo  \"" << c.langInfo.str() << "\"  (" << langPoints
+        << (langPoints == 1 ? " language point" : " language points") << "; languages: "
         << (vg::LangInfoList(c.langInfo).empty() ? "none" : vg::LangInfoList(c.langInfo).str())
         << ")\n";
     out << "   specPoints \"" << c.specPoints.str() << "\"  specKinds \"" << c.specKinds.str()

@@ -7,13 +7,26 @@
 #include <fstream>
 #include <set>
 
-#include <toml++/toml.h>
+#include <stdlib.h>
+
+#include <toml.hpp>
+
+#include "app/character_json.h"
+#include "tools/code_page_text.h"
 
 #include "console/text_files.h"
 
 namespace vd {
 
 namespace {
+
+// Tables keep their keys in order, so of several faults of one table the
+// same one is always reported.
+using Toml = toml::basic_value<toml::discard_comments, std::map, std::vector>;
+
+// Lists and tables nested deeper than this are refused before the parser
+// sees them: it descends once per level, and no source needs more than three.
+constexpr int kMaxNesting = 32;
 
 bool IsRegionCode(std::string_view code) {
   for (const vg::Region& r : vg::REGIONS)
@@ -27,124 +40,406 @@ std::string ReadText(const std::string& path) {
   return *std::move(text);
 }
 
-// Reading one array of tables of a source file, with the file's name and the
-// line of each entry in every message.
+// The line of the first place where lists and tables nest deeper than
+// kMaxNesting, or 0.  Brackets inside texts and comments do not count.
+int TooDeepAt(std::string_view text) {
+  int depth = 0, line = 1;
+  std::size_t i = 0;
+  auto starts = [&](std::string_view token) { return text.substr(i, token.size()) == token; };
+  // Skips a text opened at i by `quote` (one or three characters).
+  auto skipText = [&](std::string_view quote, bool escapes) {
+    const bool multi = quote.size() == 3;
+    i += quote.size();
+    while (i < text.size()) {
+      if (text[i] == '\n') {
+        if (!multi) return;  // a one-line text cannot go on; the parser says so
+        ++line;
+      } else if (escapes && text[i] == '\\') {
+        ++i;
+        if (i < text.size() && text[i] == '\n') ++line;
+      } else if (starts(quote)) {
+        i += quote.size();
+        return;
+      }
+      ++i;
+    }
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (starts("\"\"\"")) {
+      skipText("\"\"\"", true);
+    } else if (starts("'''")) {
+      skipText("'''", false);
+    } else if (c == '"') {
+      skipText("\"", true);
+    } else if (c == '\'') {
+      skipText("'", false);
+    } else {
+      if (c == '[' || c == '{') {
+        if (++depth > kMaxNesting) return line;
+      } else if ((c == ']' || c == '}') && depth > 0) {
+        --depth;
+      }
+      ++i;
+    }
+  }
+  return 0;
+}
+
+// The first line of one of the parser's messages, less its "[error] " and
+// the name of the parser's function.
+std::string ParserMessage(const std::string& what) {
+  std::string first = what.substr(0, what.find('\n'));
+  if (first.rfind("[error] ", 0) == 0) first.erase(0, 8);
+  std::size_t colon = first.find(": ");
+  if (colon != std::string::npos && first.find(' ') > colon) first.erase(0, colon + 2);
+  return first;
+}
+
+// Reading one source file, with the file's name and the line of each entry
+// in every message.  Texts come out in code page 437, the data files' own.
 class Reader {
  public:
   Reader(std::string file, const std::string& text) : file_(std::move(file)) {
+    if (int line = TooDeepAt(text))
+      throw SourceError(file_ + ":" + std::to_string(line) +
+                        ": lists or tables nested deeper than " + std::to_string(kMaxNesting));
+    std::istringstream in(text);
     try {
-      table_ = toml::parse(text, file_);
-    } catch (const toml::parse_error& e) {
-      throw SourceError(file_ + ":" + std::to_string(e.source().begin.line) + ": " +
-                        std::string(e.description()));
+      root_ = toml::parse<toml::discard_comments, std::map, std::vector>(in, file_);
+    } catch (const toml::exception& e) {
+      throw SourceError(file_ + ":" + std::to_string(e.location().line()) + ": " +
+                        ParserMessage(e.what()));
+    } catch (const std::exception& e) {
+      throw SourceError(file_ + ": " + ParserMessage(e.what()));
     }
   }
 
-  const toml::table& root() const { return table_; }
+  const Toml& root() const { return root_; }
 
-  [[noreturn]] void fail(const toml::node& at, const std::string& what) const {
-    throw SourceError(file_ + ":" + std::to_string(at.source().begin.line) + ": " + what);
+  // The texts quoted in `what` are code page 437, as the records hold them.
+  [[noreturn]] void fail(const Toml& at, const std::string& what) const {
+    throw SourceError(file_ + ":" + std::to_string(at.location().line()) + ": " + vg::Utf8FromCp437(what));
   }
 
   // The entries of `[[key]]`, none when absent.
-  std::vector<const toml::table*> entries(const char* key) const {
-    std::vector<const toml::table*> out;
-    const toml::node* n = table_.get(key);
-    if (!n) return out;
-    const toml::array* a = n->as_array();
-    if (!a) fail(*n, std::string("\"") + key + "\" must be a list of [[" + key + "]] tables");
-    for (const toml::node& e : *a) {
+  std::vector<const Toml*> entries(const char* key) const {
+    std::vector<const Toml*> out;
+    if (!root_.is_table() || !root_.contains(key)) return out;
+    const Toml& n = root_.at(key);
+    if (!n.is_array())
+      fail(n, std::string("\"") + key + "\" must be a list of [[" + key + "]] tables");
+    for (const Toml& e : n.as_array()) {
       if (!e.is_table()) fail(e, std::string("each ") + key + " must be a [[" + key + "]] table");
-      out.push_back(e.as_table());
+      out.push_back(&e);
     }
     return out;
   }
 
-  void onlyKeys(const toml::table& t, const std::set<std::string>& keys) const {
-    for (auto&& [k, v] : t)
-      if (!keys.count(std::string(k.str())))
-        fail(v, "unknown key \"" + std::string(k.str()) + "\"");
+  void onlyKeys(const Toml& t, const std::set<std::string>& keys) const {
+    for (const auto& [k, v] : t.as_table())
+      if (!keys.count(k)) fail(v, "unknown key \"" + codePage(v, "a key", k) + "\"");
   }
 
-  std::string text(const toml::table& t, const char* key, std::size_t maxLen,
-                   bool required = true, const std::string& fallback = "") const {
-    const toml::node* n = t.get(key);
-    if (!n) {
+  // A text of at most `maxLen` characters.
+  std::string text(const Toml& t, const char* key, std::size_t maxLen, bool required = true,
+                   const std::string& fallback = "") const {
+    if (!t.contains(key)) {
       if (required) fail(t, std::string("missing \"") + key + "\"");
       return fallback;
     }
-    auto v = n->value<std::string>();
-    if (!v || !n->is_string()) fail(*n, std::string("\"") + key + "\" must be a text");
-    if (v->size() > maxLen)
-      fail(*n, std::string("\"") + key + "\" \"" + *v + "\" is longer than " +
-                   std::to_string(maxLen) + " characters");
-    return *v;
+    const Toml& n = t.at(key);
+    if (!n.is_string()) fail(n, std::string("\"") + key + "\" must be a text");
+    std::string v = codePage(n, std::string("\"") + key + "\"", n.as_string().str);
+    if (v.size() > maxLen)
+      fail(n, std::string("\"") + key + "\" \"" + v + "\" is longer than " +
+                  std::to_string(maxLen) + " characters");
+    return v;
   }
 
-  int integer(const toml::table& t, const char* key, int lo, int hi, bool required,
-              int fallback) const {
-    const toml::node* n = t.get(key);
-    if (!n) {
+  int integer(const Toml& t, const char* key, int lo, int hi, bool required, int fallback) const {
+    if (!t.contains(key)) {
       if (required) fail(t, std::string("missing \"") + key + "\"");
       return fallback;
     }
-    if (!n->is_integer()) fail(*n, std::string("\"") + key + "\" must be a whole number");
-    long long v = n->as_integer()->get();
+    const Toml& n = t.at(key);
+    if (!n.is_integer()) fail(n, std::string("\"") + key + "\" must be a whole number");
+    const std::int64_t v = n.as_integer();
     if (v < lo || v > hi)
-      fail(*n, std::string("\"") + key + "\" " + std::to_string(v) + " is outside " +
-                   std::to_string(lo) + ".." + std::to_string(hi));
+      fail(n, std::string("\"") + key + "\" " + std::to_string(v) + " is outside " +
+                  std::to_string(lo) + ".." + std::to_string(hi));
     return static_cast<int>(v);
   }
 
-  double real(const toml::table& t, const char* key, double lo, double hi) const {
-    const toml::node* n = t.get(key);
-    if (!n) fail(t, std::string("missing \"") + key + "\"");
-    auto v = n->value<double>();
-    if (!v || !(n->is_floating_point() || n->is_integer()))
-      fail(*n, std::string("\"") + key + "\" must be a number");
-    if (*v < lo || *v > hi)
-      fail(*n, std::string("\"") + key + "\" is outside " + std::to_string(lo) + ".." +
-                   std::to_string(hi));
-    return *v;
+  double real(const Toml& t, const char* key, double lo, double hi) const {
+    if (!t.contains(key)) fail(t, std::string("missing \"") + key + "\"");
+    const Toml& n = t.at(key);
+    double v = 0;
+    if (n.is_floating())
+      v = n.as_floating();
+    else if (n.is_integer())
+      v = static_cast<double>(n.as_integer());
+    else
+      fail(n, std::string("\"") + key + "\" must be a number");
+    if (!(v >= lo && v <= hi))
+      fail(n, std::string("\"") + key + "\" is outside " + std::to_string(lo) + ".." +
+                  std::to_string(hi));
+    return v;
   }
 
-  bool flag(const toml::table& t, const char* key) const {
-    const toml::node* n = t.get(key);
-    if (!n) return false;
-    if (!n->is_boolean()) fail(*n, std::string("\"") + key + "\" must be true or false");
-    return n->as_boolean()->get();
+  bool flag(const Toml& t, const char* key) const {
+    if (!t.contains(key)) return false;
+    const Toml& n = t.at(key);
+    if (!n.is_boolean()) fail(n, std::string("\"") + key + "\" must be true or false");
+    return n.as_boolean();
   }
 
-  std::vector<std::string> texts(const toml::table& t, const char* key, std::size_t maxLen) const {
+  // A list of non-empty names, none when absent.
+  std::vector<std::string> texts(const Toml& t, const char* key, std::size_t maxLen) const {
     std::vector<std::string> out;
-    const toml::node* n = t.get(key);
-    if (!n) return out;
-    const toml::array* a = n->as_array();
-    if (!a) fail(*n, std::string("\"") + key + "\" must be a list of texts");
-    for (const toml::node& e : *a) {
-      auto v = e.value<std::string>();
-      if (!v || !e.is_string()) fail(e, std::string("\"") + key + "\" must hold texts only");
-      if (v->empty()) fail(e, std::string("an empty name in \"") + key + "\"");
-      if (v->size() > maxLen)
-        fail(e, "\"" + *v + "\" is longer than " + std::to_string(maxLen) + " characters");
-      out.push_back(*v);
+    if (!t.contains(key)) return out;
+    const Toml& n = t.at(key);
+    if (!n.is_array()) fail(n, std::string("\"") + key + "\" must be a list of texts");
+    for (const Toml& e : n.as_array()) {
+      if (!e.is_string()) fail(e, std::string("\"") + key + "\" must hold texts only");
+      std::string v = codePage(e, std::string("\"") + key + "\"", e.as_string().str);
+      if (v.empty()) fail(e, std::string("an empty name in \"") + key + "\"");
+      if (v.size() > maxLen)
+        fail(e, "\"" + v + "\" is longer than " + std::to_string(maxLen) + " characters");
+      out.push_back(v);
     }
     return out;
   }
 
-  bool extended(const toml::table& t) const {
+  bool extended(const Toml& t) const {
     std::string e = text(t, "edition", 16, false, "rulebook");
     if (e != "rulebook" && e != "extended")
-      fail(*t.get("edition"), "edition \"" + e + "\" is neither \"rulebook\" nor \"extended\"");
+      fail(t.at("edition"), "edition \"" + e + "\" is neither \"rulebook\" nor \"extended\"");
     return e == "extended";
+  }
+
+  // `utf8` in code page 437; a character without a form there, or a control
+  // character, is a fault of `what` at `at`.
+  std::string codePage(const Toml& at, const std::string& what, const std::string& utf8) const {
+    std::string problem;
+    std::string out = Cp437Of(utf8, problem);
+    if (!problem.empty()) fail(at, what + " holds " + problem);
+    return out;
   }
 
  private:
   std::string file_;
-  toml::table table_;
+  Toml root_;
 };
 
 int Hundredths(double g) { return static_cast<int>(std::lround(g * 100.0)); }
+
+std::string JoinNames(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : "*") + n;
+  return list;
+}
+
+std::vector<std::string> LanguagesFrom(const std::string& text) {
+  Reader r("languages.toml", text);
+  r.onlyKeys(r.root(), {"languages"});
+  std::vector<std::string> languages = r.texts(r.root(), "languages", 26);
+  std::set<std::string> seen;
+  for (const std::string& l : languages) {
+    if (l.find('*') != std::string::npos)
+      r.fail(r.root(), "language \"" + l + "\" holds a \"*\", the list separator");
+    if (!seen.insert(l).second) r.fail(r.root(), "language \"" + l + "\" is listed twice");
+  }
+  return languages;
+}
+
+std::vector<SourceSkill> SkillsFrom(const std::string& text) {
+  Reader r("skills.toml", text);
+  r.onlyKeys(r.root(), {"skill"});
+  std::vector<SourceSkill> skills;
+  std::set<std::string> names;
+  for (const Toml* t : r.entries("skill")) {
+    r.onlyKeys(*t, {"name", "max", "core", "frontier", "edition"});
+    SourceSkill s;
+    s.name = r.text(*t, "name", 26);
+    if (s.name.empty()) r.fail(*t, "an empty skill name");
+    s.maxLevel = r.integer(*t, "max", 0, 10, false, 10);
+    s.core = r.flag(*t, "core");
+    s.frontier = r.flag(*t, "frontier");
+    s.extended = r.extended(*t);
+    if (!names.insert(s.name).second) r.fail(*t, "skill \"" + s.name + "\" is listed twice");
+    skills.push_back(s);
+  }
+  return skills;
+}
+
+// What a career's entries are checked against.
+struct Known {
+  std::set<std::string> skills;
+  std::set<std::string> languages;
+};
+
+void NeedSkill(const Reader& r, const Known& known, const SourceCareer& c,
+               const std::string& skill, const Toml& at) {
+  if (!known.skills.count(skill))
+    r.fail(at, "career \"" + c.name + "\": no skill is named \"" + skill + "\"");
+}
+
+// The Primary and Related skills: each known, none named twice.
+void SkillTypesFrom(const Reader& r, const Toml& t, const Known& known, SourceCareer& c) {
+  c.primary = r.texts(t, "primary", 26);
+  c.related = r.texts(t, "related", 26);
+  std::set<std::string> typed;
+  for (const std::string& s : c.primary) {
+    NeedSkill(r, known, c, s, t);
+    if (!typed.insert(s).second)
+      r.fail(t, "career \"" + c.name + "\": \"" + s + "\" is listed twice");
+  }
+  for (const std::string& s : c.related) {
+    NeedSkill(r, known, c, s, t);
+    if (!typed.insert(s).second)
+      r.fail(t, "career \"" + c.name + "\": \"" + s +
+                    "\" is both Primary and Related, or listed twice");
+  }
+}
+
+void GivenFrom(const Reader& r, const Toml& t, const Known& known, SourceCareer& c) {
+  if (!t.contains("given")) return;
+  const Toml& g = t.at("given");
+  if (!g.is_table()) r.fail(g, "\"given\" must be a table of skill = points");
+  for (const auto& [k, v] : g.as_table()) {
+    std::string skill = r.codePage(v, "a skill name of \"given\"", k);
+    NeedSkill(r, known, c, skill, v);
+    if (!v.is_integer() || v.as_integer() < 1 || v.as_integer() > 255)
+      r.fail(v, "career \"" + c.name + "\": points given to \"" + skill + "\" must be 1..255");
+    c.given.emplace_back(skill, static_cast<int>(v.as_integer()));
+  }
+}
+
+void SpecialtiesFrom(const Reader& r, const Toml& t, const Known& known, SourceCareer& c) {
+  if (!t.contains("specialty")) return;
+  const Toml& sp = t.at("specialty");
+  if (!sp.is_array()) r.fail(sp, "\"specialty\" must be a list of [[career.specialty]] tables");
+  if (sp.as_array().size() > 8)
+    r.fail(sp, "career \"" + c.name + "\" has more than 8 specialty groups");
+  for (const Toml& e : sp.as_array()) {
+    if (!e.is_table()) r.fail(e, "each specialty must be a table");
+    r.onlyKeys(e, {"kind", "points", "skills"});
+    SourceGroup grp;
+    std::string kind = r.text(e, "kind", 1);
+    if (kind != "P" && kind != "R" && kind != "U" && kind != "T")
+      r.fail(e, "career \"" + c.name + "\": specialty kind \"" + kind + "\" is not P, R, U or T");
+    grp.kind = kind[0];
+    grp.points = r.integer(e, "points", 0, 9, true, 0);
+    grp.skills = r.texts(e, "skills", 26);
+    if (grp.skills.empty())
+      r.fail(e, "career \"" + c.name + "\": a specialty group without skills");
+    if (grp.skills.size() > static_cast<std::size_t>(vg::MAXSPECGROUP))
+      r.fail(e, "career \"" + c.name + "\": a specialty group of more than " +
+                    std::to_string(vg::MAXSPECGROUP) + " skills");
+    for (const std::string& s : grp.skills) NeedSkill(r, known, c, s, e);
+    c.groups.push_back(grp);
+  }
+}
+
+SourceCareer CareerFrom(const Reader& r, const Toml& t, const Known& known) {
+  r.onlyKeys(t, {"name", "branch", "cool", "language_points", "language_other", "languages",
+                 "primary", "related", "given", "specialty", "edition"});
+  SourceCareer c;
+  c.name = r.text(t, "name", 26);
+  if (c.name.empty()) r.fail(t, "an empty career name");
+  c.branch = r.text(t, "branch", 26);
+  c.coolBonus = r.integer(t, "cool", -32768, 32767, false, 0);
+  c.langPoints = r.integer(t, "language_points", -9, 99, false, 0);
+  c.langSecond = r.integer(t, "language_other", 0, 99, false, 0);
+  c.languages = r.texts(t, "languages", 26);
+  c.extended = r.extended(t);
+  SkillTypesFrom(r, t, known, c);
+  for (const std::string& l : c.languages)
+    if (!known.languages.count(l))
+      r.fail(t, "career \"" + c.name + "\": language \"" + l + "\" is not in languages.toml");
+  GivenFrom(r, t, known, c);
+  SpecialtiesFrom(r, t, known, c);
+  if (6 + JoinNames(c.languages).size() > 80)
+    r.fail(t, "career \"" + c.name + "\": the language list is longer than 74 characters");
+  return c;
+}
+
+std::vector<SourceCareer> CareersFrom(const std::string& text, const Known& known) {
+  Reader r("careers.toml", text);
+  r.onlyKeys(r.root(), {"career"});
+  std::vector<SourceCareer> careers;
+  std::set<std::string> names;
+  for (const Toml* t : r.entries("career")) {
+    careers.push_back(CareerFrom(r, *t, known));
+    if (!names.insert(careers.back().name).second)
+      r.fail(*t, "career \"" + careers.back().name + "\" is listed twice");
+  }
+  return careers;
+}
+
+std::vector<SourceNation> NationsFrom(const std::string& text,
+                                      const std::set<std::string>& languages) {
+  Reader r("nations.toml", text);
+  r.onlyKeys(r.root(), {"nation"});
+  std::vector<SourceNation> nations;
+  std::set<std::string> names;
+  for (const Toml* t : r.entries("nation")) {
+    r.onlyKeys(*t, {"name", "region", "languages", "colonies"});
+    SourceNation n;
+    n.name = r.text(*t, "name", 26);
+    if (n.name.empty()) r.fail(*t, "an empty nation name");
+    if (!names.insert(n.name).second) r.fail(*t, "nation \"" + n.name + "\" is listed twice");
+    n.region = r.text(*t, "region", 3);
+    n.region.resize(3, ' ');
+    if (!IsRegionCode(n.region))
+      r.fail(*t, "nation \"" + n.name + "\": region \"" + n.region + "\" is not a region code");
+    n.languages = r.texts(*t, "languages", 26);
+    for (const std::string& l : n.languages)
+      if (!languages.count(l))
+        r.fail(*t, "nation \"" + n.name + "\": language \"" + l + "\" is not in languages.toml");
+    std::string list = JoinNames(n.languages);
+    if (list.size() > 26)
+      r.fail(*t, "nation \"" + n.name + "\": the language list \"" + list +
+                     "\" is longer than 26 characters");
+    n.colonies = r.flag(*t, "colonies");
+    nations.push_back(n);
+  }
+  return nations;
+}
+
+std::vector<SourceColony> ColoniesFrom(const std::string& text,
+                                       const std::vector<SourceNation>& nations) {
+  std::set<std::string> nationNames;
+  for (const SourceNation& n : nations) nationNames.insert(n.name);
+  Reader r("colonies.toml", text);
+  r.onlyKeys(r.root(), {"colony"});
+  std::vector<SourceColony> colonies;
+  for (const Toml* t : r.entries("colony")) {
+    r.onlyKeys(*t, {"nationality", "founded", "system", "world", "location", "size", "gravity"});
+    SourceColony c;
+    c.nationality = r.text(*t, "nationality", 19);
+    if (c.nationality.empty() || (c.nationality[0] != '*' && !nationNames.count(c.nationality)))
+      r.fail(*t, "colony nationality \"" + c.nationality +
+                     "\" neither begins with \"*\" nor is a nation of nations.toml");
+    c.founded = r.integer(*t, "founded", 1000, 9999, true, 0);
+    c.system = r.text(*t, "system", 22);
+    c.world = r.text(*t, "world", 18);
+    std::string loc = r.text(*t, "location", 8);
+    if (loc != "Core" && loc != "Frontier")
+      r.fail(*t, "colony \"" + c.world + "\": location \"" + loc + "\" is neither Core nor Frontier");
+    c.location = loc[0];
+    c.size = r.text(*t, "size", 10);
+    c.gravity = r.real(*t, "gravity", 0.0, 9.99);
+    colonies.push_back(c);
+  }
+  return colonies;
+}
 
 }  // namespace
 
@@ -154,169 +449,15 @@ Sources ParseSources(const std::string& skillsText, const std::string& careersTe
                      const std::string& languagesText, const std::string& nationsText,
                      const std::string& coloniesText) {
   Sources src;
-
-  // Languages first: the careers and nations are checked against them.
-  {
-    Reader r("languages.toml", languagesText);
-    r.onlyKeys(r.root(), {"languages"});
-    std::set<std::string> seen;
-    src.languages = r.texts(r.root(), "languages", 26);
-    for (const std::string& l : src.languages) {
-      if (l.find('*') != std::string::npos)
-        r.fail(r.root(), "language \"" + l + "\" holds a \"*\", the list separator");
-      if (!seen.insert(l).second) r.fail(r.root(), "language \"" + l + "\" is listed twice");
-    }
-  }
-  std::set<std::string> languages(src.languages.begin(), src.languages.end());
-
-  std::map<std::string, bool> skillExtended;
-  {
-    Reader r("skills.toml", skillsText);
-    r.onlyKeys(r.root(), {"skill"});
-    for (const toml::table* t : r.entries("skill")) {
-      r.onlyKeys(*t, {"name", "max", "core", "frontier", "edition"});
-      SourceSkill s;
-      s.name = r.text(*t, "name", 26);
-      if (s.name.empty()) r.fail(*t, "an empty skill name");
-      s.maxLevel = r.integer(*t, "max", 0, 10, false, 10);
-      s.core = r.flag(*t, "core");
-      s.frontier = r.flag(*t, "frontier");
-      s.extended = r.extended(*t);
-      if (!skillExtended.emplace(s.name, s.extended).second)
-        r.fail(*t, "skill \"" + s.name + "\" is listed twice");
-      src.skills.push_back(s);
-    }
-  }
-
-  {
-    Reader r("careers.toml", careersText);
-    r.onlyKeys(r.root(), {"career"});
-    std::set<std::string> names;
-    for (const toml::table* t : r.entries("career")) {
-      r.onlyKeys(*t, {"name", "branch", "cool", "language_points", "language_other",
-                      "languages", "primary", "related", "given", "specialty", "edition"});
-      SourceCareer c;
-      c.name = r.text(*t, "name", 26);
-      if (c.name.empty()) r.fail(*t, "an empty career name");
-      if (!names.insert(c.name).second) r.fail(*t, "career \"" + c.name + "\" is listed twice");
-      c.branch = r.text(*t, "branch", 26);
-      c.coolBonus = r.integer(*t, "cool", -32768, 32767, false, 0);
-      c.langPoints = r.integer(*t, "language_points", -9, 99, false, 0);
-      c.langSecond = r.integer(*t, "language_other", 0, 99, false, 0);
-      c.languages = r.texts(*t, "languages", 26);
-      c.primary = r.texts(*t, "primary", 26);
-      c.related = r.texts(*t, "related", 26);
-      c.extended = r.extended(*t);
-      auto known = [&](const std::string& skill, const toml::node& at) {
-        auto it = skillExtended.find(skill);
-        if (it == skillExtended.end())
-          r.fail(at, "career \"" + c.name + "\": no skill is named \"" + skill + "\"");
-      };
-      std::set<std::string> typed;
-      for (const std::string& s : c.primary) {
-        known(s, *t);
-        if (!typed.insert(s).second) r.fail(*t, "career \"" + c.name + "\": \"" + s + "\" is listed twice");
-      }
-      for (const std::string& s : c.related) {
-        known(s, *t);
-        if (!typed.insert(s).second)
-          r.fail(*t, "career \"" + c.name + "\": \"" + s + "\" is both Primary and Related, or listed twice");
-      }
-      for (const std::string& l : c.languages)
-        if (!languages.count(l))
-          r.fail(*t, "career \"" + c.name + "\": language \"" + l + "\" is not in languages.toml");
-      if (const toml::node* g = t->get("given")) {
-        const toml::table* gt = g->as_table();
-        if (!gt) r.fail(*g, "\"given\" must be a table of skill = points");
-        for (auto&& [k, v] : *gt) {
-          std::string skill(k.str());
-          known(skill, v);
-          if (!v.is_integer() || v.as_integer()->get() < 1 || v.as_integer()->get() > 255)
-            r.fail(v, "career \"" + c.name + "\": points given to \"" + skill + "\" must be 1..255");
-          c.given.emplace_back(skill, static_cast<int>(v.as_integer()->get()));
-        }
-      }
-      if (const toml::node* sp = t->get("specialty")) {
-        const toml::array* a = sp->as_array();
-        if (!a) r.fail(*sp, "\"specialty\" must be a list of [[career.specialty]] tables");
-        if (a->size() > 8) r.fail(*sp, "career \"" + c.name + "\" has more than 8 specialty groups");
-        for (const toml::node& e : *a) {
-          const toml::table* gt = e.as_table();
-          if (!gt) r.fail(e, "each specialty must be a table");
-          r.onlyKeys(*gt, {"kind", "points", "skills"});
-          SourceGroup grp;
-          std::string kind = r.text(*gt, "kind", 1);
-          if (kind != "P" && kind != "R" && kind != "U" && kind != "T")
-            r.fail(*gt, "career \"" + c.name + "\": specialty kind \"" + kind + "\" is not P, R, U or T");
-          grp.kind = kind[0];
-          grp.points = r.integer(*gt, "points", 0, 9, true, 0);
-          grp.skills = r.texts(*gt, "skills", 26);
-          if (grp.skills.empty()) r.fail(*gt, "career \"" + c.name + "\": a specialty group without skills");
-          if (grp.skills.size() > static_cast<std::size_t>(vg::MAXSPECGROUP))
-            r.fail(*gt, "career \"" + c.name + "\": a specialty group of more than " +
-                              std::to_string(vg::MAXSPECGROUP) + " skills");
-          for (const std::string& s : grp.skills) known(s, *gt);
-          c.groups.push_back(grp);
-        }
-      }
-      std::string list;
-      for (const std::string& l : c.languages) list += (list.empty() ? "" : "*") + l;
-      if (6 + list.size() > 80)
-        r.fail(*t, "career \"" + c.name + "\": the language list is longer than 74 characters");
-      src.careers.push_back(c);
-    }
-  }
-
-  std::set<std::string> nationNames;
-  {
-    Reader r("nations.toml", nationsText);
-    r.onlyKeys(r.root(), {"nation"});
-    for (const toml::table* t : r.entries("nation")) {
-      r.onlyKeys(*t, {"name", "region", "languages", "colonies"});
-      SourceNation n;
-      n.name = r.text(*t, "name", 26);
-      if (n.name.empty()) r.fail(*t, "an empty nation name");
-      if (!nationNames.insert(n.name).second) r.fail(*t, "nation \"" + n.name + "\" is listed twice");
-      n.region = r.text(*t, "region", 3);
-      n.region.resize(3, ' ');
-      if (!IsRegionCode(n.region))
-        r.fail(*t, "nation \"" + n.name + "\": region \"" + n.region + "\" is not a region code");
-      n.languages = r.texts(*t, "languages", 26);
-      std::string list;
-      for (const std::string& l : n.languages) {
-        if (!languages.count(l))
-          r.fail(*t, "nation \"" + n.name + "\": language \"" + l + "\" is not in languages.toml");
-        list += (list.empty() ? "" : "*") + l;
-      }
-      if (list.size() > 26)
-        r.fail(*t, "nation \"" + n.name + "\": the language list \"" + list + "\" is longer than 26 characters");
-      n.colonies = r.flag(*t, "colonies");
-      src.nations.push_back(n);
-    }
-  }
-
-  {
-    Reader r("colonies.toml", coloniesText);
-    r.onlyKeys(r.root(), {"colony"});
-    for (const toml::table* t : r.entries("colony")) {
-      r.onlyKeys(*t, {"nationality", "founded", "system", "world", "location", "size", "gravity"});
-      SourceColony c;
-      c.nationality = r.text(*t, "nationality", 19);
-      if (c.nationality.empty() || (c.nationality[0] != '*' && !nationNames.count(c.nationality)))
-        r.fail(*t, "colony nationality \"" + c.nationality +
-                       "\" neither begins with \"*\" nor is a nation of nations.toml");
-      c.founded = r.integer(*t, "founded", 1000, 9999, true, 0);
-      c.system = r.text(*t, "system", 22);
-      c.world = r.text(*t, "world", 18);
-      std::string loc = r.text(*t, "location", 8);
-      if (loc != "Core" && loc != "Frontier")
-        r.fail(*t, "colony \"" + c.world + "\": location \"" + loc + "\" is neither Core nor Frontier");
-      c.location = loc[0];
-      c.size = r.text(*t, "size", 10);
-      c.gravity = r.real(*t, "gravity", 0.0, 9.99);
-      src.colonies.push_back(c);
-    }
-  }
+  // Languages and skills first: the careers and nations are checked against them.
+  src.languages = LanguagesFrom(languagesText);
+  src.skills = SkillsFrom(skillsText);
+  Known known;
+  known.languages.insert(src.languages.begin(), src.languages.end());
+  for (const SourceSkill& s : src.skills) known.skills.insert(s.name);
+  src.careers = CareersFrom(careersText, known);
+  src.nations = NationsFrom(nationsText, known.languages);
+  src.colonies = ColoniesFrom(coloniesText, src.nations);
   return src;
 }
 
@@ -451,8 +592,31 @@ std::string Records(const std::vector<Rec>& recs, std::size_t count, Enc enc) {
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
   if (!out) throw SourceError(p.string() + ": cannot write");
 }
+
+// A folder of its own beside the files it will replace, removed with what is
+// left in it unless kept.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::filesystem::path& in) {
+    std::string pattern = (in / ".vortel-data-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw SourceError(in.string() + ": cannot make a folder to build in");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -469,16 +633,41 @@ std::string LangFileBytes(const std::vector<std::string>& languages) {
   return Records(names, vg::MAXLANGS, vg::EncodeLang);
 }
 
-void BuildFiles(const Sources& src, const std::string& folder) {
-  std::filesystem::path dir(folder);
-  std::filesystem::create_directories(dir);
-  WriteFile(dir / "SKILLS.DAT", SkillFileBytes(EditionSkills(src, false)));
-  WriteFile(dir / "SKILLSX.DAT", SkillFileBytes(EditionSkills(src, true)));
-  WriteFile(dir / "CAREERS.DAT", CareerFileBytes(EditionCareers(src, false)));
-  WriteFile(dir / "CAREERSX.DAT", CareerFileBytes(EditionCareers(src, true)));
-  WriteFile(dir / "LANGS.DAT", LangFileBytes(src.languages));
-  WriteFile(dir / "CLNYLIST.DAT", ColoniesText(src));
-  WriteFile(dir / "EARTHNAT.DAT", NationsText(src));
+NamedFiles BuiltFiles(const Sources& src) {
+  return {
+      {"SKILLS.DAT", SkillFileBytes(EditionSkills(src, false))},
+      {"SKILLSX.DAT", SkillFileBytes(EditionSkills(src, true))},
+      {"CAREERS.DAT", CareerFileBytes(EditionCareers(src, false))},
+      {"CAREERSX.DAT", CareerFileBytes(EditionCareers(src, true))},
+      {"LANGS.DAT", LangFileBytes(src.languages)},
+      {"CLNYLIST.DAT", ColoniesText(src)},
+      {"EARTHNAT.DAT", NationsText(src)},
+  };
+}
+
+void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more) {
+  namespace fs = std::filesystem;
+  // Every file is made before anything is written, and written in a folder
+  // of its own inside the output folder; only when all are there are they
+  // moved in, each by a rename, so a build that fails changes nothing.
+  NamedFiles files = BuiltFiles(src);
+  files.insert(files.end(), more.begin(), more.end());
+  const fs::path dir(folder);
+  std::error_code ec;
+  const bool existed = fs::is_directory(dir, ec);
+  if (!existed && !fs::create_directories(dir, ec))
+    throw SourceError(folder + ": cannot make the folder: " + ec.message());
+  try {
+    ScratchFolder scratch(dir);
+    for (const auto& [name, bytes] : files) WriteFile(scratch.path() / name, bytes);
+    for (const auto& [name, bytes] : files) {
+      fs::rename(scratch.path() / name, dir / name, ec);
+      if (ec) throw SourceError((dir / name).string() + ": cannot write: " + ec.message());
+    }
+  } catch (...) {
+    if (!existed) fs::remove_all(dir, ec);
+    throw;
+  }
 }
 
 }  // namespace vd
@@ -495,10 +684,10 @@ std::vector<SourceNames> ParseNameSources(const std::string& text, const std::st
   r.onlyKeys(r.root(), {"names"});
   std::vector<SourceNames> out;
   std::set<std::string> seen;
-  for (const toml::table* t : r.entries("names")) {
+  for (const Toml* t : r.entries("names")) {
     r.onlyKeys(*t, {"language", "male", "female", "family"});
     SourceNames n;
-    n.line = static_cast<int>(t->source().begin.line);
+    n.line = static_cast<int>(t->location().line());
     n.language = r.text(*t, "language", 26);
     if (!seen.insert(n.language).second) r.fail(*t, "a second list for \"" + n.language + "\"");
     auto names = [&](const char* key, std::size_t width) {
@@ -533,10 +722,5 @@ std::string NamesText(const std::vector<SourceNames>& names) {
   return Join(lines);
 }
 
-void BuildNames(const std::vector<SourceNames>& names, const std::string& folder) {
-  if (names.empty()) return;
-  std::filesystem::create_directories(folder);
-  WriteFile(std::filesystem::path(folder) / vg::NAMESFILE, NamesText(names));
-}
 
 }  // namespace vd

@@ -92,8 +92,13 @@ std::vector<vg::ACareer> EditionCareers(const Sources& src, bool extended);
 std::string NationsText(const Sources& src);
 std::string ColoniesText(const Sources& src);
 
-// Writes the seven files into `folder` (created when missing).
-void BuildFiles(const Sources& src, const std::string& folder);
+// Files by name with their bytes.
+using NamedFiles = std::vector<std::pair<std::string, std::string>>;
+
+// Writes the seven files, and `more` beside them, into `folder` (created
+// when missing).  All or nothing: when any of them cannot be made or written
+// the folder is left as it was.
+void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more = {});
 
 // Whole data files as bytes, records padded to their fixed counts.
 std::string SkillFileBytes(const std::vector<vg::SkillFileRec>& skills);

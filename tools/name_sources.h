@@ -22,8 +22,6 @@ std::vector<SourceNames> ParseNameSources(const std::string& text,
 std::vector<SourceNames> LoadNameSources(const std::string& folder);
 // NAMES.DAT: a heading line, then one name a line, lines joined by CR LF.
 std::string NamesText(const std::vector<SourceNames>& names);
-// Writes NAMES.DAT into `folder` when there are names.
-void BuildNames(const std::vector<SourceNames>& names, const std::string& folder);
 
 // The faults of a folder's NAMES.DAT against its LANGS.DAT and EARTHNAT.DAT:
 // lines that do not read, languages the languages file lacks, no mixed

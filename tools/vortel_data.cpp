@@ -15,6 +15,7 @@
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
+#include "app/name_lists.h"
 #include "tools/name_sources.h"
 #include "tools/sheet_reader.h"
 #include "app/character_json.h"
@@ -99,8 +100,9 @@ int main(int argc, char** argv) {
       const vd::Sources src = vd::LoadSources(args[1]);
       const std::vector<vd::SourceNames> names = vd::LoadNameSources(args[1]);
       vd::CheckNameLanguages(names, src.languages);
-      vd::BuildFiles(src, args[2]);
-      vd::BuildNames(names, args[2]);
+      vd::NamedFiles more;
+      if (!names.empty()) more.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
+      vd::BuildFiles(src, args[2], more);
       return 0;
     }
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {

@@ -6,8 +6,9 @@ import subprocess
 import tempfile
 import unittest
 
+import game_facts
 from game_facts import (CAREERRECSIZE, LANGRECSIZE, MAXCAREERS, MAXLANGS, MAXSKILLS,
-                        SKILL_MAXLEVEL, SKILLRECSIZE, patch_record)
+                        SKILL_MAXLEVEL, SKILL_NAME, SKILLRECSIZE, patch_record)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
@@ -111,6 +112,88 @@ class DataToolTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertRegex(r.stderr, r'^vortel-data: careers\.toml:\d+: career "Ghost": '
                                    r'no skill is named "Haunting"\n$')
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def copy_sources(self):
+        src = os.path.join(self.dir, "src")
+        shutil.copytree(SOURCES, src, ignore=shutil.ignore_patterns("CMakeLists.txt", "*.md"))
+        return src
+
+    def test_malformed_sources_are_refused_with_file_and_line(self):
+        cases = [(b"[~", 1), (b"\n\nname = \xc3\xa9\n", 3), (b"x = " + b"[" * 100000, 1)]
+        for text, line in cases:
+            src = self.copy_sources()
+            with open(os.path.join(src, "skills.toml"), "wb") as f:
+                f.write(text)
+            r = run("build", src, os.path.join(self.dir, "out"))
+            self.assertEqual(r.returncode, 1, (text[:10], r.stderr))
+            self.assertTrue(r.stderr.startswith("vortel-data: skills.toml:%d: " % line),
+                            (text[:10], r.stderr))
+            self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
+            self.assertFalse(os.path.exists(os.path.join(self.dir, "out")))
+            shutil.rmtree(src)
+
+    def test_texts_are_written_in_code_page_437(self):
+        src = self.copy_sources()
+        with open(os.path.join(src, "skills.toml"), encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(src, "skills.toml"), "w", encoding="utf-8") as f:
+            f.write(text.replace('name = "Melee"', 'name = "M\u00e9l\u00e9e"', 1)
+                    .replace('"Melee"', '"M\u00e9l\u00e9e"'))
+        with open(os.path.join(src, "careers.toml"), encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(src, "careers.toml"), "w", encoding="utf-8") as f:
+            f.write(text.replace('"Melee"', '"M\u00e9l\u00e9e"'))
+        out = os.path.join(self.dir, "out")
+        r = run("build", src, out)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("M\u00e9l\u00e9e", game_facts.skill_names(os.path.join(out, "SKILLS.DAT")))
+        with open(os.path.join(out, "SKILLS.DAT"), "rb") as f:
+            self.assertIn(b"M\x82l\x82e", f.read())
+        # A character the code page lacks is refused with its file and line.
+        with open(os.path.join(src, "languages.toml"), "a", encoding="utf-8") as f:
+            f.write("\n# Euro\n")
+        with open(os.path.join(src, "languages.toml"), encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(src, "languages.toml"), "w", encoding="utf-8") as f:
+            f.write(text.replace('"English"', '"English \u20ac"', 1))
+        r = run("build", src, out)
+        self.assertEqual(r.returncode, 1)
+        self.assertRegex(r.stderr, r"^vortel-data: languages\.toml:\d+: \"languages\" holds U\+20AC, "
+                                   r"which the data files' code page 437 lacks\n$")
+
+    def test_a_failed_build_leaves_the_output_folder_as_it_was(self):
+        self.build()
+        before = {n: self.read(n) for n in FILES}
+        src = self.copy_sources()
+        # A new skill, and more careers than a career file holds: found only
+        # while the files are made, after the skill files.
+        with open(os.path.join(src, "skills.toml"), "a") as f:
+            f.write('\n[[skill]]\nname = "Extra Skill"\n')
+        with open(os.path.join(src, "careers.toml"), "a") as f:
+            for n in range(MAXCAREERS):
+                f.write('\n[[career]]\nname = "Extra %d"\nbranch = "Extra"\n'
+                        'primary = ["Melee"]\n' % n)
+        r = run("build", src, self.dir)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("more than 50 careers", r.stderr)
+        after = {n: self.read(n) for n in FILES}
+        self.assertEqual(before, after)
+        self.assertEqual(sorted(n for n in os.listdir(self.dir) if n != "src"), sorted(FILES))
+
+    def test_a_gap_in_the_skill_file_is_one_line(self):
+        self.build()
+        # Record 10's name blanked: its length byte made 0.
+        patch_record(os.path.join(self.dir, "SKILLS.DAT"), SKILLRECSIZE, 10, SKILL_NAME, b"\0")
+        r = run("check", self.dir)
+        self.assertEqual(r.returncode, 1)
+        lines = r.stdout.splitlines()
+        self.assertEqual(len(lines), 1, r.stdout)
+        self.assertRegex(lines[0], r'^SKILLS\.DAT record 10: empty, but named records follow it '
+                                   r'from record 11 \(".+"\); the generator counts the names')
 
 
 if __name__ == "__main__":

@@ -33,6 +33,13 @@ const vd::Sources& Shipped() {
 }
 
 
+// Three skills (one more in the extended edition), two careers, two
+// languages, one nation and one colony.
+const vd::Sources& Tiny() {
+  static const vd::Sources src = vd::LoadSources(kFixtures + "/tiny");
+  return src;
+}
+
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -266,6 +273,97 @@ TEST(DataSources, RefusesFaultySourcesNamingFileAndLine) {
   }
 }
 
+// Any bytes at all as a source: a fault with the file's name, never a crash.
+TEST(DataSources, MalformedSourcesAreFaultsNotCrashes) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a table header of a stray character", "[~"},
+      {"a letter beyond ASCII outside a text", "name = \xc3\xa9\n"},
+      {"bytes that are not UTF-8", "name = \"\xff\"\n"},
+      {"lists nested deeper than any source needs", "x = " + std::string(5000, '[')},
+      {"inline tables nested deeply", [] {
+         std::string t = "x = ";
+         for (int i = 0; i < 2000; ++i) t += "{a=";
+         return t;
+       }()},
+      {"a NUL byte", std::string("name = \"a\"\n\0\n", 13)},
+  };
+  for (const Case& c : cases) {
+    try {
+      vd::ParseSources(c.text, "", "", "", "");
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const vd::SourceError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("skills.toml:", 0), 0u) << c.what << ": " << e.what();
+    }
+  }
+}
+
+// Texts are written in the code page of the data files; a character it
+// lacks, or a control character, is refused with the file and line.
+TEST(DataSources, TextsBecomeCodePage437) {
+  vd::Sources s = vd::ParseSources(
+      "[[skill]]\nname = \"M\xc3\xa9l\xc3\xa9" "e \xe2\x96\x91\xc2\xbd\"\n", "",
+      "languages = [\"Fran\xc3\xa7\x61is\"]\n", "", "");
+  EXPECT_EQ(s.skills[0].name, "M\x82l\x82" "e \xb0\xab");
+  EXPECT_EQ(s.languages[0], "Fran\x87" "ais");
+  // Length is counted in the file's characters, not in UTF-8 bytes.
+  EXPECT_NO_THROW(vd::ParseSources("[[skill]]\nname = \"" + std::string(13, 'a') +
+                                       [] { std::string e; for (int i = 0; i < 13; ++i) e += "\xc3\xa9"; return e; }() + "\"\n",
+                                   "", "", "", ""));
+  struct Case {
+    const char* what;
+    std::string skills;
+    std::string message;
+  } cases[] = {
+      {"no form in the code page", "[[skill]]\n\nname = \"Euro \xe2\x82\xac\"\n",
+       "skills.toml:3: \"name\" holds U+20AC, which the data files' code page 437 lacks"},
+      {"a line feed", "[[skill]]\nname = \"A\\nB\"\n",
+       "skills.toml:2: \"name\" holds the control character U+000A"},
+      {"a backspace", "[[skill]]\nname = \"A\\bB\"\n",
+       "skills.toml:2: \"name\" holds the control character U+0008"},
+      {"a delete", "[[skill]]\nname = \"A\\u007fB\"\n",
+       "skills.toml:2: \"name\" holds the control character U+007F"},
+      {"a C1 control", "[[skill]]\nname = \"A\\u0085B\"\n",
+       "skills.toml:2: \"name\" holds U+0085, which the data files' code page 437 lacks"},
+  };
+  for (const Case& c : cases) {
+    try {
+      vd::ParseSources(c.skills, "", "", "", "");
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const vd::SourceError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // A control character in a list of names is refused as well.
+  EXPECT_THROW(vd::ParseSources("", "", "languages = [\"A\\tB\"]\n", "", ""), vd::SourceError);
+}
+
+// A build that fails leaves the output folder as it was.
+TEST(DataSources, AFailedBuildLeavesTheOutputFolderUntouched) {
+  vgtest::TempDir out;
+  vd::BuildFiles(Tiny(), out.dir().string());
+  const std::string before = vgtest::ReadBytes(out.dir() / "SKILLS.DAT");
+  vd::Sources s = Shipped();
+  while (s.careers.size() <= static_cast<std::size_t>(vg::MAXCAREERS)) {
+    s.careers.push_back(s.careers.back());
+    s.careers.back().name += "+";
+  }
+  EXPECT_THROW(vd::BuildFiles(s, out.dir().string()), vd::SourceError);
+  EXPECT_EQ(vgtest::ReadBytes(out.dir() / "SKILLS.DAT"), before);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out.dir())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CAREERS.DAT", "CAREERSX.DAT", "CLNYLIST.DAT",
+                                             "EARTHNAT.DAT", "LANGS.DAT", "SKILLS.DAT",
+                                             "SKILLSX.DAT"}));
+  // Into a folder that is not there yet, a failed build creates nothing.
+  fs::path fresh = out.dir() / "new";
+  EXPECT_THROW(vd::BuildFiles(s, fresh.string()), vd::SourceError);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
 TEST(DataSources, ARulebookCareerLeavesOutExtendedSkills) {
   vd::Sources s = vd::ParseSources(
       "[[skill]]\nname = \"Melee\"\n[[skill]]\nname = \"Drones\"\nedition = \"extended\"\n"
@@ -364,11 +462,6 @@ void ExpectReported(const vd::Sources& base, const Spoil& c) {
                                               << c.expected << "\ngot\n" << Joined(faults);
 }
 
-const vd::Sources& Tiny() {
-  static const vd::Sources src = vd::LoadSources(kFixtures + "/tiny");
-  return src;
-}
-
 // Faults of one record or line, shown on the tiny set (skills Melee, Rifle,
 // Linguistics; careers Guard, Clerk; languages English, Common; the nation
 // Freeland; the colony Firsthome).
@@ -382,7 +475,8 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        "SKILLSX.DAT record 2 (\"Rifle"},
       {"gap among the skills", nullptr, "SKILLS.DAT",
        [](std::string& b) { b[vg::SKILLRECSIZE + vg::SKILL_NAME] = 0; },
-       "SKILLS.DAT record 3 (\"Linguistics\"): follows an empty record"},
+       "SKILLS.DAT record 2: empty, but named records follow it from record 3 (\"Linguistics\"); "
+       "the generator counts the names, so it would take an empty skill and lose the last"},
       {"duplicate skill", nullptr, "SKILLS.DAT", Rename(3, "Melee"),
        "SKILLS.DAT record 3 (\"Melee\"): the same skill name as record 1"},
       {"short file", nullptr, "LANGS.DAT", [](std::string& b) { b.resize(b.size() - 1); },
@@ -452,8 +546,86 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        nullptr, nullptr, "(\"Firsthome\"): nationality \"Brittania\" neither begins with \"*\""},
       {"nation without colonies", [](vd::Sources& s) { s.nations[0].colonies = false; }, nullptr,
        nullptr, "(\"Firsthome\"): nation \"Freeland\" is not marked as having colonies beyond Sol"},
+      {"an R group offering a Primary skill", [](vd::Sources& s) {
+         s.careers[0].groups[0].kind = 'R';
+         s.careers[0].groups[0].skills = {"Melee", "Rifle"};
+       },
+       nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind R) offers \"Melee\", a Primary "
+       "skill of the career; choosing it makes the skill dearer"},
+      {"a U group offering a Related skill", [](vd::Sources& s) {
+         s.careers[0].groups[0].kind = 'U';
+       },
+       nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind U) offers \"Rifle\", a Related "
+       "skill of the career; choosing it makes the skill dearer"},
+      {"a P group of Primary skills only", [](vd::Sources& s) {
+         s.careers[0].groups[0].skills = {"Melee"};
+       },
+       nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind P) holds only skills that are "
+       "Primary already"},
+      {"a control character in a skill name", nullptr, "SKILLS.DAT", Rename(2, "Ri\nfle"),
+       "SKILLS.DAT record 2 (\"Ri\\x0Afle\"): name character 3 is the control byte 10"},
+      {"a control character in a branch", [](vd::Sources& s) { s.careers[0].branch = "Wa\btch"; },
+       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): branch character 3 is the control byte 8"},
+      {"a control character in langInfo", [](vd::Sources& s) { s.careers[0].languages[0] = "Com\x1bmon"; },
+       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): langInfo character 10 is the control byte 27"},
+      {"a control character in a language", [](vd::Sources& s) { s.languages[1] = "Com\x7fmon"; },
+       nullptr, nullptr,
+       "LANGS.DAT record 2 (\"Com\\x7Fmon\"): name character 4 is the control byte 127"},
+      {"a control character in a country", [](vd::Sources& s) { s.nations[0].name = "Free\tland"; },
+       nullptr, nullptr,
+       "EARTHNAT.DAT line 2: country character 5 is the control byte 9"},
+      {"a control character in a world", [](vd::Sources& s) { s.colonies[0].world = "First\x01home"; },
+       nullptr, nullptr,
+       "CLNYLIST.DAT line 2: worldName character 6 is the control byte 1"},
   };
   for (const Spoil& c : cases) ExpectReported(Tiny(), c);
+}
+
+// A gap in a record file is one fault, whatever refers to the records after
+// it; beside it only the loss of the blanked name itself is reported.
+TEST(DataCheck, AGapInARecordFileIsOneLine) {
+  vgtest::TempDir clean;
+  vd::BuildFiles(Tiny(), clean.dir().string());
+  const std::vector<std::string> base = vd::CheckFolder(clean.dir().string());
+  // The content rules' counts change with the gap; such lines are no new faults.
+  auto shape = [](std::string line) {
+    std::replace_if(line.begin(), line.end(), [](char ch) { return ch >= '0' && ch <= '9'; }, '#');
+    return line;
+  };
+  struct Case {
+    const char* file;
+    std::size_t offset;  // of the name whose length byte is made 0
+    std::string expected;
+  } cases[] = {
+      {"SKILLS.DAT", vg::SKILLRECSIZE + vg::SKILL_NAME,
+       "SKILLS.DAT record 2: empty, but named records follow it from record 3 (\"Linguistics\")"},
+      {"SKILLSX.DAT", vg::SKILL_NAME,
+       "SKILLSX.DAT record 1: empty, but named records follow it from record 2 (\"Rifle\")"},
+      {"CAREERS.DAT", vg::CAREER_NAME,
+       "CAREERS.DAT record 1: empty, but named records follow it from record 2 (\"Clerk\")"},
+      {"LANGS.DAT", vg::LANG_NAME,
+       "LANGS.DAT record 1: empty, but named records follow it from record 2 (\"Common\")"},
+  };
+  for (const Case& c : cases) {
+    vgtest::TempDir tmp;
+    vd::BuildFiles(Tiny(), tmp.dir().string());
+    std::string bytes = vgtest::ReadBytes(tmp.dir() / c.file);
+    const std::string lost = "\"" + bytes.substr(c.offset + 1, static_cast<unsigned char>(bytes[c.offset])) + "\"";
+    bytes[c.offset] = 0;
+    Spit(tmp.dir() / c.file, bytes);
+    std::vector<std::string> gap, other;
+    for (const std::string& line : vd::CheckFolder(tmp.dir().string())) {
+      if (std::any_of(base.begin(), base.end(),
+                      [&](const std::string& b) { return shape(b) == shape(line); }))
+        continue;
+      (line.find(lost) == std::string::npos ? gap : other).push_back(line);
+    }
+    ASSERT_EQ(gap.size(), 1u) << c.file << ":\n" << Joined(gap);
+    EXPECT_EQ(gap[0].rfind(c.expected, 0), 0u) << gap[0];
+  }
 }
 
 // The content rules: the shipped data is what they are about, so they are
@@ -559,8 +731,9 @@ TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
   Spit(tmp.dir() / "SKILLS.DAT", bytes);
   const std::vector<std::string> faults = vd::CheckFolder(tmp.dir().string());
   ASSERT_EQ(faults.size(), 1u) << Joined(faults);
-  EXPECT_NE(faults[0].find("SKILLS.DAT record 11 ("), std::string::npos) << faults[0];
-  EXPECT_NE(faults[0].find("follows an empty record"), std::string::npos) << faults[0];
+  EXPECT_EQ(faults[0].rfind("SKILLS.DAT record 10: empty, but named records follow it from record 11 (", 0),
+            0u)
+      << faults[0];
 }
 
 TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
@@ -585,7 +758,7 @@ TEST(DataDump, ShowsEveryFileReadably) {
 
   std::string careers = vd::DumpFile((dir / "CAREERS.DAT").string());
   EXPECT_NE(careers.find("1  Watch / Guard\n   coolBonus 1\n"
-                         "   langInfo  \" 1 00 Common\"  (1 language points; languages: Common)\n"),
+                         "   langInfo  \" 1 00 Common\"  (1 language point; languages: Common)\n"),
             std::string::npos)
       << careers;
   EXPECT_NE(careers.find("   given     Melee 2\n"), std::string::npos) << careers;

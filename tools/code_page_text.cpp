@@ -1,0 +1,69 @@
+#include "tools/code_page_text.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "console/code_page.h"
+
+namespace vd {
+
+namespace {
+
+std::string CodePoint(char32_t u) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(u));
+  return text;
+}
+
+// The character at `i` of `s`, moving `i` past it; false for bytes that are
+// not UTF-8 (a stray continuation, a cut sequence, an overlong or surrogate
+// form, or beyond U+10FFFF).
+bool NextChar(std::string_view s, std::size_t& i, char32_t& u) {
+  const auto b = static_cast<std::uint8_t>(s[i]);
+  int more = 0;
+  char32_t least = 0;
+  if (b < 0x80) {
+    u = b;
+  } else if ((b & 0xE0) == 0xC0) {
+    u = b & 0x1F, more = 1, least = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    u = b & 0x0F, more = 2, least = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    u = b & 0x07, more = 3, least = 0x10000;
+  } else {
+    return false;
+  }
+  ++i;
+  for (int k = 0; k < more; ++k, ++i) {
+    if (i >= s.size() || (static_cast<std::uint8_t>(s[i]) & 0xC0) != 0x80) return false;
+    u = (u << 6) | (static_cast<std::uint8_t>(s[i]) & 0x3F);
+  }
+  return u >= least && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+}
+
+}  // namespace
+
+std::string Cp437Of(std::string_view utf8, std::string& problem) {
+  problem.clear();
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t u = 0;
+    if (!NextChar(utf8, i, u)) {
+      problem = "bytes that are not UTF-8";
+      return out;
+    }
+    if (u < 0x20 || u == 0x7F) {
+      problem = "the control character " + CodePoint(u);
+      return out;
+    }
+    const int b = vt::UnicodeToCp437(u);
+    if (b < 0) {
+      problem = CodePoint(u) + ", which the data files' code page 437 lacks";
+      return out;
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+}  // namespace vd
