@@ -98,7 +98,10 @@ class Player {
       int total = 0;
       std::size_t kept = 0;
       for (std::size_t j = 0; j < openCount; ++j) {
-        const SkillEntry& e = table[work.showList[static_cast<std::size_t>(open[j].position)]];
+        // Positions and list entries are in range: they came from the list.
+        const std::size_t index =
+            work.showList.items[static_cast<std::size_t>(open[j].position - 1)];
+        const SkillEntry& e = table.items[index - 1];
         if (!CanRaise(e, work)) continue;
         open[kept++] = open[j];
         total += open[j].weight;

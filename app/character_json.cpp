@@ -26,24 +26,32 @@ double AsPrinted(double value, int decimals) {
 }
 
 // An attribute as the sheet shows it: the value and its modifier (value div 4).
-ordered_json Scored(std::int16_t value) {
-  return ordered_json{{"value", value}, {"modifier", value / 4}};
+void Scored(ordered_json& o, std::int16_t value) {
+  o["value"] = value;
+  o["modifier"] = value / 4;
 }
 
-ordered_json ByGravity(const AttrTable& table) {
-  ordered_json o = ordered_json::object();
-  for (std::size_t e = 1; e <= 4; ++e) o[kGravityKeys[e]] = Scored(table[e]);
-  return o;
+void ByGravity(ordered_json& o, const AttrTable& table) {
+  for (std::size_t e = 1; e <= 4; ++e) Scored(o[kGravityKeys[e]], table[e]);
 }
 
-ordered_json Leveled(const MainSkills& list, bool languages) {
-  ordered_json a = ordered_json::array();
+void Leveled(ordered_json& a, const MainSkills& list, bool languages) {
+  a = ordered_json::array();
   for (std::size_t i = 1; i <= MAXSKILLS; ++i) {
     const ASkill& s = list[i];
     if (languages ? s.total != 0 : s.total < 0) continue;
-    a.push_back({{"name", Text(s.name.view())}, {"level", s.total}});
+    ordered_json& item = a.emplace_back(ordered_json::object());
+    item["name"] = Text(s.name.view());
+    item["level"] = s.total;
   }
-  return a;
+}
+
+void Career(ordered_json& careers, const String26& name, std::int16_t terms, std::int16_t years) {
+  if (name.empty()) return;
+  ordered_json& c = careers.emplace_back(ordered_json::object());
+  c["name"] = Text(name.view());
+  c["terms"] = terms;
+  c["years"] = years;
 }
 
 template <class T>
@@ -79,60 +87,58 @@ std::string Utf8FromCp437(std::string_view text) {
 
 std::string CharacterJsonLine(const Character& ch, const RunFacts& facts) {
   const MainStats& t = ch.traits;
-  ordered_json careers = ordered_json::array();
-  if (!t.firstCareer.empty())
-    careers.push_back(
-        {{"name", Text(t.firstCareer.view())}, {"terms", t.firstTerms}, {"years", t.firstYears}});
-  if (!t.secondCareer.empty())
-    careers.push_back({{"name", Text(t.secondCareer.view())},
-                       {"terms", t.secondTerms},
-                       {"years", t.secondYears}});
-  ordered_json edition = nullptr;
-  if (facts.edition) edition = *facts.edition == 2 ? "extended" : "rulebook";
-
-  ordered_json o = {
-      {"schemaVersion", SCHEMAVERSION},
-      {"program", "vortelgen"},
-      {"version", OrNull(facts.version)},
-      {"edition", edition},
-      {"seed", OrNull(facts.seed)},
-      {"date", {{"year", facts.date.year}, {"month", facts.date.month}, {"day", facts.date.day}}},
-      {"name", Text(t.name.view())},
-      {"player", Text(t.player.view())},
-      {"gender", vt::CEW(t.gender.view())},
-      {"age", t.age},
-      {"birthYear", t.birthYear},
-      {"nationality", Text(t.nationality.view())},
-      {"homeSystem", Text(t.homeSystem.view())},
-      {"homePlanet", Text(t.homeWorld.view())},
-      {"homeworldCategory", Text(t.frontierCore.view())},
-      {"colonySize", Text(t.homeSize.view())},
-      {"gravity", {{"class", vt::CEW(t.gravity.view())}, {"g", AsPrinted(t.gravityVal, 2)}}},
-      {"body", Text(t.body.view())},
-      {"attributes",
-       {{"size", Scored(t.size)},
-        {"strength", ByGravity(t.strTable)},
-        {"dexterity", ByGravity(t.dexTable)},
-        {"endurance", Scored(t.endur)},
-        {"determination", Scored(t.det)},
-        {"intelligence", Scored(t.intel)},
-        {"eloquence", Scored(t.elo)},
-        {"education", Scored(t.edu)}}},
-      {"derived",
-       {{"consciousness", t.consciousness},
-        {"lifeLevel", t.lifeLevel},
-        {"coolnessUnderFire", t.coolness},
-        {"massKg", t.mass},
-        {"encumbranceKg", t.encum},
-        {"throwM", t.throw_},
-        {"strikeDamage", AsPrinted(t.bcd, 1)}}},
-      {"appearance", Text(t.looks.view())},
-      {"eyesight", Text(t.eyeSight.view())},
-      {"hearing", Text(t.hearing.view())},
-      {"careers", careers},
-      {"skills", Leveled(ch.skills, false)},
-      {"languages", Leveled(ch.langs, true)},
-  };
+  // The object keeps its keys from line to line; only the values change.
+  thread_local ordered_json o;
+  o["schemaVersion"] = SCHEMAVERSION;
+  o["program"] = "vortelgen";
+  o["version"] = OrNull(facts.version);
+  o["edition"] = facts.edition ? ordered_json(*facts.edition == 2 ? "extended" : "rulebook")
+                               : ordered_json(nullptr);
+  o["seed"] = OrNull(facts.seed);
+  ordered_json& date = o["date"];
+  date["year"] = facts.date.year;
+  date["month"] = facts.date.month;
+  date["day"] = facts.date.day;
+  o["name"] = Text(t.name.view());
+  o["player"] = Text(t.player.view());
+  o["gender"] = vt::CEW(t.gender.view());
+  o["age"] = t.age;
+  o["birthYear"] = t.birthYear;
+  o["nationality"] = Text(t.nationality.view());
+  o["homeSystem"] = Text(t.homeSystem.view());
+  o["homePlanet"] = Text(t.homeWorld.view());
+  o["homeworldCategory"] = Text(t.frontierCore.view());
+  o["colonySize"] = Text(t.homeSize.view());
+  ordered_json& gravity = o["gravity"];
+  gravity["class"] = vt::CEW(t.gravity.view());
+  gravity["g"] = AsPrinted(t.gravityVal, 2);
+  o["body"] = Text(t.body.view());
+  ordered_json& attributes = o["attributes"];
+  Scored(attributes["size"], t.size);
+  ByGravity(attributes["strength"], t.strTable);
+  ByGravity(attributes["dexterity"], t.dexTable);
+  Scored(attributes["endurance"], t.endur);
+  Scored(attributes["determination"], t.det);
+  Scored(attributes["intelligence"], t.intel);
+  Scored(attributes["eloquence"], t.elo);
+  Scored(attributes["education"], t.edu);
+  ordered_json& derived = o["derived"];
+  derived["consciousness"] = t.consciousness;
+  derived["lifeLevel"] = t.lifeLevel;
+  derived["coolnessUnderFire"] = t.coolness;
+  derived["massKg"] = t.mass;
+  derived["encumbranceKg"] = t.encum;
+  derived["throwM"] = t.throw_;
+  derived["strikeDamage"] = AsPrinted(t.bcd, 1);
+  o["appearance"] = Text(t.looks.view());
+  o["eyesight"] = Text(t.eyeSight.view());
+  o["hearing"] = Text(t.hearing.view());
+  ordered_json& careers = o["careers"];
+  careers = ordered_json::array();
+  Career(careers, t.firstCareer, t.firstTerms, t.firstYears);
+  Career(careers, t.secondCareer, t.secondTerms, t.secondYears);
+  Leveled(o["skills"], ch.skills, false);
+  Leveled(o["languages"], ch.langs, true);
   std::string line = o.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
   line += '\n';
   return line;

@@ -36,7 +36,7 @@ def timed(argv, cwd):
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results")
     os.makedirs(out, exist_ok=True)
     program = os.path.join(build, "vortelgen-fast")
@@ -59,7 +59,7 @@ def main():
                 shutil.rmtree(work)
             rows.append({"n": n, "mode": mode, "seconds": seconds,
                          "per_second": n / seconds if seconds else None, "peak_kib": rss})
-    scripted = subprocess.run(["taskset", "-c", "0", os.path.join(build, "scripted-bench"),
+    scripted = subprocess.run(["taskset", "-c", "0", os.path.join(build, "bench", "scripted-bench"),
                                gamedata, "3000"], capture_output=True, text=True, check=True)
     lines = ["%9s %5s %9s %12s %10s" % ("N", "mode", "seconds", "chars/s", "peak KiB")]
     for r in rows:

@@ -12,8 +12,10 @@ command -v dialog >/dev/null 2>&1 || missing+=(dialog)
 if [ ${#missing[@]} -gt 0 ]; then
   if command -v apt-get >/dev/null 2>&1 &&
      { [ "${EUID:-$(id -u)}" -eq 0 ] || [ -w /var/lib/dpkg ]; }; then
-    apt-get update -qq >/dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    echo "vortelgen bench: installing the missing Debian packages with apt-get: ${missing[*]}" >&2
+    apt-get update -qq >/dev/null || { echo "apt-get update failed" >&2; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null ||
+      { echo "apt-get could not install ${missing[*]}" >&2; exit 1; }
   else
     echo "missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
     exit 1

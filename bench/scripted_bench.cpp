@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
     vg::MakeBatchCharacter(*data, vg::BatchAnswers{}, d, chooser, *ch, &log);
     keys.push_back(log.bytes());
   }
-  vg::GameDataSource source(*data->game);
   start = Clock::now();
   for (long i = 0; i < count; ++i) {
     vt::ScriptedBackend script;
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
     vt::Console con(&script);
     vg::SeededSource seeded(static_cast<std::uint64_t>(i));
     vg::Dice d(seeded);
-    vg::Generate(con, d, *ch, source, "/dev/null", Day);
+    vg::Generate(con, d, *ch, *data->game, "/dev/null", Day);
   }
   const double typedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 

@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 # Emscripten, Chromium and python3-websocket (installed as root, or named).
-"$root/.ci/packages.sh" test-web >&2
+"$root/.ci/packages.sh" build web browser >&2
 make -C "$root" --no-print-directory web >/dev/null
 mkdir -p "$here/results"
 /usr/bin/python3 "$here/web_bench.py" "$root/build-web/site" "$here/results"

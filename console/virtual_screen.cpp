@@ -1,5 +1,7 @@
 #include "console/virtual_screen.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,9 +10,19 @@ namespace vt {
 std::uint8_t Screen::currentAttr = color::Black * 16 + color::White;
 
 String10 IntStr(long number, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*ld", width < 0 ? 0 : width, number);
-  return String10(std::string_view(buf));
+  // As "%*ld" would write it, without the cost of printf.
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  const auto length = static_cast<std::size_t>(end - digits);
+  std::size_t pad = width > 0 && static_cast<std::size_t>(width) > length
+                              ? static_cast<std::size_t>(width) - length
+                              : 0;
+  char buf[48];
+  // Only the first 10 characters are kept: a wider padding is all blanks.
+  pad = std::min(pad, sizeof buf - length);
+  std::fill(buf, buf + pad, ' ');
+  std::copy(digits, end, buf + pad);
+  return String10(std::string_view(buf, pad + length));
 }
 
 String80 RealStr(double number, bool scientific, int width, int decimals) {
@@ -137,17 +149,17 @@ void Screen::AppendOutString(int lineNo, std::string& out) const {
     // A line that is only the page's own: read it in place.
     const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
     if (!l) throw std::logic_error("virtual screen used after Done");
-    int end = 79;
-    while (end > 0 && (*l)[static_cast<std::size_t>(end - 1)].Ch == ' ') --end;
+    const ScreenAtom* cells = l->data();
+    std::size_t end = 79;
+    while (end > 0 && cells[end - 1].Ch == ' ') --end;
     if (end == 0) {
       out += ' ';
       return;
     }
     const std::size_t from = out.size();
-    out.resize(from + static_cast<std::size_t>(end));
-    for (int col = 0; col < end; ++col)
-      out[from + static_cast<std::size_t>(col)] =
-          static_cast<char>((*l)[static_cast<std::size_t>(col)].Ch);
+    out.resize(from + end);
+    char* to = out.data() + from;
+    for (std::size_t col = 0; col < end; ++col) to[col] = static_cast<char>(cells[col].Ch);
     return;
   }
   int last = 0;

@@ -86,6 +86,10 @@
     return new TextDecoder('latin1').decode(Module.savedBytes());
   }
   function showSaved() {
+    if (Module.storageProblem)
+      document.getElementById('state').textContent = 'This browser does not keep ' +
+        'VRTLCHAR.TXT between visits (' + Module.storageProblem + '): download it ' +
+        'before you leave the page.';
     const bytes = Module.savedBytes();
     let lines = 0;
     for (let i = 0; i < bytes.length; ++i) if (bytes[i] === 10) ++lines;

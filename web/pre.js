@@ -34,7 +34,11 @@
     FS.mount(IDBFS, {}, FOLDER);
     addRunDependency('vortel-storage');
     FS.syncfs(true, function (err) {
-      if (err) console.error('the stored VRTLCHAR.TXT could not be read: ' + err);
+      if (err) {
+        // Without the browser's storage the files last as long as the page.
+        console.error('the stored VRTLCHAR.TXT could not be read: ' + err);
+        Module.storageProblem = String(err);
+      }
       FS.chdir(FOLDER);
       // The program closes a file once the page (or its line) is wholly
       // written.

@@ -168,31 +168,38 @@ class Batch(InDataFolder):
 class Progress(InDataFolder):
 
     def test_a_long_batch_shows_progress_on_a_terminal_and_clears_it(self):
+        # A batch too long to finish: it is stopped once the progress shows.
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
-        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "400000", "--seed", "3"],
-                             cwd=self.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=slave)
+        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "1000000000", "--seed",
+                              "3"], cwd=self.dir, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=slave)
         os.close(slave)
+        self.addCleanup(p.kill)
         seen = b""
-        deadline = time.monotonic() + 120
-        while b"characters appended" not in seen:
-            self.assertLess(time.monotonic(), deadline, seen[-400:])
-            ready, _, _ = select.select([master], [], [], 1)
-            if ready:
-                try:
-                    seen += os.read(master, 4096)
-                except OSError:
-                    break
-        p.wait(timeout=120)
-        self.assertEqual(p.returncode, 0)
+
+        def read_until(needle):
+            nonlocal seen
+            deadline = time.monotonic() + 60
+            while needle not in seen:
+                self.assertLess(time.monotonic(), deadline, seen[-400:])
+                ready, _, _ = select.select([master], [], [], 1)
+                if ready:
+                    try:
+                        seen += os.read(master, 4096)
+                    except OSError:
+                        return
+
+        read_until(b" s left")
+        self.assertRegex(seen.decode(), r"\r\d+/1000000000 characters, \d+ a second, \d+ s left")
+        p.send_signal(signal.SIGINT)
+        read_until(b"characters appended")
+        self.assertEqual(p.wait(timeout=60), 130)
         text = seen.decode()
-        if "a second" not in text:
-            self.skipTest("the batch took less than a second here: no progress to show")
-        self.assertRegex(text, r"\r\d+/400000 characters, \d+ a second, \d+ s left")
-        # The last progress line is wiped before the summary.
-        before_summary = text[:text.index("vortelgen-fast: 400000")]
-        self.assertTrue(before_summary.endswith("\r"), repr(before_summary[-100:]))
+        # The last progress line is wiped before the closing line.
+        before = text[:text.index("vortelgen-fast: interrupted")]
+        self.assertTrue(before.endswith("\r"), repr(before[-100:]))
+        self.assertNotIn("s left", text[len(before):])
 
 
 class InteractiveJson(unittest.TestCase):

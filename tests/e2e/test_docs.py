@@ -51,17 +51,39 @@ class Readme(unittest.TestCase):
             self.assertNotIn("\r", line, "line %d" % number)
             self.assertEqual(line, line.rstrip(), "line %d ends in blanks" % number)
 
-    def test_names_every_career_that_grants_english(self):
+    def careers(self):
         with open(os.path.join(SOURCE, "data", "careers.toml"), "rb") as f:
-            careers = tomllib.load(f)["career"]
-        english = [c["name"] for c in careers if "English" in c.get("languages", [])]
-        self.assertGreaterEqual(len(english), 4)
+            return {c["name"]: c for c in tomllib.load(f)["career"]}
+
+    def section(self, first, following):
         text = read_readme().decode("ascii")
-        section = text[text.index("2.2 Careers that grant English"):
-                       text.index("2.3 The Academic's specialties")]
-        flat = " ".join(section.split())
+        return " ".join(text[text.index(first):text.index(following)].split())
+
+    def test_names_every_career_that_grants_english(self):
+        careers = self.careers()
+        english = [n for n, c in careers.items() if "English" in c.get("languages", [])]
+        self.assertGreaterEqual(len(english), 4)
+        section = self.section("2.2 Careers that grant English", "2.3 The Academic's")
         for name in english:
-            self.assertIn(name, flat)
+            self.assertIn(name, section)
+            for language in careers[name]["languages"]:
+                self.assertIn(language, section)
+
+    def test_academic_and_info_warrior_as_the_data_has_them(self):
+        careers = self.careers()
+        academic = self.section("2.3 The Academic's specialties", "2.4 The Info Warrior")
+        groups = careers["Academic"]["specialty"]
+        self.assertEqual([g["points"] for g in groups], [1, 1, 1])
+        for group in groups:
+            for skill in group["skills"]:
+                self.assertIn(skill, academic)
+        warrior = careers["Info Warrior"]
+        text = self.section("2.4 The Info Warrior career", "3. THE OUTPUT FILE")
+        for skill in warrior["primary"] + warrior["related"]:
+            self.assertIn(skill, text)
+        for skill, points in warrior["given"].items():
+            self.assertIn("%d points in %s" % (points, skill) if points > 1 else skill, text)
+        self.assertIn("branch %s" % warrior["branch"], text)
 
     def test_explains_the_four_departures_and_the_options(self):
         text = " ".join(read_readme().decode("ascii").split())

@@ -4,7 +4,7 @@
 // its range, and every page reads back.
 //
 // 100,000 characters of the rulebook edition and 10,000 of the extended
-// one; under the sanitizers a fifth of that, so that the test keeps a
+// one; under the sanitizers a tenth of that, so that the test keeps a
 // reasonable time there.  The seeds are fixed, so the test is repeatable.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 5;
+constexpr int kScale = 10;
 #else
 constexpr int kScale = 1;
 #endif

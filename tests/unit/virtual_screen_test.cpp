@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/console.h"
 #include "console/virtual_screen.h"
 
@@ -95,6 +97,10 @@ TEST(VirtualScreen, IntStrAndRealStrWidenButNeverCut) {
   EXPECT_EQ(vt::IntStr(-12, 1).str(), "-12");
   EXPECT_EQ(vt::IntStr(2417, 2).str(), "2417");
   EXPECT_EQ(vt::IntStr(0, 0).str(), "0");
+  EXPECT_EQ(vt::IntStr(5, -3).str(), "5");
+  // The text keeps its first 10 characters, as every String10 does.
+  EXPECT_EQ(vt::IntStr(5, 60).str(), std::string(10, ' '));
+  EXPECT_EQ(vt::IntStr(std::numeric_limits<long>::min(), 0).str(), "-922337203");
   const NumberCase reals[] = {
       {0.89, 4, 2, "0.89"}, {1.0, 4, 2, "1.00"}, {0.4, 3, 1, "0.4"},
       {12.25, 3, 1, "12.2"}, {1.5, 6, 2, "  1.50"}, {0.0, 4, 2, "0.00"},
