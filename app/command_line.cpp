@@ -26,6 +26,18 @@ std::string SetSeed(CommandLine& cl, const char* arg) {
   return problem;
 }
 
+std::string SetData(CommandLine& cl, const char* arg) {
+  if (*arg == '\0') return "option '--data' needs a folder";
+  cl.options.dataFolder = arg;
+  return {};
+}
+
+std::string SetOutput(CommandLine& cl, const char* arg) {
+  if (*arg == '\0') return "option '--output' needs a file name";
+  cl.options.outputFile = arg;
+  return {};
+}
+
 std::string SetJson(CommandLine& cl, const char* arg) {
   if (*arg == '\0') return "option '--json' needs a file name";
   cl.options.jsonFile = arg;
@@ -102,6 +114,12 @@ std::string AskVersion(CommandLine& cl, const char*) {
 
 const std::vector<OptionRow>& Rows() {
   static const std::vector<OptionRow> rows = {
+      {"data", 0, "DIR",
+       "read the game data from the folder DIR (see \"Game data\" below)", SetData},
+      {"output", 'o', "FILE",
+       "append the character to FILE instead of VRTLCHAR.TXT in the current "
+       "folder",
+       SetOutput},
       {"seed", 's', "N",
        "throw the dice from seed N (a whole number) instead of the time of day: "
        "the same seed and the same keys make the same character",
@@ -297,7 +315,13 @@ std::string HelpText(const std::string& prog) {
   out += "\nGame data:\n";
   out += Wrap(
       "The seven data files (SKILLS.DAT, SKILLSX.DAT, CAREERS.DAT, CAREERSX.DAT, "
-      "LANGS.DAT, CLNYLIST.DAT, EARTHNAT.DAT) are read from the current folder.",
+      "LANGS.DAT, CLNYLIST.DAT, EARTHNAT.DAT) are read from the first of these "
+      "folders that holds all seven: the folder given with --data; $VORTEL_DATA; "
+      "the current folder; $XDG_DATA_HOME/vortelgen (~/.local/share/vortelgen when "
+      "XDG_DATA_HOME is not set); vortelgen in each folder of $XDG_DATA_DIRS "
+      "(/usr/local/share:/usr/share when not set); the installed share/vortelgen. "
+      "A folder named with --data or $VORTEL_DATA must hold all seven. "
+      "'vortel-data build SRC' puts house rules into ~/.local/share/vortelgen.",
       0, 0, kWidth);
   out += "\nKeys:\n";
   out += Wrap(
@@ -320,7 +344,8 @@ std::string HelpText(const std::string& prog) {
       {"143", "a terminate signal (SIGTERM): nothing is saved"},
       {"other",
        "the system's error number when a data file cannot be read or the output "
-       "file cannot be written"},
+       "file cannot be written; after a failed save the character's page follows "
+       "the error line on standard error"},
   };
   for (const auto& s : kStatuses) {
     std::string code = std::string("  ") + s.code;

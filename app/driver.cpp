@@ -7,8 +7,8 @@
 
 namespace vg {
 
-SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                   std::string_view outputFile, SheetDate (*today)()) {
+RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
+                std::string_view outputFile, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -39,21 +39,21 @@ SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& 
   vt::ReturnKey(con, "to view the character.", true);
 
   con.setMode(50);
-  SheetDate date;
+  RunEnd end;
   {
     vt::Screen page;
-    date = today();
-    MakeSheet(page, ch.traits, ch.skills, ch.langs, date);
+    end.date = today();
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, end.date);
     page.Show(con);
     con.textColor(vt::color::White);
     con.textBackground(vt::color::Black);
     con.getKey();  // any key
-    FileCharacter(page, outputFile);
+    end.filed = FileCharacter(page, outputFile);
   }
   con.clrScr();
   con.setMode(25);
-  FinishedScreen(con);
-  return date;
+  FinishedScreen(con, outputFile);
+  return end;
 }
 
 }  // namespace vg

@@ -10,9 +10,12 @@ namespace vg {
 
 // Runs one generation from the title pages to the closing page, taking the
 // game data from `data` and appending the sheet to `outputFile`.  The sheet
-// is dated by `today`, asked when the sheet is made (tests fix the day); the
-// date is returned.
-SheetDate Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                   std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
+// is dated by `today`, asked when the sheet is made (tests fix the day).
+struct RunEnd {
+  SheetDate date;  // the sheet's date
+  Filed filed;     // where the page went
+};
+RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
+                std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
 
 }  // namespace vg

@@ -1,9 +1,12 @@
 // vortelgen: one run makes one character on the terminal.
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "app/character_json.h"
 #include "app/dice.h"
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/driver.h"
 #include "app/game_data.h"
 #include "app/record.h"
@@ -35,11 +39,44 @@ namespace {
 
 constexpr const char* kVersion = "1.3";
 
+#ifdef VORTEL_INSTALLED_DATADIR
+constexpr const char* kInstalledData = VORTEL_INSTALLED_DATADIR;
+#else
+constexpr const char* kInstalledData = "";
+#endif
+
 // Prints `text` on standard output; exit status 0, or 1 when it could not
 // be written.
 int Print(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   return vt::FlushOutput(stdout) ? 0 : 1;
+}
+
+// The line after a finished run: who went where, and the seed to repeat it.
+std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
+                    std::uint64_t seed) {
+  std::string name;
+  std::mbstate_t state{};
+  for (char c : vt::CEW(ch.traits.name.view())) {
+    // The name is code page 437; the terminal's own characters show it.
+    const auto byte = static_cast<std::uint8_t>(c);
+    char buf[MB_LEN_MAX];
+    const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(vt::Cp437ToUnicode(byte)), &state);
+    if (n == static_cast<std::size_t>(-1)) {
+      state = std::mbstate_t{};
+      name += vt::Cp437ToAscii(byte);
+    } else {
+      name.append(buf, n);
+    }
+  }
+  if (name.empty()) name = "The character";
+  std::error_code ec;
+  std::string where = std::filesystem::absolute(filed.file, ec).lexically_normal().string();
+  if (ec) where = filed.file;
+  std::string line = prog + ": " + name + " appended to " + where + " (";
+  if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
+  line += "dice seed " + std::to_string(seed);
+  return line + ")\n";
 }
 
 void OnTerminate() {
@@ -67,6 +104,22 @@ int main(int argc, char** argv) {
     case vg::CommandLine::Action::Run: break;
   }
 
+  // The data folder and the output file are settled before the terminal is
+  // taken, and every data file is read and checked, so that a fault is
+  // reported before the user has answered anything.
+  const std::string outputFile =
+      cl.options.outputFile.empty() ? std::string(vg::OUTPUTFILE) : cl.options.outputFile;
+  std::string dataFolder;
+  try {
+    const vg::DataSearchResult found = vg::FindDataFolder(
+        vg::DataSearchHere(cl.options.dataFolder, kInstalledData), vg::DataFolderLacks);
+    if (found.folder.empty()) throw vt::RunError(2, found.problem);
+    dataFolder = found.folder;
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
   if (cl.options.batch) {
     vg::BatchRun run;
     run.count = *cl.options.batch;
@@ -77,18 +130,17 @@ int main(int argc, char** argv) {
     run.answers.player = cl.options.player;
     run.seed = cl.options.seed;
     run.jsonFile = cl.options.jsonFile;
-    run.dataFolder = cl.options.dataFolder;
+    run.dataFolder = dataFolder;
     if (!cl.options.outputFile.empty()) run.outputFile = cl.options.outputFile;
     run.version = kVersion;
     run.program = prog;
     return vg::RunBatch(run);
   }
 
-  // Every data file is read and checked before the terminal is touched, so
-  // that a fault is reported before the user has answered anything.
   std::unique_ptr<vg::GameData> data;
   try {
-    data = vg::LoadGameData(cl.options.dataFolder);
+    data = vg::LoadGameData(dataFolder);
+    vg::CheckOutputFile(outputFile);
   } catch (const vt::RunError& e) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
     return e.code;
@@ -104,6 +156,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string message;
+  std::string unsaved;  // the page of a failed save
+  std::string summary;
   try {
     vt::Console con(backend.get());
     vg::SeededSource source(cl.options.seed);
@@ -114,18 +168,23 @@ int main(int argc, char** argv) {
     std::unique_ptr<vg::AppendFile> json;
     if (!cl.options.jsonFile.empty())
       json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
-    const vg::SheetDate date = vg::Generate(con, dice, *character, *data);
+    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, outputFile);
     if (json) {
       vg::RunFacts facts;
-      facts.date = date;
+      facts.date = end.date;
       facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
       facts.seed = source.lastSeed();
       facts.version = kVersion;
       json->write(vg::CharacterJsonLine(*character, facts));
       json->sync();
     }
+    summary = Summary(prog, *character, end.filed, source.lastSeed());
   } catch (const vt::Interrupted& e) {
     status = e.status;
+  } catch (const vg::SaveError& e) {
+    status = e.code;
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+    unsaved = e.page;
   } catch (const vt::RunError& e) {
     status = e.code;
     message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
@@ -138,5 +197,8 @@ int main(int argc, char** argv) {
   }
   backend->restore();
   if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  // The character is not lost: its page, to be copied by hand.
+  if (!unsaved.empty()) std::fwrite(unsaved.data(), 1, unsaved.size(), stderr);
+  if (!summary.empty()) return Print(summary);
   return status;
 }

@@ -6,6 +6,7 @@
 
 #include "app/dice.h"
 #include "app/dice_bands.h"
+#include "app/filing.h"
 #include "app/record.h"
 #include "app/work_tables.h"
 #include "console/console.h"
@@ -22,11 +23,12 @@ struct SheetDate {
 };
 SheetDate Today();
 
-inline constexpr std::string_view OUTPUTFILE = "VRTLCHAR.TXT";
-
 // Title pages and the closing page.
 void FirstScreen(vt::Console& con);
-void FinishedScreen(vt::Console& con);
+// The closing page names `outputFile`, cut to its last `width` columns
+// (ShownFileName) so that no row passes column 79.
+void FinishedScreen(vt::Console& con, std::string_view outputFile = OUTPUTFILE);
+std::string ShownFileName(std::string_view name, std::size_t width);
 
 // Which database edition; records the two file names only.
 void WhichDBase(vt::Console& con, String26& skillFileName, String26& careerFileName);
@@ -57,11 +59,8 @@ bool StartLanguages(CareerWork& work, MainStats& traits);
 // Languages held at the end of a spending round can no longer be sold back.
 void FixKnownLanguages(CareerWork& work);
 
-// The sheet and its filing.
+// The sheet (its filing: app/filing.h).
 void MakeSheet(vt::Screen& page, const MainStats& traits, const MainSkills& skills,
                const MainSkills& langs, SheetDate date);
-void FileCharacter(const vt::Screen& page, std::string_view fileName = OUTPUTFILE);
-// The 66 lines of the page as they are filed, each ending in CR LF.
-std::string SheetText(const vt::Screen& page);
 
 }  // namespace vg

@@ -72,7 +72,18 @@ void FirstScreen(vt::Console& con) {
   vt::ReturnKey(con, "to continue.", true);
 }
 
-void FinishedScreen(vt::Console& con) {
+std::string ShownFileName(std::string_view name, std::size_t width) {
+  if (name.size() <= width) return std::string(name);
+  // Keep the end of the path, from a folder boundary when one fits.
+  std::string_view tail = name.substr(name.size() - (width - 3));
+  const auto slash = tail.find('/');
+  if (slash != std::string_view::npos && slash + 1 < tail.size()) tail.remove_prefix(slash);
+  return "..." + std::string(tail);
+}
+
+void FinishedScreen(vt::Console& con, std::string_view outputFile) {
+  // Rows 6 and 11 hold the name with 50 columns of text around it.
+  const std::string name = ShownFileName(outputFile, 79 - 50);
   con.write('\a');
   vt::Header(con);
   con.textColor(vt::color::White);
@@ -80,12 +91,12 @@ void FinishedScreen(vt::Console& con) {
   Line(con, "The program is done.");
   Line(con, "");
   Line(con, "Your character has been saved( attached) at the end of the file called");
-  Line(con, "VRTLCHAR.TXT ( the program will create the file if not found).");
+  Line(con, name + " ( the program will create the file if not found).");
   Line(con, "");
   Line(con, "Additional characters are just added at the end of the file.");
   Line(con, "");
   Line(con, "You should either cut and paste the characters into permanent files,");
-  Line(con, "or just rename VRTLCHAR.TXT before running the software again.");
+  Line(con, "or just rename " + name + " before running the software again.");
   Line(con, "");
   Line(con, "This output file is designed for non-proportional printing.");
   Line(con, "");

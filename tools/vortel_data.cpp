@@ -2,6 +2,7 @@
 // them as readable text and checks a folder of them.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -19,11 +20,13 @@
 #include "tools/name_sources.h"
 #include "tools/sheet_reader.h"
 #include "app/character_json.h"
+#include "app/data_folder.h"
 
 namespace {
 
 std::string UsageLines(const std::string& prog) {
-  return "Usage: " + prog + " build <source folder> <output folder>\n"
+  return "Usage: " + prog + " build <source folder> [<output folder>]\n"
+         "       " + prog + " build --install <source folder>\n"
          "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
          "       " + prog + " check <data folder>\n"
          "       " + prog + " sheets [--json|--summary] <sheet file>\n";
@@ -32,7 +35,11 @@ std::string UsageLines(const std::string& prog) {
 int Help(const std::string& prog) {
   std::fputs((UsageLines(prog) +
               "\n"
-              "  build  build the game data files from the TOML sources\n"
+              "  build  build the game data files from the TOML sources into the\n"
+              "         output folder; without one, or with --install, into your\n"
+              "         own data folder ($XDG_DATA_HOME/vortelgen, by default\n"
+              "         ~/.local/share/vortelgen), where vortelgen finds them from\n"
+              "         any folder that holds no data files of its own\n"
               "  dump   show one data file as readable text\n"
               "  check  check a folder of data files against every rule the\n"
               "         generator relies on; one line per fault\n"
@@ -96,13 +103,28 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage(prog);
   if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
   try {
-    if (args[0] == "build" && args.size() == 3) {
-      const vd::Sources src = vd::LoadSources(args[1]);
-      const std::vector<vd::SourceNames> names = vd::LoadNameSources(args[1]);
+    const bool install = args.size() == 3 && args[0] == "build" && args[1] == "--install";
+    if (args[0] == "build" && (args.size() == 2 || args.size() == 3)) {
+      const std::string& source = install ? args[2] : args[1];
+      std::string out = args.size() == 3 && !install ? args[2] : std::string();
+      if (out.empty()) {
+        out = vg::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (out.empty()) {
+          std::fprintf(stderr, "%s: cannot tell where your data folder is: HOME is not set "
+                               "(name an output folder)\n", prog.c_str());
+          return 1;
+        }
+      }
+      const vd::Sources src = vd::LoadSources(source);
+      const std::vector<vd::SourceNames> names = vd::LoadNameSources(source);
       vd::CheckNameLanguages(names, src.languages);
       vd::NamedFiles more;
       if (!names.empty()) more.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
-      vd::BuildFiles(src, args[2], more);
+      vd::BuildFiles(src, out, more);
+      if (args.size() == 2 || install) {
+        std::printf("%s: the game data is in %s\n", prog.c_str(), out.c_str());
+        if (!vt::FlushOutput(stdout)) return 1;
+      }
       return 0;
     }
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {

@@ -215,6 +215,12 @@ class Run:
                 "run-shell 'echo bell >> %s'" % self.bells_file))
         lines = ["#!/bin/sh", "cd %s || exit 99" % shlex.quote(self.cwd)]
         lines.append("export TERM=%s" % shlex.quote(term))
+        # The game data is found only where the test puts it, never in the
+        # data folders of the machine's user.
+        lines.append("unset VORTEL_DATA")
+        lines.append("export XDG_DATA_HOME=%s XDG_DATA_DIRS=%s" % (
+            shlex.quote(os.path.join(self._work, "xdg-data-home")),
+            shlex.quote(os.path.join(self._work, "xdg-data-dirs"))))
         for k, v in self.env.items():
             lines.append("export %s=%s" % (k, shlex.quote(v)))
         for k in self.unset:
@@ -301,6 +307,10 @@ class Run:
 
     def text(self):
         return "\n".join(self.screen())
+
+    def joined_text(self):
+        """The pane's text with lines the terminal wrapped joined again."""
+        return self._tmux_cmd("capture-pane", "-p", "-J", "-t", "main")
 
     def cells(self):
         """The pane as rows of Cells with colours (from capture-pane -e)."""
@@ -456,6 +466,14 @@ class Run:
         with open(path, errors="replace") as f:
             return f.read()
 
+    def stderr_bytes(self):
+        """Standard error as written, line ends and all."""
+        path = os.path.join(self._work, "stderr")
+        if not os.path.exists(path):
+            return b""
+        with open(path, "rb") as f:
+            return f.read()
+
     def stty(self):
         """(before, after) of `stty -a` around the run (after exit)."""
         with open(self.stty_before) as f:
@@ -473,6 +491,7 @@ def gamedata_dir():
 def run_plain(args, env=None, build="fast", timeout=DEFAULT_TIMEOUT, cwd=None):
     """Run the binary without a terminal; returns CompletedProcess (text)."""
     e = dict(os.environ)
+    e.pop("VORTEL_DATA", None)
     e.update(env or {})
     return subprocess.run([binary_path(build)] + list(args), env=e, cwd=cwd,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

@@ -268,11 +268,12 @@ class LeftToTheDice(unittest.TestCase):
 class FilingFails(unittest.TestCase):
     def test_unwritable_file_ends_the_run_with_the_error_and_no_closing_page(self):
         with harness.Run(args=["--seed", "5"], rows=50) as r:
-            # A folder where the file should be: it can never be opened for writing.
+            r.wait_for("Press enter/return key to continue.")
+            # Once the run has checked its output file, a folder takes the
+            # file's place: it can never be opened for writing.
             os.mkdir(os.path.join(r.cwd, "VRTLCHAR.TXT"))
             with open(os.path.join(r.cwd, "VRTLCHAR.TXT", "keep"), "w") as f:
                 f.write("old")
-            r.wait_for("Press enter/return key to continue.")
             r.keys("Enter")
             r.wait_for("Deviations from the generation rules")
             r.keys("Enter")
@@ -295,15 +296,22 @@ class FilingFails(unittest.TestCase):
             view_and_file(r)
             status = r.wait_exit()
             screen = r.wait_for("vortelgen-e2e: exited")
-            err = r.stderr()
+            err = r.stderr_bytes().decode("cp437")
             before, after = r.stty()
             kept = os.listdir(os.path.join(r.cwd, "VRTLCHAR.TXT"))
         self.assertEqual(status, 21)  # EISDIR
         self.assertEqual(before, after, "the terminal is given back as it was")
         self.assertIn("vortelgen-e2e: starting", "\n".join(screen))
         self.assertEqual(kept, ["keep"])
-        self.assertIn("vortelgen-fast: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory",
-                      err)
+        first, page = err.split("\n", 1)
+        self.assertEqual(first,
+                         "vortelgen-fast: runtime error 21: cannot write VRTLCHAR.TXT: Is a directory")
+        # The character is not lost: its page follows the error line.
+        lines = page.split("\r\n")
+        self.assertEqual(len(lines), 67, page)
+        self.assertEqual(lines[-1], "")
+        self.assertIn("VORTEL CHARACTER DATA", lines[1])
+        self.assertTrue(lines[3].startswith("C"), lines[3])
         self.assertNotIn(CLOSING, "\n".join(screen))
 
 

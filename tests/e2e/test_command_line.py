@@ -113,6 +113,11 @@ class Options(unittest.TestCase):
             r.answer_until(None)
             self.assertEqual(r.wait_exit(), 2)
             self.assertTrue(r.stderr().startswith("chargen: runtime error 2: "), r.stderr())
+        # And one after the terminal was taken: the save fails.
+        with harness.Run(args=["--seed", "2", "-o", "/dev/full"], rows=25, binary=link) as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 28)
+            self.assertTrue(r.stderr().startswith("chargen: runtime error 28: "), r.stderr())
 
     def test_standard_output_that_cannot_be_written_fails(self):
         for command in ([harness.binary_path("fast"), "--help"],

@@ -8,6 +8,7 @@ field and value where one is refused) and the exit status of the fault.
 
 import errno
 import os
+import re
 import struct
 import unittest
 
@@ -28,6 +29,13 @@ def spoil_career(cwd, name, record, offset, data):
 def replace_with_folder(cwd, name):
     os.remove(os.path.join(cwd, name))
     os.mkdir(os.path.join(cwd, name))
+
+
+def short_of(name):
+    """The line for a run whose folder lacks one data file: it is no data
+    folder, and no other folder holds the data."""
+    return re.compile(r"^vortelgen-fast: runtime error 2: no folder holds the seven game data "
+                      r"files .*/run \(lacks %s\)" % re.escape(name))
 
 
 class DataRefused(unittest.TestCase):
@@ -51,9 +59,13 @@ class DataRefused(unittest.TestCase):
             before, after = r.stty()
             self.assertEqual(before, after, "terminal modes not restored")
             self.assertEqual(status, code, r.stderr())
-            self.assertEqual(r.stderr().splitlines(),
-                             ["vortelgen-fast: runtime error %d: %s"
-                              % (code, expected() if callable(expected) else expected)])
+            lines = r.stderr().splitlines()
+            if isinstance(expected, re.Pattern):
+                self.assertEqual(len(lines), 1, lines)
+                self.assertRegex(lines[0], expected)
+            else:
+                self.assertEqual(lines, ["vortelgen-fast: runtime error %d: %s"
+                                         % (code, expected() if callable(expected) else expected)])
             # No character was filed.
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
@@ -70,7 +82,7 @@ class DataRefused(unittest.TestCase):
     def test_a_missing_languages_file(self):
         self.check_refused(
             lambda cwd: os.remove(os.path.join(cwd, "LANGS.DAT")),
-            "cannot open LANGS.DAT: No such file or directory", code=2)
+            short_of("LANGS.DAT"), code=2)
 
     def test_a_cool_bonus_the_sheet_cannot_show(self):
         self.check_refused(
@@ -108,7 +120,7 @@ class DataRefused(unittest.TestCase):
     def test_a_missing_nations_file_is_found_before_the_first_page(self):
         self.check_refused(
             lambda cwd: os.remove(os.path.join(cwd, "EARTHNAT.DAT")),
-            "cannot open EARTHNAT.DAT: No such file or directory", code=2)
+            short_of("EARTHNAT.DAT"), code=2)
 
     def test_a_folder_in_place_of_a_list_file(self):
         self.check_refused(

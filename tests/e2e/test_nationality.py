@@ -3,6 +3,7 @@ browser, the names screen and the languages screen; the saved page is
 checked against the data files and the choices made."""
 
 import os
+import re
 import unittest
 
 import harness
@@ -292,8 +293,11 @@ class ListFaults(unittest.TestCase):
         status = r.wait_exit()
         r.wait_for("vortelgen-e2e: exited", timeout=TIMEOUT)
         self.assertEqual(status, code, r.stderr())
-        self.assertEqual(r.stderr().strip(),
-                         "vortelgen-fast: runtime error %d: %s" % (code, message))
+        line = r.stderr().strip()
+        if isinstance(message, str):
+            self.assertEqual(line, "vortelgen-fast: runtime error %d: %s" % (code, message))
+        else:
+            self.assertRegex(line, message)
         # The terminal is given back.
         self.assertEqual(r.flag("alternate_on"), "0")
         before, after = r.stty()
@@ -301,16 +305,21 @@ class ListFaults(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
 
     # The lists are read when the program starts: a fault ends the run
-    # before the first page, with no question asked.
+    # before the first page, with no question asked.  A folder short of a
+    # list is no data folder at all.
     def test_missing_nations_list_ends_the_run_before_the_first_page(self):
         with harness.Run(args=["--seed", "3"], rows=25, build="fast",
                          prepare=lambda cwd: os.remove(os.path.join(cwd, "EARTHNAT.DAT"))) as r:
-            self.check_ended(r, 2, "cannot open EARTHNAT.DAT: No such file or directory")
+            self.check_ended(r, 2, re.compile(
+                r"^vortelgen-fast: runtime error 2: no folder holds the seven game data files "
+                r".*/run \(lacks EARTHNAT\.DAT\)"))
 
     def test_missing_colony_list(self):
         with harness.Run(args=["--seed", "3"], rows=25, build="fast",
                          prepare=lambda cwd: os.remove(os.path.join(cwd, "CLNYLIST.DAT"))) as r:
-            self.check_ended(r, 2, "cannot open CLNYLIST.DAT: No such file or directory")
+            self.check_ended(r, 2, re.compile(
+                r"^vortelgen-fast: runtime error 2: no folder holds the seven game data files "
+                r".*/run \(lacks CLNYLIST\.DAT\)"))
 
     def test_colony_list_longer_than_the_table_is_refused(self):
         lines = [colony_line("*", 2200, "Sys %d" % i, "World %d" % i, "C", "Small", "1.00", 3)

@@ -262,19 +262,6 @@ class Seeds(unittest.TestCase):
         self.assertNotEqual(self.saved_page(10), first)
 
 
-class RunErrors(unittest.TestCase):
-
-    def test_missing_data_file_gives_the_terminal_back_then_one_line(self):
-        with harness.Run(args=["--seed", "2"], rows=25, data=False) as r:
-            r.answer_until(None)
-            self.assertEqual(r.wait_exit(), 2)
-            assert_terminal_back(self, r)
-            err = r.stderr().splitlines()
-            self.assertEqual(err, ["vortelgen-fast: runtime error 2: cannot open SKILLS.DAT: "
-                                   "No such file or directory"])
-            self.assertFalse(os.path.exists(os.path.join(r.cwd, "VRTLCHAR.TXT")))
-
-
 class NothingLeftBehind(unittest.TestCase):
 
     def test_a_run_takes_its_folder_and_its_tmux_socket_away(self):

@@ -90,7 +90,7 @@ std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::B
   vg::Dice interactiveDice(source);
   auto typed = std::make_unique<vg::Character>();
   const vg::SheetDate date =
-      vg::Generate(con, interactiveDice, *typed, *data.game, saved, TestDay);
+      vg::Generate(con, interactiveDice, *typed, *data.game, saved, TestDay).date;
   EXPECT_EQ(script.remaining(), 0u) << "seed " << seed << ": keys left over";
 
   vt::Screen page;

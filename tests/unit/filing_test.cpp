@@ -1,6 +1,10 @@
 // Appending the sheet to the output file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filing.h"
 #include "app/steps.h"
 #include "console/run_error.h"
 #include "console/virtual_screen.h"
@@ -90,20 +95,44 @@ TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {
   EXPECT_EQ(lines[67], "         SECOND");
 }
 
-TEST_F(Filing, ExistingBytesAreNeverChanged) {
-  // Whatever the file held, even without a final line end, stays as it was.
-  const std::string old = "someone else's notes\nno line end at the close";
-  {
-    std::ofstream out(file_, std::ios::binary);
-    out << old;
-  }
+TEST_F(Filing, ExistingBytesAreNeverChangedAndThePageStartsOnALineOfItsOwn) {
+  // Whatever the file held stays as it was; a last line without its line
+  // end gets one, so that the page's first row is not glued to it.
+  struct Case {
+    const char* old;
+    const char* added;
+  };
+  const Case cases[] = {
+      {"someone else's notes\nno line end at the close", "\r\n"},
+      {"a line ended by CR alone\r", "\n"},
+      {"a whole line\r\n", ""},
+      {"a whole Unix line\n", ""},
+  };
   vt::Screen page;
   Compose(page, "NEW");
-  vg::FileCharacter(page, file_);
-  const std::string after = vgtest::ReadBytes(file_);
-  ASSERT_GE(after.size(), old.size());
-  EXPECT_EQ(after.substr(0, old.size()), old);
-  EXPECT_EQ(CrlfLines(after.substr(old.size())).size(), 66u);
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+      out << c.old;
+    }
+    vg::FileCharacter(page, file_);
+    const std::string after = vgtest::ReadBytes(file_);
+    const std::string head = std::string(c.old) + c.added;
+    ASSERT_GE(after.size(), head.size()) << c.old;
+    EXPECT_EQ(after.substr(0, head.size()), head) << c.old;
+    EXPECT_EQ(after.substr(head.size()), vg::SheetText(page)) << c.old;
+  }
+}
+
+TEST_F(Filing, TellsWhichPageOfTheFileTheCharacterIs) {
+  vt::Screen page;
+  Compose(page, "P");
+  EXPECT_EQ(vg::FileCharacter(page, file_).page, 1);
+  EXPECT_EQ(vg::FileCharacter(page, file_).page, 2);
+  EXPECT_EQ(vg::FileCharacter(page, file_).page, 3);
+  EXPECT_EQ(vg::FileCharacter(page, file_).file, file_);
+  // A device has no pages to count.
+  EXPECT_EQ(vg::FileCharacter(page, "/dev/null").page, std::nullopt);
 }
 
 TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
@@ -123,12 +152,113 @@ TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
     try {
       vg::FileCharacter(page, c.path);
       ADD_FAILURE() << c.path << " was written";
-    } catch (const vt::RunError& e) {
+    } catch (const vg::SaveError& e) {
       EXPECT_EQ(e.code, c.code) << c.path;
       EXPECT_EQ(std::string(e.what()),
                 "cannot write " + c.path + ": " + std::strerror(c.code));
+      // The page that was not saved goes with the error.
+      EXPECT_EQ(e.page, vg::SheetText(page)) << c.path;
     }
   }
+  // A failed save leaves no file of its own making behind.
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+// The limit on the size of the files this process writes, for one test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST_F(Filing, AShortWriteCutsTheFileBackToWhatItHeld) {
+  // The disk "fills" in the middle of the page: the file may not grow past
+  // 100 bytes beyond what it holds.
+  const std::string old(1000, 'x');
+  {
+    std::ofstream out(file_, std::ios::binary);
+    out << old << "\r\n";
+  }
+  vt::Screen page;
+  Compose(page, "TORN");
+  ASSERT_GT(vg::SheetText(page).size(), 200u);
+  try {
+    FileSizeLimit limit(old.size() + 2 + 100);
+    vg::FileCharacter(page, file_);
+    ADD_FAILURE() << "the page was saved";
+  } catch (const vg::SaveError& e) {
+    EXPECT_EQ(e.code, EFBIG);
+    EXPECT_EQ(e.page, vg::SheetText(page));
+  }
+  EXPECT_EQ(vgtest::ReadBytes(file_), old + "\r\n");
+  // And a new file that could not take the page is not left behind empty.
+  const std::string fresh = (dir_ / "NEW.TXT").string();
+  try {
+    FileSizeLimit limit(100);
+    vg::FileCharacter(page, fresh);
+    ADD_FAILURE() << "the page was saved";
+  } catch (const vg::SaveError& e) {
+    EXPECT_EQ(e.code, EFBIG);
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(Filing, ANamedPipeThatNoProgramReadsIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  vt::Screen page;
+  Compose(page, "PIPE");
+  try {
+    vg::FileCharacter(page, file_);  // would wait for ever in a blocking open
+    ADD_FAILURE() << "the page was written";
+  } catch (const vg::SaveError& e) {
+    EXPECT_EQ(e.code, ENXIO);
+    EXPECT_EQ(std::string(e.what()),
+              "cannot write " + file_ + ": it is a named pipe that no program is reading");
+  }
+}
+
+TEST_F(Filing, TheCheckBeforeTheRunCreatesNothing) {
+  fs::create_directory(dir_ / "a-folder");
+  fs::create_directory(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    std::ofstream out(dir_ / "plain-file");
+  }
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    int code;  // 0: may be appended to
+  };
+  const std::vector<Case> cases = {
+      {file_, 0},  // not there yet, and the folder takes new files
+      {(dir_ / "plain-file").string(), 0},
+      {"/dev/null", 0},
+      {(dir_ / "pipe").string(), 0},  // not opened: its reader may come later
+      {(dir_ / "missing" / "VRTLCHAR.TXT").string(), ENOENT},
+      {(dir_ / "a-folder").string(), EISDIR},
+      {(dir_ / "plain-file" / "VRTLCHAR.TXT").string(), ENOTDIR},
+      {(dir_ / "locked" / "VRTLCHAR.TXT").string(), ::geteuid() == 0 ? 0 : EACCES},
+  };
+  for (const Case& c : cases) {
+    try {
+      vg::CheckOutputFile(c.path);
+      EXPECT_EQ(c.code, 0) << c.path << " was taken";
+    } catch (const vt::RunError& e) {
+      EXPECT_EQ(e.code, c.code) << c.path;
+      EXPECT_EQ(std::string(e.what()), "cannot write " + c.path + ": " + std::strerror(c.code));
+    }
+  }
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(fs::file_size(dir_ / "plain-file"), 0u);
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -135,6 +135,32 @@ TEST(TitleScreens, FinishedScreenBeepsAndNamesTheOutputFile) {
   EXPECT_EQ(con.cell(1, 18).attr, 0x0B);
 }
 
+TEST(TitleScreens, TheClosingPageNamesTheOutputFileGiven) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"chars.txt", "chars.txt"},
+      {"exactly/twenty-nine/cols.txt", "exactly/twenty-nine/cols.txt"},
+      {"/home/pat/games/vortel/convention/VRTLCHAR.TXT", ".../convention/VRTLCHAR.TXT"},
+      {"/srv/a-file-name-longer-than-the-room-there-is.txt",
+       "...than-the-room-there-is.txt"},
+  };
+  for (const Case& c : cases) {
+    vt::ScriptedBackend keys;
+    vt::Console con(&keys);
+    con.setMode(25);
+    keys.enter();
+    vg::FinishedScreen(con, c.given);
+    const std::string shown = c.shown;
+    EXPECT_LE(shown.size(), 29u) << c.given;
+    EXPECT_EQ(Trim(con.rowText(6)), shown + " ( the program will create the file if not found).");
+    EXPECT_EQ(Trim(con.rowText(11)), "or just rename " + shown + " before running the software again.");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(con.cell(80, row).ch, ' ') << c.given;
+  }
+}
+
 TEST(EditionMenu, RecordsTheFileNamesOfTheChosenEdition) {
   struct Case {
     int downs;
