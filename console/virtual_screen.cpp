@@ -47,6 +47,8 @@ Screen::~Screen() { Done(); }
 void Screen::Init() {
   // The page always starts off-screen; Show puts it on the console.
   for (auto& line : store_) line = std::make_unique<Line>();
+  reach_.fill(0);
+  blank_ = ScreenAtom{};
   shownOn_ = nullptr;
   x_ = 1;
   y_ = 1;
@@ -79,12 +81,15 @@ ScreenAtom Screen::at(int col, int line) const {
 
 void Screen::Blank(ScreenAtom atom) {
   if (!shownOn_) {
-    // Off-screen (the batch's pages): the lines alone.
-    for (int line = 1; line <= VHEIGHT; ++line) {
-      if (!store_[static_cast<std::size_t>(line - 1)])
-        throw std::logic_error("virtual screen used after Done");
-      store_[static_cast<std::size_t>(line - 1)]->fill(atom);
+    // Off-screen (the batch's pages): the lines alone, and of each only
+    // what was written since it was last cleared with the same atom.
+    const bool same = atom.Ch == blank_.Ch && atom.Attr == blank_.Attr;
+    for (std::size_t line = 0; line < VHEIGHT; ++line) {
+      if (!store_[line]) throw std::logic_error("virtual screen used after Done");
+      std::fill_n(store_[line]->data(), same ? reach_[line] : VWIDTH, atom);
+      reach_[line] = 0;
     }
+    blank_ = atom;
     x_ = 1;
     y_ = 1;
     return;
@@ -95,6 +100,8 @@ void Screen::Blank(ScreenAtom atom) {
       if (shownOn_ && line <= TextInfo::visibleY)
         shownOn_->setCell(col, line, Cell{atom.Ch, atom.Attr});
     }
+  reach_.fill(0);
+  blank_ = atom;
   x_ = 1;
   y_ = 1;
 }
@@ -108,6 +115,8 @@ void Screen::WrSTo(std::string_view text) {
     ScreenAtom* cell = l->data() + (x_ - 1);
     for (char c : text) *cell++ = ScreenAtom{static_cast<std::uint8_t>(c), currentAttr};
     x_ += static_cast<int>(text.size());
+    auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
+    reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
     return;
   }
   for (char c : text) {
@@ -121,6 +130,8 @@ void Screen::WrSTo(std::string_view text) {
       shownOn_->setCell(x_, y_, Cell{atom.Ch, atom.Attr});
     else
       cellRef(x_, y_) = atom;
+    auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
+    reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_));
     ++x_;
   }
 }
@@ -150,7 +161,9 @@ void Screen::AppendOutString(int lineNo, std::string& out) const {
     const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
     if (!l) throw std::logic_error("virtual screen used after Done");
     const ScreenAtom* cells = l->data();
-    std::size_t end = 79;
+    // Past its reach a line holds blanks when it was cleared with them.
+    const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
+    std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;
     while (end > 0 && cells[end - 1].Ch == ' ') --end;
     if (end == 0) {
       out += ' ';

@@ -75,6 +75,10 @@ class Screen {
   ScreenAtom& cellRef(int col, int line);
 
   std::array<std::unique_ptr<Line>, VHEIGHT> store_;
+  // Off-screen, each line holds blank_ from column reach_[line - 1] + 1 on:
+  // clearing the page and reading a line back look at the written part alone.
+  std::array<std::uint8_t, VHEIGHT> reach_{};
+  ScreenAtom blank_ = ScreenAtom{};
   Console* shownOn_ = nullptr;
   int x_ = 1;
   int y_ = 1;

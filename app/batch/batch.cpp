@@ -1,6 +1,7 @@
 #include "app/batch/batch.h"
 
 #include <array>
+#include <atomic>
 
 #include "app/body/attributes.h"
 #include "app/careers/careers.h"
@@ -29,6 +30,8 @@ void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
   data.tables = CareerWork{};
   ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
   data.names = std::move(names);
+  static std::atomic<std::uint64_t> loads{0};
+  data.load = ++loads;
 }
 
 int CareerNumber(const CareerWork& tables, std::string_view name) {
@@ -45,6 +48,42 @@ std::uint64_t ChooserSeed(std::uint64_t diceSeed) {
 }
 
 namespace {
+
+// The batch's working copy of the tables.  Copying the whole of them for
+// every character would be mostly the career table, of which a run changes
+// only the careers it enters (their specialties are taken): those alone are
+// put back, and every other field is copied afresh.
+struct Working {
+  void reset(const BatchData& data) {
+    const CareerWork& tables = data.tables;
+    if (data.load != load) {
+      work = tables;
+      load = data.load;
+      entered = {};
+      return;
+    }
+    for (int& n : entered) {
+      const auto i = static_cast<std::size_t>(n);
+      if (n > 0) work.careers[i] = tables.careers[i];
+      n = 0;
+    }
+    work.workSkills = tables.workSkills;
+    work.workLangs = tables.workLangs;
+    work.skillCount = tables.skillCount;
+    work.langCount = tables.langCount;
+    work.careerCount = tables.careerCount;
+    work.showList = tables.showList;
+    work.showCount = tables.showCount;
+    work.careerPoints = tables.careerPoints;
+    work.freePoints = tables.freePoints;
+    work.langPoints = tables.langPoints;
+    work.turningPoint = tables.turningPoint;
+  }
+
+  CareerWork work;
+  std::uint64_t load = 0;  // of the tables in `work`, 0: none yet
+  std::array<int, 2> entered{};  // the careers the last character entered, 0: none
+};
 
 // Answers the questions of one run and notes the keys that answer them.
 class Player {
@@ -235,8 +274,9 @@ bool Terms(Player& player, Dice& dice, CareerWork& work, MainStats& t, bool mayS
   }
 }
 
+// The careers entered (0: none) are noted in `entered`.
 void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork& work,
-             MainStats& t) {
+             MainStats& t, std::array<int, 2>& entered) {
   work.turningPoint = 0;
   work.langPoints = 0;
   StartBackground(work, t);
@@ -247,6 +287,7 @@ void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork
   if (count < 1) throw vt::RunError(3, "no career in the career database");
   int first = answers.career.empty() ? 0 : CareerNumber(work, answers.career);
   if (first == 0) first = player.pick(static_cast<std::size_t>(count));
+  entered[0] = first;
   Enter(player, work, first, t, t.firstCareer);
 
   std::vector<int> others;
@@ -255,6 +296,7 @@ void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork
   if (!Terms(player, dice, work, t, !others.empty())) return;
   ++t.age;  // a change of career costs a year
   const int second = others[static_cast<std::size_t>(player.pick(others.size()) - 1)];
+  entered[1] = second;
   Enter(player, work, second, t, t.secondCareer);
   Terms(player, dice, work, t, false);
 }
@@ -317,10 +359,11 @@ void MakeBatchCharacter(const BatchData& data, const BatchAnswers& answers, Dice
   Attributes(player, dice, t);
 
   // One working copy of the tables, reused from character to character.
-  thread_local std::unique_ptr<CareerWork> work;
-  if (!work) work = std::make_unique<CareerWork>();
-  *work = data.tables;
-  Careers(player, answers, dice, *work, t);
+  thread_local std::unique_ptr<Working> working;
+  if (!working) working = std::make_unique<Working>();
+  working->reset(data);
+  CareerWork* const work = &working->work;
+  Careers(player, answers, dice, *work, t, working->entered);
   Home(player, data, t);
   Names(player, data, answers, t);
   if (StartLanguages(*work, t)) {

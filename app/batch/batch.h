@@ -54,6 +54,9 @@ struct BatchData {
   std::unique_ptr<GameData> game;
   CareerWork tables;  // the edition's skills, careers and languages, unspent
   NameLists names;
+  // Different for every load: MakeBatchCharacter keeps a working copy of
+  // the tables of the load it was last given.
+  std::uint64_t load = 0;
 };
 
 // Takes the edition's tables from `game`, with the name lists.

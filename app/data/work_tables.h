@@ -46,7 +46,9 @@ inline std::int16_t SkillCost(int category, int level) {
   return SKILLCOST[category - 1][level];
 }
 
-// Everything the careers step works on for its own run.
+// Everything the careers step works on for its own run.  (The batch puts
+// back each field by name between characters, in app/batch/batch.cpp: a new
+// field goes there too.)
 struct CareerWork {
   SkillTable workSkills;
   SkillTable workLangs;
