@@ -147,25 +147,64 @@ void AppendFile::write(std::string_view text) {
     joined = lineEnd_ + std::string(text);
     text = joined;
   }
+  if (const int err = put(text); err != 0) Fail("write", name_, err);
+  lineEnd_.clear();
+}
+
+int AppendFile::put(std::string_view text) {
   struct stat before {};
-  if (regular_ && ::fstat(fd_, &before) != 0) Fail("write", name_, errno);
+  if (regular_ && ::fstat(fd_, &before) != 0) return errno;
+  before_ = before.st_size;
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      // A page is there whole or not at all: a short write is cut back.
+      // A text is there whole or not at all: a short write is cut back.
       const int err = n < 0 ? errno : EIO;
-      if (regular_) {
-        int r;
-        do r = ::ftruncate(fd_, before.st_size);
-        while (r != 0 && errno == EINTR);
-      }
-      Fail("write", name_, err);
+      cutBack();
+      return err;
     }
     done += static_cast<std::size_t>(n);
   }
-  lineEnd_.clear();
+  return 0;
+}
+
+void AppendFile::cutBack() {
+  if (!regular_) return;
+  int r;
+  do r = ::ftruncate(fd_, before_);
+  while (r != 0 && errno == EINTR);
+}
+
+void AppendFile::add(std::string_view text) {
+  if (ends_.empty()) {
+    waiting_ = lineEnd_;
+    lineEnd_.clear();
+  }
+  waiting_ += text;
+  ends_.push_back(waiting_.size());
+}
+
+bool AppendFile::writeWaiting() {
+  if (ends_.empty()) return true;
+  if (const int err = put(waiting_); err != 0) {
+    if (!regular_) Fail("write", name_, err);
+    return false;
+  }
+  forget();
+  return true;
+}
+
+void AppendFile::writeOne(std::size_t k) {
+  const std::size_t from = k == 0 ? 0 : ends_[k - 1];
+  const std::string_view text = std::string_view(waiting_).substr(from, ends_[k] - from);
+  if (const int err = put(text); err != 0) Fail("write", name_, err);
+}
+
+void AppendFile::forget() {
+  waiting_.clear();
+  ends_.clear();
 }
 
 void AppendFile::sync() {
@@ -204,6 +243,30 @@ int RunBatch(const BatchRun& run) {
     RunFacts facts;
     facts.edition = run.answers.edition;
     facts.version = run.version;
+    // Into regular files the characters go some 64 KiB at a time; into a
+    // pipe or a device each as soon as it is made.
+    const bool gather = out->regular() && (!json || json->regular());
+    constexpr std::size_t kGathered = 64 * 1024;
+    long long waiting = 0;
+    auto writeWaiting = [&] {
+      if (out->writeWaiting() && (!json || json->writeWaiting())) {
+        written += waiting;
+        waiting = 0;
+        return;
+      }
+      // Cut back: the characters go again one at a time, so that the files
+      // keep what fits, as when each goes alone.
+      out->cutBack();
+      if (json) json->cutBack();
+      for (long long k = 0; k < waiting; ++k) {
+        out->writeOne(static_cast<std::size_t>(k));
+        if (json) json->writeOne(static_cast<std::size_t>(k));
+        ++written;
+      }
+      out->forget();
+      if (json) json->forget();
+      waiting = 0;
+    };
     for (long long i = 0; i < run.count && !gStop; ++i) {
       if ((i & 1023) == 0) facts.date = Today();
       const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
@@ -211,14 +274,16 @@ int RunBatch(const BatchRun& run) {
       chooserSource.seedWith(ChooserSeed(seed));
       MakeBatchCharacter(*data, run.answers, dice, chooserSource, *ch, nullptr);
       MakeSheet(page, ch->traits, ch->skills, ch->langs, facts.date);
-      out->write(SheetText(page));
+      out->add(SheetText(page));
       if (json) {
         facts.seed = seed;
-        json->write(CharacterJsonLine(*ch, facts));
+        json->add(CharacterJsonLine(*ch, facts));
       }
-      ++written;
-      progress.tick(written);
+      ++waiting;
+      if (!gather || out->waitingBytes() >= kGathered) writeWaiting();
+      progress.tick(written + waiting);
     }
+    writeWaiting();
     progress.clear();
     out->sync();
     if (json) json->sync();

@@ -2,9 +2,12 @@
 // the output file as the interactive run appends it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/batch/batch.h"
 
@@ -40,12 +43,32 @@ class AppendFile {
   // Flushes to the disk (nothing to do for a pipe or a device).
   void sync();
   const std::string& name() const { return name_; }
+  bool regular() const { return regular_; }
+
+  // Texts can also wait, to go out many in one write.
+  void add(std::string_view text);
+  std::size_t waitingBytes() const { return waiting_.size(); }
+  // Writes the waiting texts at once and forgets them.  When that fails, a
+  // regular file is cut back and false returned (the texts still wait);
+  // another file throws.
+  bool writeWaiting();
+  // Cuts a regular file back to what it held before the last writeWaiting.
+  void cutBack();
+  // Writes waiting text `k` (0 first) alone, as write does.
+  void writeOne(std::size_t k);
+  void forget();
 
  private:
+  // Writes `text`; the errno of a failure (a regular file cut back), else 0.
+  int put(std::string_view text);
+
   std::string name_;
   int fd_ = -1;
   bool regular_ = false;
   std::string lineEnd_;  // written before the first text
+  std::string waiting_;
+  std::vector<std::size_t> ends_;  // of each waiting text in waiting_
+  off_t before_ = 0;  // the size before the last writeWaiting
 };
 
 }  // namespace vg
