@@ -156,6 +156,27 @@ class Batch(InDataFolder):
         self.assertIn("cannot write VRTLCHAR.TXT: File too large", r.stderr)
         self.assertIn("%d characters written before the error" % written, r.stderr)
 
+    def test_a_full_json_file_keeps_whole_lines_and_the_count_of_both(self):
+        # The lines are longer than the pages: the JSON file fills first.
+        limit = 10 * 1000 + 1234
+
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        r = subprocess.run([harness.binary_path("fast"), "--batch", "1000", "--seed", "4",
+                            "--json", "c.jsonl"],
+                           cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, timeout=120, preexec_fn=small_files)
+        self.assertEqual(r.returncode, errno.EFBIG, r.stderr)
+        self.assertIn("cannot write c.jsonl: File too large", r.stderr)
+        with open(self.path("c.jsonl"), "rb") as f:
+            self.assertTrue(f.read().endswith(b"}\n"))
+        written = len(json_lines(self.path("c.jsonl")))
+        self.assertGreater(written, 0)
+        self.assertIn("%d characters written before the error" % written, r.stderr)
+        # The page of the character whose line did not fit went out before it.
+        self.assertEqual(len(pages(self.path("VRTLCHAR.TXT"))), written + 1)
+
     def test_a_page_starts_on_a_line_of_its_own(self):
         with open(self.path("VRTLCHAR.TXT"), "wb") as f:
             f.write(b"notes without a line end")
