@@ -1,6 +1,7 @@
 #include "app/batch_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,15 +34,23 @@ class StopSignals {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
+    // A file grown past its size limit fails its write (and is cut back)
+    // instead of ending the process.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &oldSize_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGXFSZ, &oldSize_, nullptr);
   }
 
  private:
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
+  struct sigaction oldSize_ {};
 };
 
 [[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
@@ -101,10 +110,31 @@ std::uint64_t UnseededStart() {
 }  // namespace
 
 AppendFile::AppendFile(const std::string& name) : name_(name) {
+  // Never waits: a named pipe that no program reads is refused at once.
   do {
-    fd_ = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0 && errno == ENXIO)
+    throw vt::RunError(ENXIO, "cannot write " + name_ +
+                                  ": it is a named pipe that no program is reading");
   if (fd_ < 0) Fail("open", name_, errno);
+  struct stat st {};
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (::fstat(fd_, &st) != 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    Fail("open", name_, errno);
+  if (S_ISDIR(st.st_mode)) Fail("write", name_, EISDIR);
+  regular_ = S_ISREG(st.st_mode);
+  // A file whose last line has no line end: the first page starts on a
+  // line of its own.
+  if (regular_ && st.st_size > 0) {
+    char last = '\n';
+    const int in = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in >= 0) {
+      if (::pread(in, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        lineEnd_ = last == '\r' ? "\n" : "\r\n";
+      ::close(in);
+    }
+  }
 }
 
 AppendFile::~AppendFile() {
@@ -112,13 +142,30 @@ AppendFile::~AppendFile() {
 }
 
 void AppendFile::write(std::string_view text) {
+  std::string joined;
+  if (!lineEnd_.empty()) {
+    joined = lineEnd_ + std::string(text);
+    text = joined;
+  }
+  struct stat before {};
+  if (regular_ && ::fstat(fd_, &before) != 0) Fail("write", name_, errno);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("write", name_, n < 0 ? errno : EIO);
+    if (n <= 0) {
+      // A page is there whole or not at all: a short write is cut back.
+      const int err = n < 0 ? errno : EIO;
+      if (regular_) {
+        int r;
+        do r = ::ftruncate(fd_, before.st_size);
+        while (r != 0 && errno == EINTR);
+      }
+      Fail("write", name_, err);
+    }
     done += static_cast<std::size_t>(n);
   }
+  lineEnd_.clear();
 }
 
 void AppendFile::sync() {

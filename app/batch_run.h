@@ -26,8 +26,10 @@ struct BatchRun {
 // the summary go to standard error.
 int RunBatch(const BatchRun& run);
 
-// Appends `text` to the file in one write, creating the file when missing.
-// Throws vt::RunError with the errno on failure.
+// A file the batch appends to: each text in one write, wholly or (cut back
+// after a failed or short write) not at all; the first text starts on a line
+// of its own.  Opening creates the file when missing and never waits (a
+// named pipe nobody reads is refused).  Throws vt::RunError with the errno.
 class AppendFile {
  public:
   explicit AppendFile(const std::string& name);
@@ -42,6 +44,8 @@ class AppendFile {
  private:
   std::string name_;
   int fd_ = -1;
+  bool regular_ = false;
+  std::string lineEnd_;  // written before the first text
 };
 
 }  // namespace vg
