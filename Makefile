@@ -7,6 +7,8 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 CLANG_BUILD ?= build-clang
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 DEB_BUILD   ?= build-deb
 WEB_BUILD   ?= build-web
 PORT        ?= 8000
@@ -20,7 +22,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_DOCS   := readme.txt
 DATA_FILES  := SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT CLNYLIST.DAT EARTHNAT.DAT NAMES.DAT
 
-.PHONY: help build run install uninstall deb test test-asan test-clang web serve test-web clean
+.PHONY: help build run install uninstall deb test test-asan test-clang fuzz fuzz-check fuzz-build web serve test-web clean
 
 .DEFAULT_GOAL := build
 
@@ -41,6 +43,9 @@ ifneq ($(filter test test-asan,$(GOALS)),)
 endif
 ifneq ($(filter test-clang,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
   PACKAGE_SETS += clang
+endif
+ifneq ($(filter fuzz fuzz-check fuzz-build,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
+  PACKAGE_SETS += build fuzz
 endif
 ifneq ($(filter web serve,$(GOALS)),)
   PACKAGE_SETS += build web
@@ -70,6 +75,9 @@ help:
 	@echo '                 in $(ASAN_BUILD)/ and its tests'
 	@echo 'make test-clang  the clang++ build in $(CLANG_BUILD)/ (clang-tidy on the'
 	@echo '                 sources, warnings as errors) and its unit tests'
+	@echo 'make fuzz        build the fuzz targets (clang, libFuzzer, ASan, UBSan) in'
+	@echo '                 $(FUZZ_BUILD)/ and run each for FUZZ_SECONDS=$(FUZZ_SECONDS) seconds'
+	@echo 'make fuzz-check  each fuzz target over its seed corpus in fuzz/corpus/'
 	@echo 'make web         the generator as a static web site in $(WEB_BUILD)/site/'
 	@echo '                 (Emscripten)'
 	@echo 'make serve       make web, then serve the site on http://127.0.0.1:$(PORT)/'
@@ -116,7 +124,7 @@ test:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTEL_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan test-clang test-web; fi
+	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan test-clang fuzz-check test-web; fi
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVORTEL_WERROR=ON -DVORTEL_SANITIZE=ON -DBUILD_TESTING=ON
@@ -128,6 +136,19 @@ test-clang:
 	  -DVORTEL_WERROR=ON -DVORTEL_CLANG_TIDY=ON -DBUILD_TESTING=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# The fuzz targets: every file reader, the load of a data folder, the data
+# tool's sources-to-files path and a whole scripted run (fuzz/).
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTEL_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	.ci/fuzz.sh run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-check: fuzz-build
+	.ci/fuzz.sh check $(FUZZ_BUILD)
 
 # The web site: the game data comes from the build above.  Emscripten's
 # optimizer finds Debian's acorn only through NODE_PATH when the Node on the
@@ -149,7 +170,7 @@ test-web: web
 	  VORTEL_SITE_DIR="$(abspath $(WEB_BUILD))/site" /usr/bin/python3 -B -m unittest -v
 
 clean:
-	@for d in $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(DEB_BUILD) $(WEB_BUILD); do \
+	@for d in $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WEB_BUILD); do \
 	  [ -d "$$d" ] || continue; \
 	  if [ ! -f "$$d/CMakeCache.txt" ]; then \
 	    echo "clean: $$d is not a build folder; left alone"; continue; fi; \

@@ -6,6 +6,8 @@
 #             (manual page check), dpkg-dev and file (the package test)
 #     deb     what `make deb` needs besides the build: dpkg-dev and file
 #     clang   clang++ and clang-tidy for the second compiler's build
+#     fuzz    clang++ and libclang-rt-14-dev (libFuzzer, sanitizer runtimes) for
+#             the fuzz targets (`make fuzz`, `make fuzz-check`)
 #     web     Emscripten, for the web site (`make web`)
 #     browser headless Chromium and python3-websocket, for the web site's tests
 # Missing packages are installed with apt-get where dpkg's database may be
@@ -66,6 +68,11 @@ for want in "$@"; do
       need_cmd clang++ clang
       need_cmd clang-tidy clang-tidy
       ;;
+    fuzz)
+      need_cmd clang++ clang
+      # libFuzzer and the sanitizers' runtimes of Debian's clang 14
+      need_file libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+      ;;
     web)
       need_cmd emcc emscripten
       ;;
@@ -74,7 +81,7 @@ for want in "$@"; do
       need_file python3-websocket /usr/lib/python3/dist-packages/websocket/__init__.py
       ;;
     *)
-      echo "packages.sh: unknown package set '$want' (build, test, deb, clang, web, browser)"
+      echo "packages.sh: unknown package set '$want' (build, test, deb, clang, fuzz, web, browser)"
       exit 1
       ;;
   esac

@@ -8,12 +8,12 @@ ScriptedBackend& ScriptedBackend::type(std::string_view text) {
 }
 
 ScriptedBackend& ScriptedBackend::byte(std::uint8_t b) {
-  keys_.push_back({b, 0, false});
+  steps_.push_back({Step::KeyBytes, std::string(1, static_cast<char>(b))});
   return *this;
 }
 
 ScriptedBackend& ScriptedBackend::ext(std::uint8_t scanCode) {
-  keys_.push_back({0, scanCode, true});
+  steps_.push_back({Step::KeyBytes, std::string{'\0', static_cast<char>(scanCode)}});
   return *this;
 }
 
@@ -41,17 +41,46 @@ void ScriptedBackend::present(Console& con) {
   con.clearDirty();
 }
 
+ScriptedBackend& ScriptedBackend::bytes(std::string_view raw) {
+  steps_.push_back({Step::Raw, std::string(raw)});
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::pause() {
+  steps_.push_back({Step::Pause, {}});
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::resize(int columns, int rows) {
+  steps_.push_back({Step::Resize, {}, columns, rows});
+  return *this;
+}
+
 bool ScriptedBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
-  if (keys_.empty()) {
-    if (block) throw ScriptExhausted();
-    return false;
+  bool waited = false;
+  for (;;) {
+    if (DeliverKey(decoder_, screenShown(), out)) return true;
+    if (steps_.empty() && !(block && moreSteps())) {
+      if (block) throw ScriptExhausted();
+      return false;
+    }
+    if (steps_.empty()) continue;
+    if (block && !waited && onWait && lastConsole_) onWait(*lastConsole_);
+    waited = true;
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    switch (step.kind) {
+      case Step::KeyBytes:
+        for (char c : step.bytes) out.push_back(static_cast<std::uint8_t>(c));
+        return true;
+      case Step::Raw: decoder_.feed(step.bytes); break;
+      case Step::Pause: decoder_.expire(); break;
+      case Step::Resize:
+        columns_ = step.columns;
+        rows_ = step.rows;
+        break;
+    }
   }
-  if (block && onWait && lastConsole_) onWait(*lastConsole_);
-  Key k = keys_.front();
-  keys_.pop_front();
-  out.push_back(k.first);
-  if (k.extended) out.push_back(k.second);
-  return true;
 }
 
 }  // namespace vt

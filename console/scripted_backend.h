@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 
 namespace vt {
 
@@ -31,7 +35,20 @@ class ScriptedBackend : public Backend {
   ScriptedBackend& down(int n = 1);
   ScriptedBackend& left(int n = 1);
   ScriptedBackend& right(int n = 1);
-  std::size_t remaining() const { return keys_.size(); }
+  // What a terminal sends, as it would arrive: `raw` is one read of bytes,
+  // decoded with the key strings given to setKeyStrings.
+  ScriptedBackend& bytes(std::string_view raw);
+  // The time for the rest of an escape sequence runs out.
+  ScriptedBackend& pause();
+  // The terminal takes a new size; while it is too small for the screen,
+  // keys do nothing (Ctrl-C aside).
+  ScriptedBackend& resize(int columns, int rows);
+  std::size_t remaining() const { return steps_.size(); }
+
+  // The key strings the decoder of bytes() knows.
+  void setKeyStrings(std::vector<KeyString> table) { decoder_ = KeyDecoder(std::move(table)); }
+  // True while the terminal's size shows the screen.
+  bool screenShown() const { return ScreenFits(columns_, rows_, modeRows_); }
 
   // Called with the console each time the program waits for a key, before
   // the key is taken: lets a test look at the screen mid-run.
@@ -40,16 +57,25 @@ class ScriptedBackend : public Backend {
   // --- Backend -----------------------------------------------------------------
   void present(Console& con) override;
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
+  void modeChanged(Console& con) override { modeRows_ = con.rows(); }
 
   int presents() const { return presents_; }
 
+ protected:
+  // Called when the program waits for a key and the script has run out; a
+  // backend that makes its script as it goes adds steps here.  False: the
+  // script is over (ScriptExhausted).
+  virtual bool moreSteps() { return false; }
+
  private:
-  struct Key {
-    std::uint8_t first;
-    std::uint8_t second;
-    bool extended;
+  struct Step {
+    enum Kind { KeyBytes, Raw, Pause, Resize } kind;
+    std::string bytes;  // KeyBytes: DOS bytes; Raw: terminal bytes
+    int columns = 0, rows = 0;
   };
-  std::deque<Key> keys_;
+  std::deque<Step> steps_;
+  KeyDecoder decoder_;
+  int columns_ = kColumns, rows_ = 25, modeRows_ = 25;
   Console* lastConsole_ = nullptr;
   int presents_ = 0;
 };

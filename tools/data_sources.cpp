@@ -12,6 +12,11 @@
 #include <toml.hpp>
 
 #include "app/character_json.h"
+#include "app/colony_list.h"
+#include "app/earth_nations.h"
+#include "app/game_data.h"
+#include "app/name_lists.h"
+#include "console/run_error.h"
 #include "tools/code_page_text.h"
 
 #include "console/text_files.h"
@@ -645,13 +650,34 @@ NamedFiles BuiltFiles(const Sources& src) {
   };
 }
 
+void CheckLoadable(const NamedFiles& files) {
+  std::map<std::string, std::string_view> by;
+  for (const auto& [name, bytes] : files) by[name] = bytes;
+  try {
+    vg::ParseEdition(by["SKILLS.DAT"], by["CAREERS.DAT"]);
+    vg::ParseEdition(by["SKILLSX.DAT"], by["CAREERSX.DAT"], vg::EXTENDEDSKILLS,
+                     vg::EXTENDEDCAREERS);
+    vg::ParseLanguages(by["LANGS.DAT"]);
+    vg::ParseColonies(by["CLNYLIST.DAT"]);
+    vg::ParseNations(by["EARTHNAT.DAT"]);
+    if (by.count(std::string(vg::NAMESFILE))) vg::ParseNameLists(by[std::string(vg::NAMESFILE)]);
+  } catch (const vt::RunError& e) {
+    throw SourceError(std::string("the generator would refuse the files built: ") +
+                      vg::Utf8FromCp437(e.what()));
+  }
+}
+
 void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more) {
+  NamedFiles files = BuiltFiles(src);
+  files.insert(files.end(), more.begin(), more.end());
+  WriteFiles(files, folder);
+}
+
+void WriteFiles(const NamedFiles& files, const std::string& folder) {
   namespace fs = std::filesystem;
   // Every file is made before anything is written, and written in a folder
   // of its own inside the output folder; only when all are there are they
   // moved in, each by a rename, so a build that fails changes nothing.
-  NamedFiles files = BuiltFiles(src);
-  files.insert(files.end(), more.begin(), more.end());
   const fs::path dir(folder);
   std::error_code ec;
   const bool existed = fs::is_directory(dir, ec);

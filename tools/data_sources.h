@@ -95,9 +95,19 @@ std::string ColoniesText(const Sources& src);
 // Files by name with their bytes.
 using NamedFiles = std::vector<std::pair<std::string, std::string>>;
 
-// Writes the seven files, and `more` beside them, into `folder` (created
-// when missing).  All or nothing: when any of them cannot be made or written
-// the folder is left as it was.
+// The seven files' bytes, made in memory.
+NamedFiles BuiltFiles(const Sources& src);
+
+// Throws SourceError when the generator's own readers would refuse the files
+// (the seven, and NAMES.DAT when it is among them).
+void CheckLoadable(const NamedFiles& files);
+
+// Writes `files` into `folder` (created when missing).  All or nothing: when
+// any of them cannot be written the folder is left as it was.
+void WriteFiles(const NamedFiles& files, const std::string& folder);
+
+// The seven files, and `more` beside them, written by WriteFiles (unchecked:
+// tests build faulty folders this way).
 void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more = {});
 
 // Whole data files as bytes, records padded to their fixed counts.

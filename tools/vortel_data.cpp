@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
       const vd::Sources src = vd::LoadSources(source);
       const std::vector<vd::SourceNames> names = vd::LoadNameSources(source);
       vd::CheckNameLanguages(names, src.languages);
-      vd::NamedFiles more;
-      if (!names.empty()) more.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
-      vd::BuildFiles(src, out, more);
+      vd::NamedFiles files = vd::BuiltFiles(src);
+      if (!names.empty()) files.emplace_back(std::string(vg::NAMESFILE), vd::NamesText(names));
+      vd::CheckLoadable(files);
+      vd::WriteFiles(files, out);
       if (args.size() == 2 || install) {
         std::printf("%s: the game data is in %s\n", prog.c_str(), out.c_str());
         if (!vt::FlushOutput(stdout)) return 1;

@@ -195,6 +195,19 @@ class DataToolTest(unittest.TestCase):
         self.assertRegex(lines[0], r'^SKILLS\.DAT record 10: empty, but named records follow it '
                                    r'from record 11 \(".+"\); the generator counts the names')
 
+    def test_sources_whose_files_the_generator_would_refuse_build_nothing(self):
+        src = self.copy_sources()
+        with open(os.path.join(src, "skills.toml"), encoding="utf-8") as f:
+            text = f.read()
+        with open(os.path.join(src, "skills.toml"), "w", encoding="utf-8") as f:
+            f.write(text.replace("core = true", "core = false"))
+        out = os.path.join(self.dir, "out")
+        r = run("build", src, out)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertRegex(r.stderr, r"^vortel-data: the generator would refuse the files built: "
+                                   r"SKILLS\.DAT: .*Core.*\n$")
+        self.assertFalse(os.path.exists(out))
+
 
 if __name__ == "__main__":
     unittest.main()

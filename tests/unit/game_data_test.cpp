@@ -122,5 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "read past end of LANGS.DAT (record 80 of 80 is missing or short)"}),
     FileFaultName);
 
+// Any other failure to open a file gives its errno and the system's reason:
+// here a "folder" that is a plain file.
+TEST(LoadGameData, AnOpenFailureOtherThanAMissingFileGivesItsErrno) {
+  vgtest::TempDir dir;
+  dir.put("plain", "not a folder");
+  try {
+    LoadGameData(dir.path("plain"));
+    FAIL() << "no error";
+  } catch (const vt::RunError& e) {
+    EXPECT_EQ(e.code, ENOTDIR);
+    EXPECT_STREQ(e.what(), "cannot open SKILLS.DAT: Not a directory");
+  }
+}
+
 }  // namespace
 }  // namespace vg

@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "console/run_error.h"
+#include "terminal_keys.h"
 
 namespace vt {
 namespace {
 
-// The key strings of a terminal in application-keypad mode.
 std::vector<KeyString> Table() {
-  return {
-      {"\x1bOA", keys::Up},     {"\x1bOB", keys::Down},     {"\x1bOC", keys::Right},
-      {"\x1bOD", keys::Left},   {"\x1bOH", keys::Home},     {"\x1bOF", keys::End},
-      {"\x1b[5~", keys::PgUp},  {"\x1b[6~", keys::PgDn},    {"\x1b[2~", keys::Insert},
-      {"\x1b[3~", keys::Delete}, {"\x1bOP", keys::F(1)},    {"\x1b[15~", keys::F(5)},
-      {"\x7f", keys::Backspace}, {"\x1bOM", keys::Enter},   {"\x1b[1;2P", keys::Unknown},
-      {"", keys::Up},  // an empty string is no key
-  };
+  std::vector<KeyString> t = vgtest::TerminalKeys();
+  t.push_back({"", keys::Up});  // an empty string is no key
+  return t;
 }
 
 std::vector<Key> Drain(KeyDecoder& d) {

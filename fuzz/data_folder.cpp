@@ -1,0 +1,54 @@
+// The whole load of a data folder, as the generator does it before the first
+// page: the input holds the seven files, cut at vfuzz::kSeparator, in the
+// order SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT
+// CLNYLIST.DAT EARTHNAT.DAT; they are written into a folder of this process
+// and loaded from there.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/game_data.h"
+#include "console/run_error.h"
+#include "fuzz/fuzz_input.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFiles[] = {"SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
+                              "LANGS.DAT",  "CLNYLIST.DAT", "EARTHNAT.DAT"};
+
+// This process's own folder, removed when it ends.
+struct Folder {
+  fs::path path;
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "vortel-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Folder folder;
+  const std::vector<std::string> parts = vfuzz::Parts(data, size, std::size(kFiles));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::ofstream out(folder.path / kFiles[i], std::ios::binary | std::ios::trunc);
+    out << parts[i];
+  }
+  try {
+    vg::LoadGameData(folder.path.string());
+  } catch (const vt::RunError&) {
+  }
+  return 0;
+}
