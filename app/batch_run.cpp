@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "app/character_json.h"
@@ -83,6 +84,20 @@ class Progress {
   Clock::time_point start_, last_;
 };
 
+// The first seed of a batch without --seed.  Not the time of day in
+// hundredths, as a run's: a batch takes seeds from its first on, so two
+// batches started a second apart would share most of their characters.
+std::uint64_t UnseededStart() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t z = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull +
+                    static_cast<std::uint64_t>(now.tv_nsec) +
+                    (static_cast<std::uint64_t>(getpid()) << 40);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 }  // namespace
 
 AppendFile::AppendFile(const std::string& name) : name_(name) {
@@ -134,7 +149,7 @@ int RunBatch(const BatchRun& run) {
     out = std::make_unique<AppendFile>(run.outputFile);
     if (!run.jsonFile.empty()) json = std::make_unique<AppendFile>(run.jsonFile);
 
-    const std::uint64_t first = run.seed ? *run.seed : SeededSource::timeOfDaySeed();
+    const std::uint64_t first = run.seed ? *run.seed : UnseededStart();
     SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
     Dice dice(diceSource);
     auto ch = std::make_unique<Character>();

@@ -325,7 +325,9 @@ std::string HelpText(const std::string& prog) {
       0, 0, kWidth);
   out += "\nKeys:\n";
   out += Wrap(
-      "the arrow keys move the highlight bar, Enter chooses; Ctrl-C ends the run "
+      "the arrow keys move the highlight bar, Enter chooses; on a terminal of fewer "
+      "than 50 rows Up, Down, PgUp, PgDn, Home and End scroll the character sheet "
+      "and any other key goes on from it; Ctrl-C ends the run "
       "at once without saving.",
       0, 0, kWidth);
   out += "\nExit status:\n";

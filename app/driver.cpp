@@ -44,10 +44,9 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
     vt::Screen page;
     end.date = today();
     MakeSheet(page, ch.traits, ch.skills, ch.langs, end.date);
-    page.Show(con);
     con.textColor(vt::color::White);
     con.textBackground(vt::color::Black);
-    con.getKey();  // any key
+    ShowSheet(con, page);  // until a key goes on
     end.filed = FileCharacter(page, outputFile);
   }
   con.clrScr();

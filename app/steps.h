@@ -62,5 +62,11 @@ void FixKnownLanguages(CareerWork& work);
 // The sheet (its filing: app/filing.h).
 void MakeSheet(vt::Screen& page, const MainStats& traits, const MainSkills& skills,
                const MainSkills& langs, SheetDate date);
+// Shows the page's first 50 rows and waits for a key.  On a terminal of
+// fewer rows the last row names the rows shown (SheetRowsLine), Up, Down,
+// PgUp, PgDn, Home and End scroll, and any other key ends the display; on
+// 50 rows or more any key ends it.  The page itself is not changed.
+void ShowSheet(vt::Console& con, const vt::Screen& page);
+std::string SheetRowsLine(int first, int last, int total);
 
 }  // namespace vg

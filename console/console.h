@@ -6,8 +6,10 @@
 // a real terminal (or to nothing, in tests) and delivers keys.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +97,21 @@ class Backend {
   virtual bool nextKey(std::deque<std::uint8_t>& out, bool block) = 0;
   // The screen mode changed (25 or 50 rows).
   virtual void modeChanged(Console&) {}
+  // How many rows the user sees: all of the mode, or as many of the 50-row
+  // mode as the terminal has.
+  virtual int shownRows() const { return kMaxRows; }
+  // `handler` is called when the terminal changes size, before the screen is
+  // shown again, so that a screen can lay itself out anew; an empty one
+  // ends that.
+  void setResizeHandler(std::function<void()> handler) { onResize_ = std::move(handler); }
+
+ protected:
+  void resized() {
+    if (onResize_) onResize_();
+  }
+
+ private:
+  std::function<void()> onResize_;
 };
 
 class Console {
@@ -155,6 +172,14 @@ class Console {
 
   // Push the model to the backend now.
   void flush();
+
+  // How many rows the user sees (all of them without a backend).
+  int shownRows() const { return backend_ ? std::min(backend_->shownRows(), rows_) : rows_; }
+  // Runs `handler` when the terminal changes size, before the screen is
+  // shown again; an empty handler ends that.
+  void onResize(std::function<void()> handler) {
+    if (backend_) backend_->setResizeHandler(std::move(handler));
+  }
 
   // --- change tracking, for backends ----------------------------------------
   bool isDirty(int x, int y) const { return dirty_[index(x, y)]; }

@@ -78,6 +78,9 @@ bool ScriptedBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
       case Step::Resize:
         columns_ = step.columns;
         rows_ = step.rows;
+        sized_ = true;
+        resized();
+        if (lastConsole_) present(*lastConsole_);
         break;
     }
   }

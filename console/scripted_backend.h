@@ -58,6 +58,16 @@ class ScriptedBackend : public Backend {
   void present(Console& con) override;
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
   void modeChanged(Console& con) override { modeRows_ = con.rows(); }
+  // The rows the user sees: the whole mode, unless the test gave the
+  // terminal its size (setSize, resize).
+  int shownRows() const override { return sized_ ? std::min(rows_, modeRows_) : modeRows_; }
+  // The terminal's size from now on, without a resize being seen.
+  void setSize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    sized_ = true;
+  }
+  int rows() const { return sized_ ? rows_ : modeRows_; }
 
   int presents() const { return presents_; }
 
@@ -76,6 +86,7 @@ class ScriptedBackend : public Backend {
   std::deque<Step> steps_;
   KeyDecoder decoder_;
   int columns_ = kColumns, rows_ = 25, modeRows_ = 25;
+  bool sized_ = false;
   Console* lastConsole_ = nullptr;
   int presents_ = 0;
 };

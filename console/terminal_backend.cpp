@@ -423,7 +423,10 @@ void TerminalBackend::handleResize() {
   fullRepaint_ = true;
   noticeShown_ = false;
   clearok(curscr, TRUE);
+  resized();
 }
+
+int TerminalBackend::shownRows() const { return std::min(LINES, modeRows_); }
 
 bool TerminalBackend::sizeOk() const {
   return ScreenFits(COLS, LINES, modeRows_);

@@ -97,6 +97,7 @@ class TerminalBackend : public Backend {
   void present(Console& con) override;
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
   void modeChanged(Console& con) override;
+  int shownRows() const override;
 
   // Gives the terminal back as it was (idempotent).
   void restore();

@@ -125,6 +125,18 @@ class Batch(InDataFolder):
                               o["careers"][0]["name"]),
                              ("extended", "Female", "Frontier", "Game Master", "Scout"))
 
+    def test_batches_without_a_seed_share_no_character_and_each_can_be_made_again(self):
+        for _ in range(2):
+            self.assertEqual(self.run_batch("--batch", "3", "--json", "c.jsonl").returncode, 0)
+        seeds = [o["seed"] for o in json_lines(self.path("c.jsonl"))]
+        self.assertEqual(len(set(seeds)), 6)
+        self.assertEqual(seeds[1], seeds[0] + 1)
+        sheets = pages(self.path("VRTLCHAR.TXT"))
+        # The fifth character alone, from its own seed: the same page.
+        os.rename(self.path("VRTLCHAR.TXT"), self.path("all.txt"))
+        self.assertEqual(self.run_batch("--batch", "1", "--seed", str(seeds[4])).returncode, 0)
+        self.assertEqual(pages(self.path("VRTLCHAR.TXT")), [sheets[4]])
+
     def test_an_unknown_career_is_a_usage_error_listing_the_careers(self):
         r = self.run_batch("--batch", "3", "--career", "Astronaut")
         self.assertEqual(r.returncode, 2)
