@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/driver.h"
-#include "app/game_data.h"
-#include "app/steps.h"
+#include "app/batch/batch.h"
+#include "app/run/driver.h"
+#include "app/data/game_data.h"
+#include "app/run/steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/code_page.h"
-#include "console/run_error.h"
+#include "base/code_page.h"
+#include "base/run_error.h"
 
 namespace vt {
 

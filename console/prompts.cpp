@@ -1,7 +1,7 @@
 #include "console/prompts.h"
 
 #include "console/menu.h"
-#include "console/number_reader.h"
+#include "base/number_reader.h"
 
 namespace vt {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/pstring.h"
+#include "base/pstring.h"
 #include "console/console.h"
-#include "console/text_files.h"
+#include "base/text_files.h"
 
 namespace vt {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/pstring.h"
+#include "base/pstring.h"
 
 namespace vt {
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/game_data.h"
-#include "console/run_error.h"
+#include "app/data/game_data.h"
+#include "base/run_error.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <map>
 #include <string>
 
-#include "app/colony_list.h"
-#include "app/earth_nations.h"
-#include "app/game_data.h"
-#include "app/name_lists.h"
-#include "console/run_error.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
+#include "app/data/game_data.h"
+#include "app/nationality/name_lists.h"
+#include "base/run_error.h"
 #include "fuzz/fuzz_input.h"
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"

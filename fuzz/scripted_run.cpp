@@ -19,15 +19,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/colony_list.h"
-#include "app/dice.h"
-#include "app/driver.h"
-#include "app/earth_nations.h"
-#include "app/game_data.h"
-#include "app/record.h"
+#include "app/nationality/colony_list.h"
+#include "app/run/dice.h"
+#include "app/run/driver.h"
+#include "app/nationality/earth_nations.h"
+#include "app/data/game_data.h"
+#include "app/run/record.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
-#include "console/run_error.h"
+#include "base/run_error.h"
 #include "console/scripted_backend.h"
 #include "fuzz/fuzz_input.h"
 

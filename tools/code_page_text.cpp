@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/code_page.h"
+#include "base/code_page.h"
 
 namespace vd {
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <set>
 
-#include "app/colony_list.h"
-#include "app/data_records.h"
-#include "app/earth_nations.h"
-#include "app/work_tables.h"
-#include "console/number_reader.h"
-#include "console/run_error.h"
-#include "console/text_files.h"
+#include "app/nationality/colony_list.h"
+#include "app/data/data_records.h"
+#include "app/nationality/earth_nations.h"
+#include "app/data/work_tables.h"
+#include "base/number_reader.h"
+#include "base/run_error.h"
+#include "base/text_files.h"
 
 namespace vd {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_facts.h"
+#include "app/data/game_facts.h"
 
 namespace vd {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/colony_list.h"
-#include "app/data_records.h"
-#include "app/earth_nations.h"
-#include "console/text_files.h"
+#include "app/nationality/colony_list.h"
+#include "app/data/data_records.h"
+#include "app/nationality/earth_nations.h"
+#include "base/text_files.h"
 #include "tools/data_sources.h"
 
 namespace vd {

@@ -11,15 +11,15 @@
 
 #include <toml.hpp>
 
-#include "app/character_json.h"
-#include "app/colony_list.h"
-#include "app/earth_nations.h"
-#include "app/game_data.h"
-#include "app/name_lists.h"
-#include "console/run_error.h"
+#include "app/sheet/character_json.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
+#include "app/data/game_data.h"
+#include "app/nationality/name_lists.h"
+#include "base/run_error.h"
 #include "tools/code_page_text.h"
 
-#include "console/text_files.h"
+#include "base/text_files.h"
 
 namespace vd {
 
@@ -700,7 +700,7 @@ void WriteFiles(const NamedFiles& files, const std::string& folder) {
 
 // --- the name lists -----------------------------------------------------------
 
-#include "app/name_lists.h"
+#include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
 
 namespace vd {

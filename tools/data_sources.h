@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/data_records.h"
+#include "app/data/data_records.h"
 
 namespace vd {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <set>
 
-#include "app/data_records.h"
-#include "app/earth_nations.h"
-#include "app/name_lists.h"
-#include "console/run_error.h"
-#include "console/text_files.h"
+#include "app/data/data_records.h"
+#include "app/nationality/earth_nations.h"
+#include "app/nationality/name_lists.h"
+#include "base/run_error.h"
+#include "base/text_files.h"
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"
 

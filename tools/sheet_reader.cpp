@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/attributes.h"
+#include "app/body/attributes.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/record.h"
-#include "app/steps.h"
+#include "app/run/record.h"
+#include "app/run/steps.h"
 
 namespace vd {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
-#include "console/run_error.h"
+#include "base/program.h"
+#include "base/run_error.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
-#include "app/name_lists.h"
+#include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
 #include "tools/sheet_reader.h"
-#include "app/character_json.h"
-#include "app/data_folder.h"
+#include "app/sheet/character_json.h"
+#include "app/data/data_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/browser_keys.h"
-#include "console/code_page.h"
+#include "base/code_page.h"
 
 namespace {
 

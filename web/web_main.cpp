@@ -10,16 +10,16 @@
 #include <optional>
 #include <string>
 
-#include "app/batch_run.h"
-#include "app/character_json.h"
-#include "app/command_line.h"
-#include "app/dice.h"
-#include "app/driver.h"
-#include "app/game_data.h"
-#include "app/record.h"
+#include "app/batch/batch_run.h"
+#include "app/sheet/character_json.h"
+#include "app/run/command_line.h"
+#include "app/run/dice.h"
+#include "app/run/driver.h"
+#include "app/data/game_data.h"
+#include "app/run/record.h"
 #include "console/console.h"
 #include "console/prompts.h"
-#include "console/run_error.h"
+#include "base/run_error.h"
 #include "web/web_backend.h"
 
 namespace {

@@ -2,9 +2,11 @@
 checked against the JSON Schema, and vortel-data sheets reading the pages
 back."""
 
+import errno
 import json
 import os
 import pty
+import resource
 import select
 import shutil
 import signal
@@ -136,6 +138,38 @@ class Batch(InDataFolder):
         os.rename(self.path("VRTLCHAR.TXT"), self.path("all.txt"))
         self.assertEqual(self.run_batch("--batch", "1", "--seed", str(seeds[4])).returncode, 0)
         self.assertEqual(pages(self.path("VRTLCHAR.TXT")), [sheets[4]])
+
+    def test_a_full_file_keeps_only_whole_pages(self):
+        # A file size limit stands in for a full disk: the page that does
+        # not fit is cut back, the batch stops with the system's error.
+        limit = 10 * 1000 + 1234
+
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        r = subprocess.run([harness.binary_path("fast"), "--batch", "1000", "--seed", "4"],
+                           cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, timeout=120, preexec_fn=small_files)
+        self.assertEqual(r.returncode, errno.EFBIG, r.stderr)
+        written = len(pages(self.path("VRTLCHAR.TXT")))
+        self.assertGreater(written, 0)
+        self.assertIn("cannot write VRTLCHAR.TXT: File too large", r.stderr)
+        self.assertIn("%d characters written before the error" % written, r.stderr)
+
+    def test_a_page_starts_on_a_line_of_its_own(self):
+        with open(self.path("VRTLCHAR.TXT"), "wb") as f:
+            f.write(b"notes without a line end")
+        self.assertEqual(self.run_batch("--batch", "2", "--seed", "8").returncode, 0)
+        with open(self.path("VRTLCHAR.TXT"), "rb") as f:
+            data = f.read()
+        self.assertTrue(data.startswith(b"notes without a line end\r\n \r\n"), data[:60])
+        self.assertEqual(data.count(b"\r\n"), 1 + 2 * 66)
+
+    def test_a_named_pipe_nobody_reads_is_refused_at_once(self):
+        os.mkfifo(self.path("pipe"))
+        r = self.run_batch("--batch", "2", "--output", "pipe", timeout=30)
+        self.assertEqual(r.returncode, errno.ENXIO, r.stderr)
+        self.assertIn("named pipe that no program is reading", r.stderr)
 
     def test_an_unknown_career_is_a_usage_error_listing_the_careers(self):
         r = self.run_batch("--batch", "3", "--career", "Astronaut")

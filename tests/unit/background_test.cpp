@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/careers.h"
+#include "app/careers/careers.h"
 #include "career_fixture.h"
 #include "case_names.h"
 

@@ -13,12 +13,12 @@
 #include <set>
 #include <string>
 
-#include "app/attributes.h"
-#include "app/batch.h"
-#include "app/character_json.h"
-#include "app/game_data.h"
-#include "app/name_lists.h"
-#include "app/steps.h"
+#include "app/body/attributes.h"
+#include "app/batch/batch.h"
+#include "app/sheet/character_json.h"
+#include "app/data/game_data.h"
+#include "app/nationality/name_lists.h"
+#include "app/run/steps.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 #include "tools/sheet_reader.h"

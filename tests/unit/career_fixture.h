@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/work_tables.h"
+#include "app/data/work_tables.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 

@@ -1,12 +1,12 @@
-#include "app/colony_list.h"
+#include "app/nationality/colony_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/list_file.h"
-#include "console/run_error.h"
+#include "app/data/list_file.h"
+#include "base/run_error.h"
 
 namespace vg {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folder.h"
+#include "app/data/data_folder.h"
 #include "temp_dir.h"
 
 namespace {

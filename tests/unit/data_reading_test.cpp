@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/data_records.h"
-#include "app/game_data.h"
-#include "app/work_tables.h"
-#include "console/run_error.h"
+#include "app/data/data_records.h"
+#include "app/data/game_data.h"
+#include "app/data/work_tables.h"
+#include "base/run_error.h"
 #include "temp_dir.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/colony_list.h"
-#include "app/data_records.h"
-#include "app/earth_nations.h"
-#include "app/game_data.h"
-#include "app/work_tables.h"
+#include "app/nationality/colony_list.h"
+#include "app/data/data_records.h"
+#include "app/nationality/earth_nations.h"
+#include "app/data/game_data.h"
+#include "app/data/work_tables.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"

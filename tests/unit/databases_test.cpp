@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/work_tables.h"
+#include "app/data/work_tables.h"
 
 namespace {
 

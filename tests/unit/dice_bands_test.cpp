@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/dice_bands.h"
+#include "app/body/dice_bands.h"
 
 namespace {
 

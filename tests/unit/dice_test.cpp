@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "app/dice.h"
+#include "app/run/dice.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/data_records.h"
-#include "app/dice.h"
-#include "app/driver.h"
-#include "app/game_data.h"
+#include "app/data/data_records.h"
+#include "app/run/dice.h"
+#include "app/run/driver.h"
+#include "app/data/game_data.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

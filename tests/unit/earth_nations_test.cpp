@@ -1,11 +1,11 @@
-#include "app/earth_nations.h"
+#include "app/nationality/earth_nations.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/run_error.h"
+#include "base/run_error.h"
 
 namespace vg {
 namespace {
@@ -116,7 +116,7 @@ TEST(FindNationTest, FirstExactMatchElseCountPlusOne) {
 
 // ---- the value fields, the browse loop, the nation page and the step ----
 
-#include "app/list_browser.h"
+#include "app/nationality/list_browser.h"
 #include "console/scripted_backend.h"
 #include "console/prompts.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/filing.h"
-#include "app/steps.h"
-#include "console/run_error.h"
+#include "app/sheet/filing.h"
+#include "app/run/steps.h"
+#include "base/run_error.h"
 #include "console/virtual_screen.h"
 #include "temp_dir.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data_records.h"
-#include "app/game_data.h"
+#include "app/data/data_records.h"
+#include "app/data/game_data.h"
 #include "temp_dir.h"
 
 namespace vgtest {

@@ -1,5 +1,5 @@
 // The game data loaded and checked from one folder.
-#include "app/game_data.h"
+#include "app/data/game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/run_error.h"
+#include "base/run_error.h"
 #include "game_data_fixture.h"
 #include "temp_dir.h"
 

@@ -26,11 +26,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dice.h"
-#include "app/driver.h"
-#include "app/game_data.h"
-#include "app/record.h"
-#include "app/steps.h"
+#include "app/run/dice.h"
+#include "app/run/driver.h"
+#include "app/data/game_data.h"
+#include "app/run/record.h"
+#include "app/run/steps.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_error.h"
+#include "base/run_error.h"
 #include "terminal_keys.h"
 
 namespace vt {

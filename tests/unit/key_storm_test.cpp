@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/dice.h"
-#include "app/driver.h"
-#include "app/game_data.h"
-#include "app/record.h"
+#include "app/run/dice.h"
+#include "app/run/driver.h"
+#include "app/data/game_data.h"
+#include "app/run/record.h"
 #include "console/console.h"
-#include "console/run_error.h"
+#include "base/run_error.h"
 #include "console/scripted_backend.h"
 #include "temp_dir.h"
 #include "terminal_keys.h"

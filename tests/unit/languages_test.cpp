@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/careers.h"
-#include "app/steps.h"
+#include "app/careers/careers.h"
+#include "app/run/steps.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
 

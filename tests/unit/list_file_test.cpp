@@ -1,5 +1,5 @@
 // The list-file reader that the colony and nation lists share.
-#include "app/list_file.h"
+#include "app/data/list_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/colony_list.h"
-#include "app/earth_nations.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
 #include "case_names.h"
-#include "console/run_error.h"
+#include "base/run_error.h"
 
 namespace vg {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/steps.h"
+#include "app/run/steps.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
-#include "app/game_data.h"
+#include "app/data/game_data.h"
 
 namespace vg {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/number_reader.h"
+#include "base/number_reader.h"
 
 namespace {
 

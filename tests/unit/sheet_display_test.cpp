@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/steps.h"
+#include "app/run/steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"

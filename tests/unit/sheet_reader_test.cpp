@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/character_json.h"
-#include "app/game_data.h"
-#include "app/steps.h"
+#include "app/batch/batch.h"
+#include "app/sheet/character_json.h"
+#include "app/data/game_data.h"
+#include "app/run/steps.h"
 #include "console/virtual_screen.h"
 #include "tools/sheet_reader.h"
 

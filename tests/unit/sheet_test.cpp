@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/data_records.h"
-#include "app/record.h"
-#include "app/steps.h"
+#include "app/data/data_records.h"
+#include "app/run/record.h"
+#include "app/run/steps.h"
 #include "console/virtual_screen.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 #include "temp_dir.h"
 
 namespace vt {

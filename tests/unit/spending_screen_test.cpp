@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/spending_screen.h"
+#include "app/careers/spending_screen.h"
 #include "career_fixture.h"
 #include "case_names.h"
 #include "console/menu.h"

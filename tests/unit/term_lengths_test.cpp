@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/attributes.h"
-#include "app/dice.h"
-#include "app/steps.h"
+#include "app/body/attributes.h"
+#include "app/run/dice.h"
+#include "app/run/steps.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

@@ -1,5 +1,5 @@
 // The terminal backend's own logic: characters, keys and colours.
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <curses.h>
 #include <fcntl.h>

@@ -12,7 +12,7 @@
 #include "console/menu.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
-#include "console/text_files.h"
+#include "base/text_files.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,0 +1,338 @@
+#include "app/batch/batch.h"
+
+#include <array>
+
+#include "app/body/attributes.h"
+#include "app/careers/careers.h"
+#include "app/data/data_records.h"
+#include "app/careers/spending_screen.h"
+#include "app/run/steps.h"
+#include "base/run_error.h"
+
+namespace vg {
+
+void KeyLog::down(int n) {
+  while (n-- > 0) ext(80);
+}
+
+void KeyLog::up(int n) {
+  while (n-- > 0) ext(72);
+}
+
+void KeyLog::text(std::string_view s) {
+  for (char c : s) byte(static_cast<std::uint8_t>(c));
+}
+
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
+                   NameLists names) {
+  data.game = std::move(game);
+  data.tables = CareerWork{};
+  ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
+  data.names = std::move(names);
+}
+
+int CareerNumber(const CareerWork& tables, std::string_view name) {
+  for (int i = 1; i <= tables.careerCount; ++i)
+    if (tables.careers[static_cast<std::size_t>(i)].name.view() == name) return i;
+  return 0;
+}
+
+std::uint64_t ChooserSeed(std::uint64_t diceSeed) {
+  std::uint64_t z = diceSeed + 0x632BE59BD9B4E019ull;
+  z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+  z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  return z ^ (z >> 33);
+}
+
+namespace {
+
+// Answers the questions of one run and notes the keys that answer them.
+class Player {
+ public:
+  Player(RandomSource& random, KeyLog* keys) : random_(random), keys_(keys) {}
+
+  // A number in 1..n.
+  int pick(std::size_t n) {
+    return n <= 1 ? 1 : static_cast<int>(random_.below(static_cast<std::uint32_t>(n))) + 1;
+  }
+  // True with `percent` per cent.
+  bool chance(int percent) { return static_cast<int>(random_.below(100)) < percent; }
+
+  // Item `item` of a menu (or a list) whose bar starts on the first item.
+  void menu(int item) {
+    if (!keys_) return;
+    keys_->down(item - 1);
+    keys_->enter();
+  }
+  void enter() {
+    if (keys_) keys_->enter();
+  }
+  void type(std::string_view text) {
+    if (!keys_) return;
+    keys_->text(text);
+    keys_->enter();
+  }
+
+  // Spends the free points on the shown entries of `table`: a level at a
+  // time, never past maxLevel, until nothing affordable is left; Primary
+  // entries are the likeliest, then Related ones.
+  void spend(SkillTable& table, CareerWork& work) {
+    const int count = work.showCount;
+    if (count == 0) return;  // the screen has nothing to buy and asks nothing
+    static constexpr int kWeight[4] = {1, 6, 3, 1};
+    // The entries still open to a purchase, in list order, with their
+    // weights; spending only ever closes entries, so the list only shrinks.
+    struct Open {
+      int position;  // in the shown list, 1-based
+      int weight;
+    };
+    std::array<Open, MAXSKILLS> open{};
+    std::size_t openCount = 0;
+    for (int i = 1; i <= count; ++i) {
+      const SkillEntry& e = table[work.showList[static_cast<std::size_t>(i)]];
+      if (CanRaise(e, work))
+        open[openCount++] = {i, kWeight[(e.category >= 1 && e.category <= 3) ? e.category : 0]};
+    }
+    int at = 1;
+    for (;;) {
+      int total = 0;
+      std::size_t kept = 0;
+      for (std::size_t j = 0; j < openCount; ++j) {
+        // Positions and list entries are in range: they came from the list.
+        const std::size_t index =
+            work.showList.items[static_cast<std::size_t>(open[j].position - 1)];
+        const SkillEntry& e = table.items[index - 1];
+        if (!CanRaise(e, work)) continue;
+        open[kept++] = open[j];
+        total += open[j].weight;
+      }
+      openCount = kept;
+      if (total == 0) break;
+      int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
+      std::size_t pick = 0;
+      while (roll >= open[pick].weight) roll -= open[pick++].weight;
+      const int target = open[pick].position;
+      if (keys_) {
+        if (target > at) keys_->down(target - at);
+        if (target < at) keys_->up(at - target);
+        keys_->right();
+      }
+      at = target;
+      RaiseLevel(table[work.showList[static_cast<std::size_t>(target)]], work);
+    }
+    if (keys_) {
+      keys_->byte('q');
+      keys_->byte('y');
+    }
+  }
+
+ private:
+  RandomSource& random_;
+  KeyLog* keys_;
+};
+
+// The first native language of a "*"-separated list.
+std::string_view FirstLanguage(std::string_view natLang) {
+  const std::size_t star = natLang.find('*');
+  return star == std::string_view::npos ? natLang : natLang.substr(0, star);
+}
+
+void Body(Player& player, const BatchAnswers& answers, Dice& dice, MainStats& t) {
+  if (answers.female) {
+    player.menu(*answers.female ? 3 : 2);
+    t.gender = *answers.female ? FEMALE : MALE;
+  } else {
+    player.menu(1);
+    t.gender = GenderByDie(dice.DieTen());
+  }
+  bool core = false;
+  if (answers.frontier) {
+    player.menu(*answers.frontier ? 3 : 2);
+    core = !*answers.frontier;
+  } else {
+    player.menu(1);
+    core = CoreByDie(dice.DieTen());
+  }
+  t.frontierCore = core ? "Core" : "Frontier";
+  player.menu(1);
+  const std::int16_t gravityDie = dice.DieTen();
+  const std::uint8_t gClass = core ? CoreGravityByDie(gravityDie) : FrontierGravityByDie(gravityDie);
+  player.menu(1);
+  SetBody(t, gClass, BodyByDie(gClass, dice.DieTen()));
+}
+
+// The lowest of the rolls `targets` (the first of equals): the one to reroll.
+int Lowest(const AttrRolls& rolls, std::initializer_list<std::size_t> targets) {
+  int item = 1, best = 1;
+  std::int16_t low = 99;
+  for (std::size_t i : targets) {
+    if (rolls[i] < low) {
+      low = rolls[i];
+      best = item;
+    }
+    ++item;
+  }
+  return best;
+}
+
+void Attributes(Player& player, Dice& dice, MainStats& t) {
+  player.menu(1);
+  AttrRolls rolls{};
+  AttrRolls scores{};
+  for (std::size_t i = 1; i <= 8; ++i) rolls[i] = RollAttribute(dice);
+  ComputeScores(rolls, t.bodyType, scores);
+  static constexpr std::size_t kPhysical[3] = {1, 3, 4};
+  static constexpr std::size_t kMental[4] = {5, 6, 7, 8};
+  int item = Lowest(rolls, {1, 3, 4});
+  player.menu(item);
+  RerollAttribute(dice, rolls, kPhysical[item - 1]);
+  ComputeScores(rolls, t.bodyType, scores);
+  item = Lowest(rolls, {5, 6, 7, 8});
+  player.menu(item);
+  RerollAttribute(dice, rolls, kMental[item - 1]);
+  ComputeScores(rolls, t.bodyType, scores);
+  player.enter();
+  StoreAttributes(rolls, t);
+  DeriveAttributes(dice, t);
+
+  player.menu(1);
+  t.allTerms[0] = 0;
+  for (std::size_t i = 1; i <= 6; ++i) t.allTerms[i] = static_cast<std::uint8_t>(dice.DieTen());
+}
+
+// Takes career `n` of the table and its specialties.
+void Enter(Player& player, CareerWork& work, int n, MainStats& t, String26& careerName) {
+  player.menu(n);
+  t.branCar = static_cast<std::uint8_t>(n);
+  careerName = work.careers[static_cast<std::size_t>(n)].name;
+  EnterCareer(work, t.branCar);
+  TakeSpecialties(work, t.branCar, [&player](const ACareer&, int, const std::vector<int>& group) {
+    const int choice = player.pick(group.size());
+    player.menu(choice);
+    return choice;
+  });
+}
+
+// The terms of the career entered last; returns whether the character
+// switches career.
+bool Terms(Player& player, Dice& dice, CareerWork& work, MainStats& t, bool mayStillSwitch) {
+  for (;;) {
+    StartTerm(work, t);
+    player.spend(work.workSkills, work);
+    FixSkillLevels(work);
+    if (EndTerm(dice, work, t)) return false;
+    // Go on, stop or switch: the odds give a spread of ages.
+    const int roll = player.pick(100);
+    if (mayStillSwitch && roll <= 12) {
+      player.menu(3);
+      return true;
+    }
+    if (roll > 80) {
+      player.menu(2);
+      return false;
+    }
+    player.menu(1);
+  }
+}
+
+void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork& work,
+             MainStats& t) {
+  work.turningPoint = 0;
+  work.langPoints = 0;
+  StartBackground(work, t);
+  player.spend(work.workSkills, work);
+  FixSkillLevels(work);
+
+  const int count = work.careerCount;
+  if (count < 1) throw vt::RunError(3, "no career in the career database");
+  int first = answers.career.empty() ? 0 : CareerNumber(work, answers.career);
+  if (first == 0) first = player.pick(static_cast<std::size_t>(count));
+  Enter(player, work, first, t, t.firstCareer);
+
+  std::vector<int> others;
+  for (int i = 1; i <= count; ++i)
+    if (work.careers[static_cast<std::size_t>(i)].name != t.firstCareer) others.push_back(i);
+  if (!Terms(player, dice, work, t, !others.empty())) return;
+  ++t.age;  // a change of career costs a year
+  const int second = others[static_cast<std::size_t>(player.pick(others.size()) - 1)];
+  Enter(player, work, second, t, t.secondCareer);
+  Terms(player, dice, work, t, false);
+}
+
+void Home(Player& player, const BatchData& data, MainStats& t) {
+  SetBirthYear(t);
+  const ColonyList& colonies = data.game->colonies;
+  const NationList& nations = data.game->nations;
+  if (colonies.count < 1) throw vt::RunError(3, "no colony in the colony list");
+  std::vector<std::int16_t> list = FittingColonies(colonies, t);
+  if (list.empty()) {
+    player.enter();  // the notice that every colony will be shown
+    for (std::int16_t i = 1; i <= colonies.count; ++i) list.push_back(i);
+  }
+  int at = player.pick(list.size());
+  player.menu(at);
+  SetHome(t, colonies.rows[static_cast<std::size_t>(list[static_cast<std::size_t>(at - 1)])]);
+
+  if (NeedsNation(t)) {
+    if (nations.count < 1) throw vt::RunError(3, "no nation in the nations list");
+    at = player.pick(static_cast<std::size_t>(nations.count));
+    player.menu(at);
+    SetNation(t, nations.rows[static_cast<std::size_t>(at)]);
+  } else {
+    LookUpNation(t, nations);
+  }
+}
+
+void Names(Player& player, const BatchData& data, const BatchAnswers& answers, MainStats& t) {
+  t.player = answers.player;
+  player.type(t.player.view());
+  const NameSet& set = data.names.For(FirstLanguage(t.natLang.view()));
+  const std::vector<std::string>& given = t.gender == FEMALE ? set.female : set.male;
+  std::string name;
+  if (!given.empty()) name = given[static_cast<std::size_t>(player.pick(given.size()) - 1)];
+  if (!set.family.empty()) {
+    if (!name.empty()) name += ' ';
+    name += set.family[static_cast<std::size_t>(player.pick(set.family.size()) - 1)];
+  }
+  t.name = name;
+  player.type(t.name.view());
+}
+
+}  // namespace
+
+void MakeBatchCharacter(const BatchData& data, const BatchAnswers& answers, Dice& dice,
+                        RandomSource& chooser, Character& ch, KeyLog* keys) {
+  Player player(chooser, keys);
+  player.enter();  // the two title pages
+  player.enter();
+  player.menu(answers.edition);
+
+  ch.traits = MainStats{};
+  for (int n = 1; n <= MAXSKILLS; ++n) {
+    ch.skills[static_cast<std::size_t>(n)].name.clear();
+    ch.skills[static_cast<std::size_t>(n)].total = -1;
+  }
+  MainStats& t = ch.traits;
+  Body(player, answers, dice, t);
+  Attributes(player, dice, t);
+
+  // One working copy of the tables, reused from character to character.
+  thread_local std::unique_ptr<CareerWork> work;
+  if (!work) work = std::make_unique<CareerWork>();
+  *work = data.tables;
+  Careers(player, answers, dice, *work, t);
+  Home(player, data, t);
+  Names(player, data, answers, t);
+  if (StartLanguages(*work, t)) {
+    player.spend(work->workLangs, *work);
+    FixKnownLanguages(*work);
+  }
+  CopyResults(*work, ch.skills, ch.langs);
+  t.bcd = StrikeDamage(*work, t.strength);
+
+  player.enter();  // the notice before the sheet
+  player.enter();  // any key after the sheet
+  player.enter();  // the closing page
+}
+
+}  // namespace vg

@@ -1,0 +1,58 @@
+#include <string>
+
+#include "app/body/attributes.h"
+#include "app/body/roll_method_menu.h"
+#include "app/run/steps.h"
+#include "console/menu.h"
+#include "base/number_reader.h"
+#include "console/prompts.h"
+
+namespace vg {
+
+std::int16_t ReadTermEntry(std::string_view text) {
+  // A point anywhere in the two columns, or a minus sign, can never be a
+  // length: it must not be read as the 0 that ends the list.
+  if ((text.size() >= 1 && (text[0] == '-' || text[0] == '.')) ||
+      (text.size() >= 2 && text[1] == '.'))
+    text = "99";
+  return vt::WholeNumberOrZero(text.substr(0, 4));
+}
+
+void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits) {
+  const std::uint8_t method = AskRollMethod(con, " Select how to generate term lengths");
+  traits.allTerms[0] = 0;
+  if (method == 1) {
+    for (std::size_t i = 1; i <= 6; ++i)
+      traits.allTerms[i] = static_cast<std::uint8_t>(dice.DieTen());
+    return;
+  }
+
+  traits.allTerms[0] = 1;
+  for (std::size_t i = 1; i <= 6; ++i) traits.allTerms[i] = 0;
+  String80 tS;
+  std::int16_t iV = 0;
+  std::int16_t eV = 0;
+  for (int i = 1; i <= 6; ++i) {
+    const int row = i + 8;
+    std::int16_t value = 0;
+    for (;;) {
+      tS.clear();
+      iV = 0;
+      con.gotoXY(1, 7);
+      vt::Instruct(con, "Roll 1d10 ( 1-10 years per term):");
+      con.gotoXY(1, row);
+      std::string line = "Term #" + std::to_string(i);
+      if (i > 1) line += ", enter zero to stop";
+      con.writeln(line);
+      vt::GetField(con, 30, row, tS, 2, false, iV, eV);
+      value = ReadTermEntry(tS.view());
+      tS.clear();
+      const bool valid = value <= 10 && value >= (i == 1 ? 1 : 0);
+      if (valid) break;
+    }
+    traits.allTerms[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
+    if (value == 0) return;
+  }
+}
+
+}  // namespace vg

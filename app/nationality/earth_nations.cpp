@@ -1,0 +1,108 @@
+#include "app/nationality/earth_nations.h"
+
+#include "app/nationality/list_browser.h"
+#include "app/data/list_file.h"
+#include "console/prompts.h"
+#include "base/run_error.h"
+
+namespace vg {
+
+namespace {
+
+}  // namespace
+
+ANation ParseNationLine(std::string_view line, std::int16_t number) {
+  ANation n;
+  std::string_view flag = ListField(line, NATION_FLAG);
+  n.hasColony = flag == "S" || flag == "s";
+  n.region = ListField(line, NATION_REGION);
+  n.country = vt::CEW(ListField(line, NATION_COUNTRY));
+  n.languages = vt::CEW(ListField(line, NATION_LANGUAGES));
+  n.number = number;
+  return n;
+}
+
+std::vector<ANation> ParseNations(std::string_view bytes,
+                                  std::string_view fileName) {
+  return ParseRecords<ANation>(
+      bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
+      [&](const ANation& n, int line) {
+        RefuseControlBytes(fileName, line, "region", n.region);
+        RefuseControlBytes(fileName, line, "country", n.country);
+        RefuseControlBytes(fileName, line, "languages", n.languages);
+      });
+}
+
+NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
+  return NationList::Of(ParseNations(bytes, fileName));
+}
+
+NationList ReadNations(std::string_view folder, std::string_view fileName) {
+  return ParseNationList(ReadDataFile(folder, fileName), fileName);
+}
+
+std::string_view RegionName(std::string_view code) {
+  for (const Region& r : REGIONS) {
+    if (r.code == code) return r.name;
+  }
+  return "Unknown";
+}
+
+std::int16_t FindNation(const NationTable& nations, std::int16_t count,
+                        std::string_view name) {
+  String26 wanted = name;
+  for (std::int16_t i = 1; i <= count; ++i) {
+    if (nations[static_cast<std::size_t>(i)].country == wanted) return i;
+  }
+  return static_cast<std::int16_t>(count + 1);
+}
+
+void ShowNation(vt::Console& con, const ANation& nation) {
+  constexpr int x = 20;
+  con.clrScr();
+  ShowNumberField(con, x, 4, "  Number        ", nation.number, 4, 0);
+  ShowTextField(con, x, 6, "  Country       ", nation.country);
+  ShowTextField(con, x, 8, "  Region        ", RegionName(nation.region));
+  ShowTextField(con, x, 10, "  Language(s)   ", nation.languages);
+  if (nation.hasColony) {
+    ShowTextField(con, x, 14, "  Has colony(s) ", "Beyond Sol system");
+  }
+  con.gotoXY(x, 18);
+  con.writeln("  Use up/down arrows to scroll choices");
+  con.gotoXY(x, 19);
+  con.writeln("  Press enter/return to confirm/accept");
+}
+
+void PickNation(vt::Console& con, MainStats& traits, const NationList& list) {
+  const NationTable& nations = list.rows;
+  const std::int16_t count = list.count;
+  if (NeedsNation(traits)) {
+    std::vector<std::int16_t> shown;
+    for (std::int16_t i = 1; i <= count; ++i) shown.push_back(i);
+    std::int16_t chosen = BrowseList(
+        con,
+        [&](std::int16_t i) { ShowNation(con, nations[static_cast<std::size_t>(i)]); },
+        shown);
+    SetNation(traits, nations[static_cast<std::size_t>(chosen)]);
+  } else {
+    LookUpNation(traits, list);
+  }
+}
+
+bool NeedsNation(MainStats& traits) {
+  traits.nationality = vt::CEW(traits.nationality);
+  traits.natLang.clear();
+  return !traits.nationality.empty() && traits.nationality[0] == '*';
+}
+
+void SetNation(MainStats& traits, const ANation& picked) {
+  traits.nationality = picked.country;
+  traits.natLang = picked.languages;
+}
+
+void LookUpNation(MainStats& traits, const NationList& list) {
+  const std::int16_t found = FindNation(list.rows, list.count, traits.nationality);
+  if (found <= list.count) traits.natLang = list.rows[static_cast<std::size_t>(found)].languages;
+}
+
+}  // namespace vg

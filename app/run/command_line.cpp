@@ -1,0 +1,376 @@
+#include "app/run/command_line.h"
+
+#include <getopt.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace vg {
+
+namespace {
+
+// One option of the command line.
+struct OptionRow {
+  const char* longName;
+  char shortName;       // 0 when there is none
+  const char* argName;  // nullptr when it takes no argument
+  const char* help;     // its text in --help, wrapped there
+  // Stores the option in `cl`; returns a problem when the value is refused.
+  std::string (*apply)(CommandLine& cl, const char* arg);
+};
+
+std::string SetSeed(CommandLine& cl, const char* arg) {
+  std::string problem;
+  cl.options.seed = ReadSeed(arg, problem);
+  return problem;
+}
+
+std::string SetData(CommandLine& cl, const char* arg) {
+  if (*arg == '\0') return "option '--data' needs a folder";
+  cl.options.dataFolder = arg;
+  return {};
+}
+
+std::string SetOutput(CommandLine& cl, const char* arg) {
+  if (*arg == '\0') return "option '--output' needs a file name";
+  cl.options.outputFile = arg;
+  return {};
+}
+
+std::string SetJson(CommandLine& cl, const char* arg) {
+  if (*arg == '\0') return "option '--json' needs a file name";
+  cl.options.jsonFile = arg;
+  return {};
+}
+
+std::string SetBatch(CommandLine& cl, const char* arg) {
+  std::string problem;
+  const auto n = ReadSeed(arg, problem);
+  if (!n || *n < 1 || *n > 1000000000000ull)
+    return "'" + std::string(arg) + "' is not a count of characters (1 or more) for --batch";
+  cl.options.batch = static_cast<long long>(*n);
+  return {};
+}
+
+// One of two words for a question of the batch.
+std::string OneOf(const char* option, const char* arg, const char* first, const char* second,
+                  std::optional<bool>& isSecond) {
+  const std::string_view a(arg);
+  if (a != first && a != second)
+    return std::string("--") + option + " takes " + first + " or " + second + ", not '" +
+           std::string(a) + "'";
+  isSecond = a == second;
+  return {};
+}
+
+std::string SetEdition(CommandLine& cl, const char* arg) {
+  std::optional<bool> extended;
+  std::string problem = OneOf("edition", arg, "rulebook", "extended", extended);
+  if (extended) cl.options.edition = *extended ? 2 : 1;
+  cl.options.batchAnswers = true;
+  return problem;
+}
+
+std::string SetGender(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  return OneOf("gender", arg, "male", "female", cl.options.female);
+}
+
+std::string SetHomeworld(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  return OneOf("homeworld", arg, "core", "frontier", cl.options.frontier);
+}
+
+std::string SetCareer(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  if (*arg == '\0') return "option '--career' needs a career name";
+  cl.options.career = arg;
+  return {};
+}
+
+std::string SetPlayer(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  const std::string_view a(arg);
+  // What the name field takes: at most 26 of the characters 32..125.
+  bool typeable = a.size() <= 26;
+  for (char c : a) typeable = typeable && c >= 32 && c <= 125;
+  if (!typeable)
+    return "--player takes at most 26 characters that can be typed into the name field "
+           "(printable ASCII other than ~)";
+  cl.options.player = a;
+  return {};
+}
+
+std::string AskHelp(CommandLine& cl, const char*) {
+  cl.action = CommandLine::Action::Help;
+  return {};
+}
+
+std::string AskVersion(CommandLine& cl, const char*) {
+  cl.action = CommandLine::Action::Version;
+  return {};
+}
+
+const std::vector<OptionRow>& Rows() {
+  static const std::vector<OptionRow> rows = {
+      {"data", 0, "DIR",
+       "read the game data from the folder DIR (see \"Game data\" below)", SetData},
+      {"output", 'o', "FILE",
+       "append the character to FILE instead of VRTLCHAR.TXT in the current "
+       "folder",
+       SetOutput},
+      {"seed", 's', "N",
+       "throw the dice from seed N (a whole number) instead of the time of day: "
+       "the same seed and the same keys make the same character",
+       SetSeed},
+      {"json", 0, "FILE",
+       "also append the character to FILE as one line of JSON (JSON Lines; the "
+       "layout is docs/character.schema.json)",
+       SetJson},
+      {"batch", 0, "N",
+       "make N characters with no screen and no terminal, appending each page as "
+       "a run does; the dice decide what they decide on the screens and a chooser "
+       "the rest, names come from NAMES.DAT; character k has the dice of seed "
+       "N+k-1 of --seed N",
+       SetBatch},
+      {"edition", 0, "E", "with --batch: rulebook (the default) or extended", SetEdition},
+      {"gender", 0, "G", "with --batch: male or female instead of the dice", SetGender},
+      {"homeworld", 0, "H", "with --batch: core or frontier instead of the dice",
+       SetHomeworld},
+      {"career", 0, "NAME", "with --batch: the first career", SetCareer},
+      {"player", 0, "NAME", "with --batch: the sheet's player row (empty)", SetPlayer},
+      {"help", 'h', nullptr, "show this help and exit", AskHelp},
+      {"version", 'V', nullptr, "show the version and exit", AskVersion},
+  };
+  return rows;
+}
+
+// Long options report themselves to getopt_long past every character, so
+// that a refused one is never taken for a short option.
+constexpr int kLongBase = 0x100;
+
+// The long options whose names start with `name` (getopt_long takes any
+// unambiguous beginning of a name).
+std::vector<const OptionRow*> RowsStartingWith(std::string_view name) {
+  std::vector<const OptionRow*> found;
+  for (const OptionRow& r : Rows()) {
+    if (std::string_view(r.longName) == name) return {&r};
+    if (std::string_view(r.longName).substr(0, name.size()) == name) found.push_back(&r);
+  }
+  return found;
+}
+
+// What getopt_long refused, in the words of GNU's own getopt.  `arg` is the
+// word a refused long option came in.
+std::string Refusal(int optopt, const char* arg, bool missingArgument) {
+  if (optopt >= kLongBase) {
+    const std::string full =
+        std::string("--") + Rows()[static_cast<std::size_t>(optopt - kLongBase)].longName;
+    if (missingArgument) return "option '" + full + "' requires an argument";
+    return "option '" + full + "' doesn't allow an argument";
+  }
+  if (optopt == 0) {
+    const std::string text = arg != nullptr ? arg : "";
+    const std::string name = text.substr(2, text.find('=') - 2);
+    if (RowsStartingWith(name).size() > 1) return "option '--" + name + "' is ambiguous";
+    return "unrecognized option '--" + name + "'";
+  }
+  const char c = static_cast<char>(optopt);
+  if (missingArgument) return std::string("option requires an argument -- '") + c + "'";
+  return std::string("invalid option -- '") + c + "'";
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ReadSeed(std::string_view text, std::string& problem) {
+  const std::string shown = "'" + std::string(text) + "'";
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    problem = shown + " is not a whole number for --seed";
+    return std::nullopt;
+  }
+  const auto first = text.find_first_not_of('0');
+  const std::string_view digits =
+      first == std::string_view::npos ? std::string_view("0") : text.substr(first);
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t value = 0;
+  for (char d : digits) {
+    const auto digit = static_cast<std::uint64_t>(d - '0');
+    if (value > (kMax - digit) / 10) {
+      problem = shown + " is out of range for --seed (0 to " + std::to_string(kMax) + ")";
+      return std::nullopt;
+    }
+    value = value * 10 + digit;
+  }
+  problem.clear();
+  return value;
+}
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine cl;
+  std::string shortOptions = ":";  // ':' reports a missing argument apart
+  std::vector<option> longOptions;
+  for (const OptionRow& r : Rows()) {
+    if (r.shortName != 0) {
+      shortOptions += r.shortName;
+      if (r.argName != nullptr) shortOptions += ':';
+    }
+    longOptions.push_back({r.longName, r.argName != nullptr ? required_argument : no_argument,
+                           nullptr, kLongBase + static_cast<int>(longOptions.size())});
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  opterr = 0;
+  optind = 0;  // a fresh start, also when called more than once
+  for (;;) {
+    const int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
+    if (c == -1) break;
+    if (c == '?' || c == ':') {
+      cl.action = CommandLine::Action::UsageError;
+      cl.problem = Refusal(optopt, argv[optind - 1], c == ':');
+      return cl;
+    }
+    const OptionRow* row = nullptr;
+    if (c >= kLongBase) {
+      row = &Rows()[static_cast<std::size_t>(c - kLongBase)];
+    } else {
+      for (const OptionRow& r : Rows())
+        if (r.shortName == c) row = &r;
+    }
+    if (row == nullptr) continue;
+    std::string problem = row->apply(cl, optarg != nullptr ? optarg : "");
+    if (!problem.empty()) {
+      cl.action = CommandLine::Action::UsageError;
+      cl.problem = problem;
+      return cl;
+    }
+    if (cl.action != CommandLine::Action::Run) return cl;
+  }
+  if (optind < argc) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = std::string("extra operand '") + argv[optind] + "'";
+  } else if (cl.options.batchAnswers && !cl.options.batch) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = "--edition, --gender, --homeworld, --career and --player go with --batch";
+  }
+  return cl;
+}
+
+namespace {
+
+// `text` wrapped to lines of at most `width` columns, each after `indent`
+// blanks but the first, which goes on where the caller left off.
+std::string Wrap(std::string_view text, std::size_t firstColumn, std::size_t indent,
+                 std::size_t width) {
+  std::string out;
+  std::size_t column = firstColumn;
+  bool lineStart = true;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(pos, end - pos);
+    if (!lineStart && column + 1 + word.size() > width) {
+      out += '\n';
+      out.append(indent, ' ');
+      column = indent;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    lineStart = false;
+    pos = end + 1;
+  }
+  return out + "\n";
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& prog) {
+  constexpr std::size_t kWidth = 79, kHelpColumn = 22;
+  std::string out = "Usage: " + prog + " [OPTION]...\n";
+  out += Wrap(
+      "Make one character for the VORTEL science-fiction role-playing game on a "
+      "full-screen terminal, and append its sheet (66 lines of plain text) to "
+      "VRTLCHAR.TXT in the current folder.",
+      0, 0, kWidth);
+  out += "\nOptions:\n";
+  for (const OptionRow& r : Rows()) {
+    std::string names = "  ";
+    names += r.shortName != 0 ? std::string("-") + r.shortName + ", " : std::string("    ");
+    names += std::string("--") + r.longName;
+    if (r.argName != nullptr) names += std::string("=") + r.argName;
+    if (names.size() + 2 > kHelpColumn) {
+      out += names + "\n" + std::string(kHelpColumn, ' ');
+    } else {
+      names.resize(kHelpColumn, ' ');
+      out += names;
+    }
+    out += Wrap(r.help, kHelpColumn, kHelpColumn, kWidth);
+  }
+  out += "\nGame data:\n";
+  out += Wrap(
+      "The seven data files (SKILLS.DAT, SKILLSX.DAT, CAREERS.DAT, CAREERSX.DAT, "
+      "LANGS.DAT, CLNYLIST.DAT, EARTHNAT.DAT) are read from the first of these "
+      "folders that holds all seven: the folder given with --data; $VORTEL_DATA; "
+      "the current folder; $XDG_DATA_HOME/vortelgen (~/.local/share/vortelgen when "
+      "XDG_DATA_HOME is not set); vortelgen in each folder of $XDG_DATA_DIRS "
+      "(/usr/local/share:/usr/share when not set); the installed share/vortelgen. "
+      "A folder named with --data or $VORTEL_DATA must hold all seven. "
+      "'vortel-data build SRC' puts house rules into ~/.local/share/vortelgen.",
+      0, 0, kWidth);
+  out += "\nKeys:\n";
+  out += Wrap(
+      "the arrow keys move the highlight bar, Enter chooses; on a terminal of fewer "
+      "than 50 rows Up, Down, PgUp, PgDn, Home and End scroll the character sheet "
+      "and any other key goes on from it; Ctrl-C ends the run "
+      "at once without saving.",
+      0, 0, kWidth);
+  out += "\nExit status:\n";
+  static constexpr struct {
+    const char* code;
+    const char* meaning;
+  } kStatuses[] = {
+      {"0", "a finished run (the character is saved), or --help and --version"},
+      {"1", "the terminal cannot be used, or standard output cannot be written"},
+      {"2", "a bad option, or a missing data file (no folder holds all seven)"},
+      {"3", "a data file holds a value the generator cannot use"},
+      {"70", "an internal error"},
+      {"100", "a data file is shorter than it should be"},
+      {"129", "the terminal hung up (SIGHUP)"},
+      {"130", "Ctrl-C or SIGINT: nothing is saved"},
+      {"143", "a terminate signal (SIGTERM): nothing is saved"},
+      {"other",
+       "the system's error number when a data file cannot be read or the output "
+       "file cannot be written; after a failed save the character's page follows "
+       "the error line on standard error"},
+  };
+  for (const auto& s : kStatuses) {
+    std::string code = std::string("  ") + s.code;
+    code.resize(9, ' ');
+    out += code + Wrap(s.meaning, 9, 9, kWidth);
+  }
+  out += "\nReport bugs on the vortelgen project's issue tracker.\n";
+  return out;
+}
+
+std::string VersionText(const std::string& prog, std::string_view version,
+                        std::string_view buildWord) {
+  return prog + " (vortelgen) " + std::string(version) + " " + std::string(buildWord) +
+         "\n"
+         "Copyright (C) 2026 the vortelgen developers.\n"
+         "This is free software under the MIT (Expat) licence: you may copy, change\n"
+         "and share it.  There is NO WARRANTY, to the extent permitted by law.\n"
+         "The VORTEL game and its material belong to their owners; this program is\n"
+         "not an official product.\n";
+}
+
+std::string UsageErrorText(const std::string& prog, const std::string& problem) {
+  return prog + ": " + problem + "\nTry '" + prog + " --help' for more information.\n";
+}
+
+}  // namespace vg

@@ -1,0 +1,58 @@
+#include "app/run/driver.h"
+
+#include "app/run/steps.h"
+#include "console/menu.h"
+#include "console/prompts.h"
+#include "console/virtual_screen.h"
+
+namespace vg {
+
+RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
+                std::string_view outputFile, SheetDate (*today)()) {
+  con.setMode(25);
+  FirstScreen(con);
+  WhichDBase(con, ch.skillFileName, ch.careerFileName);
+  for (int n = 1; n <= MAXSKILLS; ++n) {
+    ch.skills[n].name.clear();
+    ch.skills[n].total = -1;
+  }
+  dice.Seed();
+  ch.traits.gender = PickGender(con, dice);
+  SelectCategory(con, dice, ch.traits);
+  GetBasicStats(con, dice, ch.traits);
+  GetTermLengths(con, dice, ch.traits);
+  MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, data, ch.skillFileName.view(),
+             ch.careerFileName.view());
+
+  // The notice before the sheet.
+  vt::Header(con);
+  con.textColor(vt::color::White);
+  con.textBackground(vt::color::Black);
+  con.writeln("The program will next show you as much of the character");
+  con.writeln("sheet as will fit on the screen.  Don't worry the whole thing");
+  con.writeln("will be in the output text file.");
+  con.writeln();
+  con.textColor(vt::color::LightMagenta);
+  con.writeln("WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!");
+  con.textColor(vt::color::White);
+  con.writeln();
+  vt::ReturnKey(con, "to view the character.", true);
+
+  con.setMode(50);
+  RunEnd end;
+  {
+    vt::Screen page;
+    end.date = today();
+    MakeSheet(page, ch.traits, ch.skills, ch.langs, end.date);
+    con.textColor(vt::color::White);
+    con.textBackground(vt::color::Black);
+    ShowSheet(con, page);  // until a key goes on
+    end.filed = FileCharacter(page, outputFile);
+  }
+  con.clrScr();
+  con.setMode(25);
+  FinishedScreen(con, outputFile);
+  return end;
+}
+
+}  // namespace vg

@@ -1,0 +1,204 @@
+// vortelgen: one run makes one character on the terminal.
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/batch/batch_run.h"
+#include "app/sheet/character_json.h"
+#include "app/run/dice.h"
+#include "app/run/command_line.h"
+#include "app/data/data_folder.h"
+#include "app/run/driver.h"
+#include "app/data/game_data.h"
+#include "app/run/record.h"
+#include "console/console.h"
+#include "base/program.h"
+#include "console/prompts.h"
+#include "base/run_error.h"
+#include "terminal/terminal_backend.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// ncurses keeps a few allocations for the life of the process (and one after
+// a failed newterm); they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtinfo.so\nleak:libncursesw.so\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace {
+
+constexpr const char* kVersion = "1.3";
+
+#ifdef VORTEL_INSTALLED_DATADIR
+constexpr const char* kInstalledData = VORTEL_INSTALLED_DATADIR;
+#else
+constexpr const char* kInstalledData = "";
+#endif
+
+// Prints `text` on standard output; exit status 0, or 1 when it could not
+// be written.
+int Print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return vt::FlushOutput(stdout) ? 0 : 1;
+}
+
+// The line after a finished run: who went where, and the seed to repeat it.
+std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
+                    std::uint64_t seed) {
+  std::string name;
+  std::mbstate_t state{};
+  for (char c : vt::CEW(ch.traits.name.view())) {
+    // The name is code page 437; the terminal's own characters show it.
+    const auto byte = static_cast<std::uint8_t>(c);
+    char buf[MB_LEN_MAX];
+    const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(vt::Cp437ToUnicode(byte)), &state);
+    if (n == static_cast<std::size_t>(-1)) {
+      state = std::mbstate_t{};
+      name += vt::Cp437ToAscii(byte);
+    } else {
+      name.append(buf, n);
+    }
+  }
+  if (name.empty()) name = "The character";
+  std::error_code ec;
+  std::string where = std::filesystem::absolute(filed.file, ec).lexically_normal().string();
+  if (ec) where = filed.file;
+  std::string line = prog + ": " + name + " appended to " + where + " (";
+  if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
+  line += "dice seed " + std::to_string(seed);
+  return line + ")\n";
+}
+
+void OnTerminate() {
+  vt::TerminalBackend::RestoreOpenTerminal();
+  std::fprintf(stderr, "%s: internal error: the run was aborted\n",
+               vt::ProgramName().c_str());
+  std::_Exit(70);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vt::SetBuildWord(VORTEL_BUILD_WORD);
+  const std::string prog = vt::BaseName(argc > 0 ? argv[0] : nullptr, "vortelgen");
+  vt::SetProgramName(prog);
+
+  const vg::CommandLine cl = vg::ReadCommandLine(argc, argv);
+  switch (cl.action) {
+    case vg::CommandLine::Action::Help: return Print(vg::HelpText(prog));
+    case vg::CommandLine::Action::Version:
+      return Print(vg::VersionText(prog, kVersion, VORTEL_BUILD_WORD));
+    case vg::CommandLine::Action::UsageError:
+      std::fputs(vg::UsageErrorText(prog, cl.problem).c_str(), stderr);
+      return 2;
+    case vg::CommandLine::Action::Run: break;
+  }
+
+  // The data folder and the output file are settled before the terminal is
+  // taken, and every data file is read and checked, so that a fault is
+  // reported before the user has answered anything.
+  const std::string outputFile =
+      cl.options.outputFile.empty() ? std::string(vg::OUTPUTFILE) : cl.options.outputFile;
+  std::string dataFolder;
+  try {
+    const vg::DataSearchResult found = vg::FindDataFolder(
+        vg::DataSearchHere(cl.options.dataFolder, kInstalledData), vg::DataFolderLacks);
+    if (found.folder.empty()) throw vt::RunError(2, found.problem);
+    dataFolder = found.folder;
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
+  if (cl.options.batch) {
+    vg::BatchRun run;
+    run.count = *cl.options.batch;
+    run.answers.edition = cl.options.edition;
+    run.answers.female = cl.options.female;
+    run.answers.frontier = cl.options.frontier;
+    run.answers.career = cl.options.career;
+    run.answers.player = cl.options.player;
+    run.seed = cl.options.seed;
+    run.jsonFile = cl.options.jsonFile;
+    run.dataFolder = dataFolder;
+    if (!cl.options.outputFile.empty()) run.outputFile = cl.options.outputFile;
+    run.version = kVersion;
+    run.program = prog;
+    return vg::RunBatch(run);
+  }
+
+  std::unique_ptr<vg::GameData> data;
+  try {
+    data = vg::LoadGameData(dataFolder);
+    vg::CheckOutputFile(outputFile);
+  } catch (const vt::RunError& e) {
+    std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    return e.code;
+  }
+
+  std::string error;
+  auto backend = vt::TerminalBackend::Open(error);
+  if (!backend) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::set_terminate(OnTerminate);
+
+  int status = 0;
+  std::string message;
+  std::string unsaved;  // the page of a failed save
+  std::string summary;
+  try {
+    vt::Console con(backend.get());
+    vg::SeededSource source(cl.options.seed);
+    vg::Dice dice(source);
+    auto character = std::make_unique<vg::Character>();
+    // The JSON file is opened first: a name that cannot be written is
+    // known before the character is made.
+    std::unique_ptr<vg::AppendFile> json;
+    if (!cl.options.jsonFile.empty())
+      json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
+    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, outputFile);
+    if (json) {
+      vg::RunFacts facts;
+      facts.date = end.date;
+      facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
+      facts.seed = source.lastSeed();
+      facts.version = kVersion;
+      json->write(vg::CharacterJsonLine(*character, facts));
+      json->sync();
+    }
+    summary = Summary(prog, *character, end.filed, source.lastSeed());
+  } catch (const vt::Interrupted& e) {
+    status = e.status;
+  } catch (const vg::SaveError& e) {
+    status = e.code;
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+    unsaved = e.page;
+  } catch (const vt::RunError& e) {
+    status = e.code;
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+  } catch (const std::exception& e) {
+    status = 70;
+    message = prog + ": internal error: " + e.what();
+  } catch (...) {
+    status = 70;
+    message = prog + ": internal error: unknown exception";
+  }
+  backend->restore();
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  // The character is not lost: its page, to be copied by hand.
+  if (!unsaved.empty()) std::fwrite(unsaved.data(), 1, unsaved.size(), stderr);
+  if (!summary.empty()) return Print(summary);
+  return status;
+}

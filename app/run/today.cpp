@@ -1,0 +1,14 @@
+#include <ctime>
+
+#include "app/run/steps.h"
+
+namespace vg {
+
+SheetDate Today() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return SheetDate{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+}  // namespace vg

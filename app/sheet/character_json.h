@@ -1,0 +1,32 @@
+// A character as one JSON object (one line of a JSON Lines file), with
+// everything its sheet shows as typed values.  The layout is described by
+// docs/character.schema.json; SCHEMAVERSION names that layout.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/run/record.h"
+#include "app/run/steps.h"
+
+namespace vg {
+
+inline constexpr int SCHEMAVERSION = 1;
+
+// What the run knows beyond the sheet; a sheet read back from a file knows
+// only the date.
+struct RunFacts {
+  SheetDate date;
+  std::optional<int> edition;          // 1 rulebook, 2 extended
+  std::optional<std::uint64_t> seed;   // the dice seed (--seed of a rerun)
+  std::optional<std::string> version;  // the program's version
+};
+
+// The object as one line of text, ending in a line feed.
+std::string CharacterJsonLine(const Character& ch, const RunFacts& facts);
+
+// Text of the game data (code page 437) as UTF-8.
+std::string Utf8FromCp437(std::string_view text);
+
+}  // namespace vg

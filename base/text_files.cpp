@@ -1,0 +1,25 @@
+#include "base/text_files.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace vt {
+
+std::string CEW(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return std::string(text.substr(0, n));
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, int* openError) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (openError) *openError = errno != 0 ? errno : ENOENT;
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace vt
