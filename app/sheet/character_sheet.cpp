@@ -30,9 +30,11 @@ struct Page {
 };
 
 void SkillLine(Page& p, int row, int col, const ASkill& skill) {
+  static constexpr std::string_view kBlanks = "                          ";  // 26
   p.at(row, col);
-  std::string name(skill.name.view());
-  p.text(std::string(26 - name.size(), ' ') + name);
+  const std::string_view name = skill.name.view();
+  p.text(kBlanks.substr(0, kBlanks.size() - name.size()));
+  p.text(name);
   p.num(skill.total, 3);
 }
 
