@@ -28,5 +28,7 @@ std::string CharacterJsonLine(const Character& ch, const RunFacts& facts);
 
 // Text of the game data (code page 437) as UTF-8.
 std::string Utf8FromCp437(std::string_view text);
+// The same appended to `out`.
+void AppendUtf8FromCp437(std::string_view text, std::string& out);
 
 }  // namespace vg
