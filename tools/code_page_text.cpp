@@ -43,6 +43,15 @@ bool NextChar(std::string_view s, std::size_t& i, char32_t& u) {
 
 }  // namespace
 
+std::size_t FirstNonUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    char32_t u = 0;
+    if (!NextChar(text, i, u)) return at;
+  }
+  return std::string_view::npos;
+}
+
 std::string Cp437Of(std::string_view utf8, std::string& problem) {
   problem.clear();
   std::string out;

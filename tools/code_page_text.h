@@ -12,4 +12,7 @@ namespace vd {
 // says which and what is returned is incomplete; else `problem` is empty.
 std::string Cp437Of(std::string_view utf8, std::string& problem);
 
+// Where the first bytes that are not UTF-8 begin, or npos.
+std::size_t FirstNonUtf8(std::string_view text);
+
 }  // namespace vd

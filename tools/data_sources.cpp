@@ -111,6 +111,13 @@ std::string ParserMessage(const std::string& what) {
 class Reader {
  public:
   Reader(std::string file, const std::string& text) : file_(std::move(file)) {
+    // A source is UTF-8 throughout; the parser is not safe on other bytes
+    // (in a literal text it reads past its buffer).
+    const std::size_t bad = FirstNonUtf8(text);
+    if (bad != std::string::npos)
+      throw SourceError(file_ + ":" +
+                        std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n')) +
+                        ": bytes that are not UTF-8");
     if (int line = TooDeepAt(text))
       throw SourceError(file_ + ":" + std::to_string(line) +
                         ": lists or tables nested deeper than " + std::to_string(kMaxNesting));

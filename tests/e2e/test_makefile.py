@@ -48,6 +48,7 @@ class Clean(unittest.TestCase):
         self.write("notabuild/keep.txt")
         p = make("clean", "BUILD=" + self.path("build"), "ASAN_BUILD=" + self.path("build-asan"),
                  "CLANG_BUILD=" + self.path("notabuild"), "DEB_BUILD=" + self.path("missing"),
+                 "FUZZ_BUILD=" + self.path("missing"), "WEB_BUILD=" + self.path("missing"),
                  "PLAY=" + self.path("play"))
         self.assertEqual(p.returncode, 0, p.stdout)
         self.assertFalse(os.path.exists(self.path("build")))
@@ -64,6 +65,7 @@ class Clean(unittest.TestCase):
             self.write("play/" + name)
         p = make("clean", "BUILD=" + self.path("b1"), "ASAN_BUILD=" + self.path("b2"),
                  "CLANG_BUILD=" + self.path("b3"), "DEB_BUILD=" + self.path("b4"),
+                 "FUZZ_BUILD=" + self.path("b5"), "WEB_BUILD=" + self.path("b6"),
                  "PLAY=" + self.path("play"))
         self.assertEqual(p.returncode, 0, p.stdout)
         self.assertFalse(os.path.exists(self.path("play")))

@@ -289,6 +289,9 @@ TEST(DataSources, MalformedSourcesAreFaultsNotCrashes) {
          return t;
        }()},
       {"a NUL byte", std::string("name = \"a\"\n\0\n", 13)},
+      // The parser read past its buffer on this one (found by fuzz_data_sources).
+      {"bytes that are not UTF-8 in a literal key", "'0\xd0\xcf\xcf'= 1\n"},
+      {"bytes that are not UTF-8 in a comment", "# \xff\n"},
   };
   for (const Case& c : cases) {
     try {
