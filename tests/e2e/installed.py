@@ -82,12 +82,13 @@ def assert_man_pages_render(test, root):
         test.assertIn("SYNOPSIS", p.stdout, page)
 
 
-def assert_runs_from_empty_folder(test, program, data_dir):
-    """The installed program makes and saves a character in a folder of its
-    own, away from the build tree, with the installed game data."""
-    # Until the program looks for its data beyond the current folder, the
-    # run's folder gets the installed data files.
-    with harness.Run(args=["--seed", "5"], binary=program, data=data_dir) as r:
+def assert_runs_from_empty_folder(test, program, data_dir, found=True):
+    """The installed program makes and saves a character in an empty folder
+    of its own, away from the build tree, with the installed game data: found
+    by itself (the folder it was built for), or else through VORTEL_DATA (a
+    package unpacked somewhere else than its own root)."""
+    env = {} if found else {"VORTEL_DATA": data_dir}
+    with harness.Run(args=["--seed", "5"], binary=program, data=False, env=env) as r:
         screen = r.wait_for("Press enter/return key to continue.")
         test.assertIn("FAST", screen[0])
         r.answer_until(None)

@@ -47,12 +47,19 @@ def finish(run):
 class KeyStorm(unittest.TestCase):
 
     def test_random_keys_then_a_finished_run(self):
+        # In a UTF-8 locale and in the C locale, where no byte above 127 is
+        # a character.
+        for locale in ("C.UTF-8", "C"):
+            with self.subTest(locale=locale):
+                self.storm(locale)
+
+    def storm(self, locale):
         seed = storm_seed()
         rng = random.Random(seed)
         where = "storm seed %d (VORTEL_STORM_SEED=%d repeats it)" % (seed, seed)
         weights = [w for w, _ in KINDS]
         with harness.Run(args=["--seed", str(seed % 1000)], rows=25,
-                         env={"LC_ALL": "C.UTF-8"}) as r:
+                         env={"LC_ALL": locale}) as r:
             r.wait_for("Press enter/return key to continue.")
             for _ in range(STORM_KEYS):
                 if r.exited():

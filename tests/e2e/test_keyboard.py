@@ -8,6 +8,26 @@ import harness
 from screens import EDITION, to_edition_menu, to_player_name, wait_bar
 
 
+def ann_in_name_field(run):
+    """Reach the player's name field and type "Ann"; returns the function
+    reading the field and the bells rung so far."""
+    field = to_player_name(run)
+    run.type("Ann")
+    run.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
+    return field, run.bells()
+
+
+def type_b_after_ann(run, field):
+    """The field still takes keys, right after "Ann"."""
+    run.type("b")
+    run.wait_until(lambda: field().startswith("Annb_"), "b after Ann")
+
+
+def break_off(test, run):
+    run.keys("C-c")
+    test.assertEqual(run.wait_exit(), 130)
+
+
 class SplitAndUndecodableBytes(unittest.TestCase):
 
     def test_a_character_sent_in_two_writes_is_one_key(self):
@@ -16,40 +36,30 @@ class SplitAndUndecodableBytes(unittest.TestCase):
         # and the run goes on.
         with harness.Run(args=["--seed", "4"], rows=25,
                          env={"LC_ALL": "C.UTF-8"}) as r:
-            field = to_player_name(r)
-            r.type("Ann")
-            r.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
-            bells = r.bells()
+            field, bells = ann_in_name_field(r)
             r.send_hex("c3")
             r.send_hex("a9")
             r.wait_bells(bells + 1)
-            r.type("b")
-            r.wait_until(lambda: field().startswith("Annb_"), "b after Ann")
+            type_b_after_ann(r, field)
             self.assertEqual(r.bells(), bells + 1, "the character rang more than once")
-            r.keys("C-c")
-            self.assertEqual(r.wait_exit(), 130)
+            break_off(self, r)
 
     def test_bytes_the_locale_cannot_decode_ring_in_a_field(self):
         # Under LC_ALL=C neither byte of a UTF-8 e acute is a character; a
         # lone FF (a terminal sending Alt as the meta bit) is none either.
         with harness.Run(args=["--seed", "4"], rows=25, env={"LC_ALL": "C"}) as r:
-            field = to_player_name(r)
-            r.type("Ann")
-            r.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
-            bells = r.bells()
+            field, bells = ann_in_name_field(r)
             # (Bells rung at the same moment show as one, so one byte a time.)
             for i, byte in enumerate(["c3", "a9", "ff"]):
                 r.send_hex(byte)
                 r.wait_bells(bells + i + 1)
-            r.type("b")
-            r.wait_until(lambda: field().startswith("Annb_"), "b after Ann")
+            type_b_after_ann(r, field)
             r.keys("Enter")
             r.type("Zed")
             r.wait_until(lambda: any(t.startswith("Character's Name") and "[Zed_" in t
                                      for t in r.screen()), "Zed as the character's name")
             self.assertFalse(r.exited(), "the run ended\n" + r.dump())
-            r.keys("C-c")
-            self.assertEqual(r.wait_exit(), 130)
+            break_off(self, r)
 
     def test_stray_bytes_at_a_menu_do_nothing(self):
         with harness.Run(rows=25, env={"LC_ALL": "C.UTF-8"}) as r:
@@ -63,8 +73,7 @@ class SplitAndUndecodableBytes(unittest.TestCase):
             r.keys("Down")
             wait_bar(r, 5)
             self.assertIn(EDITION.strip(), r.text())
-            r.keys("C-c")
-            self.assertEqual(r.wait_exit(), 130)
+            break_off(self, r)
 
 
 class CtrlJ(unittest.TestCase):
@@ -85,17 +94,12 @@ class CtrlJ(unittest.TestCase):
             r.keys("Up", "Enter")
             r.wait_gone(EDITION.strip())
             # Field: Ctrl-J rings the bell and leaves the field.
-            field = to_player_name(r)
-            r.type("Ann")
-            r.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
-            bells = r.bells()
+            field, bells = ann_in_name_field(r)
             r.keys("C-j")
             r.wait_bells(bells + 1)
-            r.type("b")
-            r.wait_until(lambda: field().startswith("Annb_"), "b after Ann")
+            type_b_after_ann(r, field)
             self.assertIn("Player's Name", r.text())
-            r.keys("C-c")
-            self.assertEqual(r.wait_exit(), 130)
+            break_off(self, r)
 
 
 class RefusedCharacters(unittest.TestCase):
@@ -103,17 +107,13 @@ class RefusedCharacters(unittest.TestCase):
     def test_every_refused_character_rings_the_bell(self):
         with harness.Run(args=["--seed", "4"], rows=25,
                          env={"LC_ALL": "C.UTF-8"}) as r:
-            field = to_player_name(r)
-            r.type("Ann")
-            r.wait_until(lambda: field().startswith("Ann_"), "Ann in the field")
-            for i, text in enumerate(["\u20ac", "\u00e9", "~", "\u4e00"]):
+            field, _ = ann_in_name_field(r)
+            for text in ["\u20ac", "\u00e9", "~", "\u4e00"]:
                 bells = r.bells()
                 r.type(text)
                 r.wait_bells(bells + 1)
-            r.type("b")
-            r.wait_until(lambda: field().startswith("Annb_"), "b after Ann")
-            r.keys("C-c")
-            self.assertEqual(r.wait_exit(), 130)
+            type_b_after_ann(r, field)
+            break_off(self, r)
 
 
 class HiddenScreen(unittest.TestCase):
@@ -138,8 +138,7 @@ class HiddenScreen(unittest.TestCase):
             # Ctrl-C still ends the run while the screen is hidden.
             r.resize(40, 10)
             r.wait_for("40 columns")
-            r.keys("C-c")
-            self.assertEqual(r.wait_exit(), 130)
+            break_off(self, r)
 
 
 if __name__ == "__main__":

@@ -106,7 +106,7 @@ class PackageTest(unittest.TestCase):
         self.assertIn("\nLicense: Expat\n", copyright_text)
         installed.assert_runs_from_empty_folder(
             self, os.path.join(usr, "games", "vortelgen"),
-            os.path.join(usr, "share", "vortelgen"))
+            os.path.join(usr, "share", "vortelgen"), found=False)
 
 
 if __name__ == "__main__":

@@ -252,14 +252,13 @@ TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
     keys += backend.keys();
     bool whole = false;
     const std::vector<std::string> lines = Lines(file, whole);
-    if (done) {
-      ++finished;
-      if (lines.size() != 66 || !whole)
-        faults.add("run " + std::to_string(run) + " saved " + std::to_string(lines.size()) +
-                   " lines" + (whole ? "" : " and a torn one"));
-    } else if (!lines.empty()) {
-      faults.add("run " + std::to_string(run) + " saved a page without finishing");
-    }
+    // A run stopped at the closing page has saved its page already; any
+    // other stopped run has saved nothing.
+    if (done) ++finished;
+    if ((done || !lines.empty() || !whole) && (lines.size() != 66 || !whole))
+      faults.add("run " + std::to_string(run) + (done ? " finished and" : " stopped and") +
+                 " saved " + std::to_string(lines.size()) + " lines" +
+                 (whole ? "" : " and a torn one"));
     ASSERT_TRUE(faults.lines.empty()) << "after run " << run << ":\n" << [&] {
       std::string all;
       for (const auto& l : faults.lines) all += "  " + l + "\n";
