@@ -14,7 +14,10 @@
     }
     saving = new Promise(function (resolve) {
       FS.syncfs(false, function (err) {
-        if (err) console.error('VRTLCHAR.TXT could not be stored: ' + err);
+        if (err) {
+          console.error('VRTLCHAR.TXT could not be stored: ' + err);
+          Module.storageProblem = String(err);
+        }
         resolve();
       });
     }).then(function () {

@@ -78,9 +78,9 @@ int main() {
     auto character = std::make_unique<vg::Character>();
     const auto data = vg::LoadGameData(kDataFolder);
     vg::AppendFile json(kJsonFile);
-    const vg::SheetDate date = vg::Generate(con, dice, *character, *data);
+    const vg::RunEnd end = vg::Generate(con, dice, *character, *data);
     vg::RunFacts facts;
-    facts.date = date;
+    facts.date = end.date;
     facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
     facts.seed = source.lastSeed();
     facts.version = kVersion;
