@@ -123,7 +123,7 @@ std::string SheetText(const vt::Screen& page) {
 Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
   const std::string text = SheetText(page);
   const std::string name(fileName);
-  auto fail = [&](int err, std::string reason = {}) {
+  auto fail = [&](int err, const std::string& reason = {}) {
     throw SaveError(err, reason.empty() ? Reason(fileName, err) : reason, text);
   };
   const FileSizeSignalIgnored sizeSignal;
@@ -187,7 +187,7 @@ Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
 
 void CheckOutputFile(std::string_view fileName) {
   const std::string name(fileName);
-  auto fail = [&](int err, std::string reason = {}) {
+  auto fail = [&](int err, const std::string& reason = {}) {
     throw vt::RunError(err, reason.empty() ? Reason(fileName, err) : reason);
   };
   struct stat st {};
