@@ -1,18 +1,17 @@
 // vortel-data: builds the game's data files from their sources, shows any of
 // them as readable text and checks a folder of them.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/program.h"
 #include "base/run_error.h"
+#include "base/text_files.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
@@ -65,17 +64,16 @@ int Usage(const std::string& prog) {
 
 // Prints the characters of a sheet file; 1 when a page did not read.
 int Sheets(const std::string& prog, const std::string& file, bool summary) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  int err = 0;
+  const std::optional<std::string> bytes = vt::ReadWholeFile(file, &err);
+  if (!bytes) {
     std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), file.c_str(),
-                 std::strerror(errno));
+                 std::strerror(err));
     return 1;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
   int faults = 0;
   vd::ReadSheets(
-      bytes.str(),
+      *bytes,
       [&](int page, const vd::ReadSheet& sheet) {
         if (summary) {
           std::printf("%s\n", vd::SheetSummary(page, sheet.character).c_str());

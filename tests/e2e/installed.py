@@ -5,6 +5,7 @@ package test (the .deb unpacked into a temporary root)."""
 
 import os
 import subprocess
+import tempfile
 
 import harness
 
@@ -82,19 +83,29 @@ def assert_man_pages_render(test, root):
         test.assertIn("SYNOPSIS", p.stdout, page)
 
 
-def assert_runs_from_empty_folder(test, program, data_dir, found=True):
-    """The installed program makes and saves a character in an empty folder
-    of its own, away from the build tree, with the installed game data: found
-    by itself (the folder it was built for), or else through VORTEL_DATA (a
-    package unpacked somewhere else than its own root)."""
-    env = {} if found else {"VORTEL_DATA": data_dir}
-    with harness.Run(args=["--seed", "5"], binary=program, data=False, env=env) as r:
-        screen = r.wait_for("Press enter/return key to continue.")
-        test.assertIn("FAST", screen[0])
-        r.answer_until(None)
-        test.assertEqual(r.wait_exit(), 0, r.stderr())
-        test.assertEqual(r.stderr(), "")
-        with open(os.path.join(r.cwd, "VRTLCHAR.TXT"), "rb") as f:
-            lines = f.read().split(b"\r\n")
-        test.assertEqual(len(lines), 67)  # 66 lines, each ended by CR LF
-        test.assertEqual(lines[-1], b"")
+def assert_runs_from_empty_folder(test, program, env):
+    """The installed program, started in an empty folder away from the build
+    tree, finds the installed game data by itself and saves a character
+    there.  `env` adds to an environment in which no user data folder and
+    no system data folder holds the data."""
+    with tempfile.TemporaryDirectory(prefix="vg-nodata-") as nowhere:
+        env = dict({"XDG_DATA_HOME": os.path.join(nowhere, "home"),
+                    "XDG_DATA_DIRS": os.path.join(nowhere, "system")}, **env)
+        with harness.Run(args=["--seed", "5"], binary=program, data=False, env=env,
+                         unset=["VORTEL_DATA"]) as r:
+            test.assertEqual(os.listdir(r.cwd), [])
+            screen = r.wait_for("Press enter/return key to continue.")
+            test.assertIn("FAST", screen[0])
+            r.answer_until(None)
+            test.assertEqual(r.wait_exit(), 0, r.stderr())
+            test.assertEqual(r.stderr(), "")
+            saved = os.path.join(r.cwd, "VRTLCHAR.TXT")
+            with open(saved, "rb") as f:
+                lines = f.read().split(b"\r\n")
+            test.assertEqual(len(lines), 67)  # 66 lines, each ended by CR LF
+            test.assertEqual(lines[-1], b"")
+            # The line after the run names the file, under the plain name (it
+            # may wrap on the 80-column pane: compared without white space).
+            text = "".join(r.text().split())
+            test.assertIn("\nvortelgen: ", r.text())
+            test.assertIn("appendedto%s(page1,diceseed5)" % saved, text)

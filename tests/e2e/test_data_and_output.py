@@ -263,6 +263,31 @@ class OutputFaults(unittest.TestCase):
                 self.assertEqual(f.read(), old)
         self.assertGreater(len(page), 512)
 
+    def test_a_disk_that_fills_midway(self):
+        # A small tmpfs of its own: the last block of the file has room for
+        # 96 bytes and there is no other free block.
+        disk = tempfile.mkdtemp(prefix="vortelgen-disk-")
+        self.addCleanup(os.rmdir, disk)
+        p = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk],
+                           capture_output=True, text=True)
+        if p.returncode != 0:
+            self.skipTest("a tmpfs cannot be mounted here: " + p.stderr.strip())
+        self.addCleanup(subprocess.run, ["umount", disk], check=True)
+        path = os.path.join(disk, "VRTLCHAR.TXT")
+        old = b"y" * 3998 + b"\r\n"
+        with open(path, "wb") as f:
+            f.write(old)
+        try:
+            with open(os.path.join(disk, "filler"), "wb", buffering=0) as f:
+                while True:
+                    f.write(b"z" * 4096)
+        except OSError:
+            pass
+        with harness.Run(args=["--seed", "6", "-o", path], rows=25) as r:
+            self.check_failed_save(r, 28, "cannot write %s: No space left on device" % path)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), old)
+
     def test_a_device_that_takes_nothing(self):
         with harness.Run(args=["--seed", "6", "-o", "/dev/full"], rows=25) as r:
             self.check_failed_save(r, 28, "cannot write /dev/full: No space left on device")

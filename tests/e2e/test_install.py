@@ -44,9 +44,9 @@ class InstallTest(unittest.TestCase):
         self.assertIn(os.path.join(self.prefix, "share", "vortelgen"), p.stdout)
         installed.assert_man_pages_render(self, self.prefix)
 
+        # The data is found where the build put it: the prefix's share/vortelgen.
         installed.assert_runs_from_empty_folder(
-            self, os.path.join(self.prefix, "bin", "vortelgen"),
-            os.path.join(self.prefix, "share", "vortelgen"))
+            self, os.path.join(self.prefix, "bin", "vortelgen"), {})
 
         installed.make(self, "uninstall", "BUILD=" + self.build)
         self.assertEqual(installed.tree(self.prefix), {})

@@ -104,9 +104,11 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(copyright_text.startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertIn("\nLicense: Expat\n", copyright_text)
+        # Unpacked, not installed: the data is found through the system data
+        # folders, with the unpacked usr/share among them.
         installed.assert_runs_from_empty_folder(
             self, os.path.join(usr, "games", "vortelgen"),
-            os.path.join(usr, "share", "vortelgen"), found=False)
+            {"XDG_DATA_DIRS": os.path.join(usr, "share")})
 
 
 if __name__ == "__main__":
