@@ -12,25 +12,9 @@ ScriptedBackend& ScriptedBackend::byte(std::uint8_t b) {
   return *this;
 }
 
-ScriptedBackend& ScriptedBackend::ext(std::uint8_t scanCode) {
-  steps_.push_back({Step::KeyBytes, std::string{'\0', static_cast<char>(scanCode)}});
-  return *this;
-}
-
-ScriptedBackend& ScriptedBackend::up(int n) {
-  while (n-- > 0) ext(scan::Up);
-  return *this;
-}
-ScriptedBackend& ScriptedBackend::down(int n) {
-  while (n-- > 0) ext(scan::Down);
-  return *this;
-}
-ScriptedBackend& ScriptedBackend::left(int n) {
-  while (n-- > 0) ext(scan::Left);
-  return *this;
-}
-ScriptedBackend& ScriptedBackend::right(int n) {
-  while (n-- > 0) ext(scan::Right);
+ScriptedBackend& ScriptedBackend::ext(std::uint8_t scanCode, int n) {
+  while (n-- > 0)
+    steps_.push_back({Step::KeyBytes, std::string{'\0', static_cast<char>(scanCode)}});
   return *this;
 }
 

@@ -29,12 +29,12 @@ class ScriptedBackend : public Backend {
   // --- building the script -------------------------------------------------
   ScriptedBackend& type(std::string_view text);  // plain bytes
   ScriptedBackend& byte(std::uint8_t b);
-  ScriptedBackend& ext(std::uint8_t scanCode);  // zero byte + scan code
+  ScriptedBackend& ext(std::uint8_t scanCode, int n = 1);  // n times zero byte + scan code
   ScriptedBackend& enter() { return byte(key::Enter); }
-  ScriptedBackend& up(int n = 1);
-  ScriptedBackend& down(int n = 1);
-  ScriptedBackend& left(int n = 1);
-  ScriptedBackend& right(int n = 1);
+  ScriptedBackend& up(int n = 1) { return ext(scan::Up, n); }
+  ScriptedBackend& down(int n = 1) { return ext(scan::Down, n); }
+  ScriptedBackend& left(int n = 1) { return ext(scan::Left, n); }
+  ScriptedBackend& right(int n = 1) { return ext(scan::Right, n); }
   // What a terminal sends, as it would arrive: `raw` is one read of bytes,
   // decoded with the key strings given to setKeyStrings.
   ScriptedBackend& bytes(std::string_view raw);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "app/nationality/colony_list.h"
 #include "app/data/data_records.h"
@@ -110,6 +111,19 @@ void Duplicates(const std::string& file, const Names& names, const char* what, L
   }
 }
 
+// A record file read and its names listed, with its decoding faults, a gap
+// and repeated names reported; nothing when it cannot be read or is short.
+template <class Decode>
+std::optional<Names> RecordNames(const std::string& folder, const std::string& file,
+                                 int records, std::size_t size, const char* what, Decode decode,
+                                 Lines& out) {
+  auto bytes = Load(folder, file, static_cast<std::size_t>(records) * size, size, out);
+  if (!bytes) return std::nullopt;
+  Names names = NamesOf(file, *bytes, records, size, what, decode, out);
+  Duplicates(file, names, what, out);
+  return names;
+}
+
 struct SkillFile {
   std::vector<vg::SkillFileRec> recs;
   Names names;
@@ -117,16 +131,16 @@ struct SkillFile {
 
 std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
                                      Lines& out) {
-  auto bytes = Load(folder, file, vg::MAXSKILLS * vg::SKILLRECSIZE, vg::SKILLRECSIZE, out);
-  if (!bytes) return std::nullopt;
   SkillFile sf;
-  sf.names = NamesOf(file, *bytes, vg::MAXSKILLS, vg::SKILLRECSIZE, "skill",
-                     [&](const std::uint8_t* p, vg::Faults& f) {
-                       sf.recs.push_back(vg::DecodeSkill(p, &f));
-                       return sf.recs.back().name.str();
-                     },
-                     out);
-  Duplicates(file, sf.names, "skill", out);
+  std::optional<Names> read =
+      RecordNames(folder, file, vg::MAXSKILLS, vg::SKILLRECSIZE, "skill",
+                  [&](const std::uint8_t* p, vg::Faults& f) {
+                    sf.recs.push_back(vg::DecodeSkill(p, &f));
+                    return sf.recs.back().name.str();
+                  },
+                  out);
+  if (!read) return std::nullopt;
+  sf.names = std::move(*read);
   int core = 0, frontier = 0;
   for (int i = 1; i <= sf.names.last; ++i) {
     const vg::SkillFileRec& r = sf.recs[i - 1];
@@ -303,20 +317,20 @@ void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
 std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
                                        const std::optional<SkillFile>& skills,
                                        const std::optional<vg::CareerWork>& langs, Lines& out) {
-  auto bytes = Load(folder, file, vg::MAXCAREERS * vg::CAREERRECSIZE, vg::CAREERRECSIZE, out);
-  if (!bytes) return std::nullopt;
   CareerFile cf;
-  cf.names = NamesOf(file, *bytes, vg::MAXCAREERS, vg::CAREERRECSIZE, "career",
-                     [&](const std::uint8_t* p, vg::Faults& f) {
-                       cf.recs.push_back(vg::DecodeCareer(p, &f));
-                       return cf.recs.back().name.str();
-                     },
-                     out);
+  std::optional<Names> read =
+      RecordNames(folder, file, vg::MAXCAREERS, vg::CAREERRECSIZE, "career",
+                  [&](const std::uint8_t* p, vg::Faults& f) {
+                    cf.recs.push_back(vg::DecodeCareer(p, &f));
+                    return cf.recs.back().name.str();
+                  },
+                  out);
+  if (!read) return std::nullopt;
+  cf.names = std::move(*read);
   if (cf.names.count == 0) {
     out.push_back(file + ": no career");
     return cf;
   }
-  Duplicates(file, cf.names, "career", out);
   CareerTally tally;
   for (int i = 1; i <= cf.names.last; ++i)
     CheckCareerRecord(cf.recs[i - 1], i, Where(file, i, cf.recs[i - 1].name), skills, langs,
@@ -480,14 +494,14 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
 // them up (every record up to the last named one, so a gap is reported once).
 std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Lines& out) {
   const std::string file = vg::LANGFILENAME;
-  auto bytes = Load(folder, file, vg::MAXLANGS * vg::LANGRECSIZE, vg::LANGRECSIZE, out);
-  if (!bytes) return std::nullopt;
+  std::optional<Names> read =
+      RecordNames(folder, file, vg::MAXLANGS, vg::LANGRECSIZE, "language",
+                  [](const std::uint8_t* p, vg::Faults& f) { return vg::DecodeLang(p, &f).str(); },
+                  out);
+  if (!read) return std::nullopt;
+  const Names& names = *read;
   std::optional<vg::CareerWork> langs;
   langs.emplace();
-  Names names = NamesOf(file, *bytes, vg::MAXLANGS, vg::LANGRECSIZE, "language",
-                        [](const std::uint8_t* p, vg::Faults& f) { return vg::DecodeLang(p, &f).str(); },
-                        out);
-  Duplicates(file, names, "language", out);
   for (int i = 1; i <= vg::MAXLANGS; ++i) langs->workLangs[i].name = names.names[i - 1];
   langs->langCount = static_cast<std::int16_t>(names.last);
   for (int i = 1; i <= names.last; ++i) {

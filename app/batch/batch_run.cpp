@@ -14,6 +14,7 @@
 
 #include "app/sheet/character_json.h"
 #include "app/run/steps.h"
+#include "base/file_writes.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
 
@@ -34,23 +35,18 @@ class StopSignals {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
-    // A file grown past its size limit fails its write (and is cut back)
-    // instead of ending the process.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &oldSize_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
-    sigaction(SIGXFSZ, &oldSize_, nullptr);
   }
 
  private:
+  // A file grown past its size limit fails its write (and is cut back)
+  // instead of ending the process.
+  vt::FileSizeSignalIgnored sizeSignal_;
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
-  struct sigaction oldSize_ {};
 };
 
 [[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
@@ -111,9 +107,7 @@ std::uint64_t UnseededStart() {
 
 AppendFile::AppendFile(const std::string& name) : name_(name) {
   // Never waits: a named pipe that no program reads is refused at once.
-  do {
-    fd_ = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = vt::OpenRetrying(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0 && errno == ENXIO)
     throw vt::RunError(ENXIO, "cannot write " + name_ +
                                   ": it is a named pipe that no program is reading");
@@ -149,27 +143,16 @@ void AppendFile::write(std::string_view text) {
   }
   struct stat before {};
   if (regular_ && ::fstat(fd_, &before) != 0) Fail("write", name_, errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // A page is there whole or not at all: a short write is cut back.
-      const int err = n < 0 ? errno : EIO;
-      if (regular_) {
-        int r;
-        do r = ::ftruncate(fd_, before.st_size);
-        while (r != 0 && errno == EINTR);
-      }
-      Fail("write", name_, err);
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int err = vt::WriteAll(fd_, text); err != 0) {
+    // A page is there whole or not at all: a short write is cut back.
+    if (regular_) vt::CutBack(fd_, before.st_size);
+    Fail("write", name_, err);
   }
   lineEnd_.clear();
 }
 
 void AppendFile::sync() {
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) Fail("write", name_, errno);
+  if (const int err = vt::Sync(fd_); err != 0) Fail("write", name_, err);
 }
 
 int RunBatch(const BatchRun& run) {

@@ -129,24 +129,10 @@ void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits) {
     Reroll(con, dice, " Reroll which psychological attribute", {5, 6, 7, 8}, rolls);
     ComputeScores(rolls, traits.bodyType, scores);
   } else {
-    String80 tS;
-    std::int16_t iV = 0;
-    std::int16_t eV = 0;
     for (std::size_t i : {1, 3, 4, 5, 6, 7, 8}) {
-      const int row = static_cast<int>(i) + 8;
-      for (;;) {
-        tS.clear();
-        iV = 0;
-        con.gotoXY(1, 7);
-        vt::Instruct(con, "Roll 4d6-4 ( reroll if zero) for each below:");
-        con.gotoXY(1, row);
-        con.write(attrNames[i]);
-        con.writeln(" 1-20 ");
-        vt::GetField(con, 21, row, tS, 2, false, iV, eV);
-        rolls[i] = ReadAttributeEntry(tS.view());
-        tS.clear();
-        if (rolls[i] >= 1 && rolls[i] <= 20) break;
-      }
+      rolls[i] = AskRolledNumber(con, "Roll 4d6-4 ( reroll if zero) for each below:",
+                                 static_cast<int>(i) + 8, std::string(attrNames[i]) + " 1-20 ",
+                                 21, ReadAttributeEntry, 1, 20);
     }
     ComputeScores(rolls, traits.bodyType, scores);
   }

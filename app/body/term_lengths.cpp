@@ -29,27 +29,11 @@ void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits) {
 
   traits.allTerms[0] = 1;
   for (std::size_t i = 1; i <= 6; ++i) traits.allTerms[i] = 0;
-  String80 tS;
-  std::int16_t iV = 0;
-  std::int16_t eV = 0;
   for (int i = 1; i <= 6; ++i) {
-    const int row = i + 8;
-    std::int16_t value = 0;
-    for (;;) {
-      tS.clear();
-      iV = 0;
-      con.gotoXY(1, 7);
-      vt::Instruct(con, "Roll 1d10 ( 1-10 years per term):");
-      con.gotoXY(1, row);
-      std::string line = "Term #" + std::to_string(i);
-      if (i > 1) line += ", enter zero to stop";
-      con.writeln(line);
-      vt::GetField(con, 30, row, tS, 2, false, iV, eV);
-      value = ReadTermEntry(tS.view());
-      tS.clear();
-      const bool valid = value <= 10 && value >= (i == 1 ? 1 : 0);
-      if (valid) break;
-    }
+    std::string label = "Term #" + std::to_string(i);
+    if (i > 1) label += ", enter zero to stop";
+    const std::int16_t value = AskRolledNumber(con, "Roll 1d10 ( 1-10 years per term):", i + 8,
+                                               label, 30, ReadTermEntry, i == 1 ? 1 : 0, 10);
     traits.allTerms[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
     if (value == 0) return;
   }

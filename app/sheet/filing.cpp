@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "base/file_writes.h"
+
 namespace vg {
 
 namespace {
+
+using vt::OpenRetrying;
 
 // A file descriptor, closed when it goes.
 class Descriptor {
@@ -34,31 +37,6 @@ class Descriptor {
 
  private:
   int fd_;
-};
-
-int OpenRetrying(const std::string& name, int flags) {
-  int fd = -1;
-  do fd = ::open(name.c_str(), flags, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// A write past the file size limit is a failed write (EFBIG) rather than the
-// end of the process, while the page is being saved.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &old_);
-  }
-  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &old_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction old_ {};
 };
 
 std::string Reason(std::string_view fileName, int err) {
@@ -126,7 +104,8 @@ Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
   auto fail = [&](int err, std::string reason = {}) {
     throw SaveError(err, reason.empty() ? Reason(fileName, err) : reason, text);
   };
-  const FileSizeSignalIgnored sizeSignal;
+  // A write past the file size limit fails rather than ending the process.
+  const vt::FileSizeSignalIgnored sizeSignal;
 
   // Never waits: a pipe that no program reads is refused at once (ENXIO).
   constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
@@ -162,25 +141,13 @@ Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
   // Cuts the file back to what it held before, then reports.
   auto undo = [&](int err) {
     if (regular) {
-      int r;
-      do r = ::ftruncate(fd.get(), st.st_size);
-      while (r != 0 && errno == EINTR);
+      vt::CutBack(fd.get(), st.st_size);
       if (created) ::unlink(name.c_str());
     }
     fail(err);
   };
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = ::write(fd.get(), out.data() + done, out.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      undo(errno);
-    }
-    if (n == 0) undo(EIO);
-    done += static_cast<std::size_t>(n);
-  }
-  // A file that cannot be synced (a device or a pipe) has nothing to flush.
-  if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) undo(errno);
+  if (const int err = vt::WriteAll(fd.get(), out); err != 0) undo(err);
+  if (const int err = vt::Sync(fd.get()); err != 0) undo(err);
   if (const int err = fd.close(); err != 0) fail(err);
   return filed;
 }
