@@ -101,7 +101,7 @@ std::string SheetText(const vt::Screen& page) {
 Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
   const std::string text = SheetText(page);
   const std::string name(fileName);
-  auto fail = [&](int err, std::string reason = {}) {
+  auto fail = [&](int err, const std::string& reason = {}) {
     throw SaveError(err, reason.empty() ? Reason(fileName, err) : reason, text);
   };
   // A write past the file size limit fails rather than ending the process.
@@ -154,7 +154,7 @@ Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
 
 void CheckOutputFile(std::string_view fileName) {
   const std::string name(fileName);
-  auto fail = [&](int err, std::string reason = {}) {
+  auto fail = [&](int err, const std::string& reason = {}) {
     throw vt::RunError(err, reason.empty() ? Reason(fileName, err) : reason);
   };
   struct stat st {};

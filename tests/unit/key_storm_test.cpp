@@ -88,7 +88,7 @@ class RandomTerminal {
       b.bytes(chars[below(8)]);
     } else if (roll < 975) {
       static const char* const unknown[] = {"\x1b[1;5A", "\x1b[99~", "\x1b[[A", "\x1bOz", "\x1bx",
-                                            "\x1bq", "\x1b" "1", "\x1b,"};
+                                            "\x1bq", "\x1b\x31", "\x1b,"};
       b.bytes(unknown[below(8)]);
     } else if (roll < 990) {
       b.bytes(randomSequence() + randomSequence());  // two keys in one read
