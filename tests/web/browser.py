@@ -19,6 +19,7 @@ import itertools
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -218,9 +219,11 @@ class Chromium:
             # Chromium's sandbox cannot start for root; only then is it off.
             args.append("--no-sandbox")
         args.append("about:blank")
+        # A session of its own: its helper processes end with it.
         self._proc = subprocess.Popen(args, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
+                                      stderr=subprocess.DEVNULL,
+                                      start_new_session=True)
         try:
             self.port = self._wait_port()
         except BaseException:
@@ -267,6 +270,7 @@ class Chromium:
             p.close()
         self._pages = []
         if self._proc:
+            group = self._proc.pid  # the session's process group
             if self._proc.poll() is None:
                 self._proc.terminate()
                 try:
@@ -274,6 +278,16 @@ class Chromium:
                 except subprocess.TimeoutExpired:
                     self._proc.kill()
                     self._proc.wait()
+            # Its helpers (network, renderers) may still write into the
+            # profile: they go before the profile is removed.
+            deadline = time.monotonic() + 10
+            try:
+                os.killpg(group, signal.SIGKILL)
+                while time.monotonic() < deadline:
+                    os.killpg(group, 0)
+                    time.sleep(POLL_INTERVAL)
+            except (ProcessLookupError, PermissionError):
+                pass
             self._proc = None
         if self._profile:
             shutil.rmtree(self._profile, ignore_errors=True)
