@@ -124,23 +124,39 @@ std::optional<Names> RecordNames(const std::string& folder, const std::string& f
   return names;
 }
 
-struct SkillFile {
-  std::vector<vg::SkillFileRec> recs;
+// The records of a record file and their names.
+template <class Rec>
+struct RecordFile {
+  std::vector<Rec> recs;
   Names names;
 };
 
+// As RecordNames, keeping every record as `decode` makes it.
+template <class Rec>
+std::optional<RecordFile<Rec>> ReadRecordFile(const std::string& folder, const std::string& file,
+                                              int records, std::size_t size, const char* what,
+                                              Rec (*decode)(const std::uint8_t*, vg::Faults*),
+                                              Lines& out) {
+  RecordFile<Rec> rf;
+  std::optional<Names> names = RecordNames(folder, file, records, size, what,
+                                           [&](const std::uint8_t* p, vg::Faults& f) {
+                                             rf.recs.push_back(decode(p, &f));
+                                             return rf.recs.back().name.str();
+                                           },
+                                           out);
+  if (!names) return std::nullopt;
+  rf.names = std::move(*names);
+  return rf;
+}
+
+using SkillFile = RecordFile<vg::SkillFileRec>;
+
 std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
                                      Lines& out) {
-  SkillFile sf;
-  std::optional<Names> read =
-      RecordNames(folder, file, vg::MAXSKILLS, vg::SKILLRECSIZE, "skill",
-                  [&](const std::uint8_t* p, vg::Faults& f) {
-                    sf.recs.push_back(vg::DecodeSkill(p, &f));
-                    return sf.recs.back().name.str();
-                  },
-                  out);
+  std::optional<SkillFile> read =
+      ReadRecordFile(folder, file, vg::MAXSKILLS, vg::SKILLRECSIZE, "skill", vg::DecodeSkill, out);
   if (!read) return std::nullopt;
-  sf.names = std::move(*read);
+  SkillFile sf = std::move(*read);
   int core = 0, frontier = 0;
   for (int i = 1; i <= sf.names.last; ++i) {
     const vg::SkillFileRec& r = sf.recs[i - 1];
@@ -161,10 +177,7 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
   return sf;
 }
 
-struct CareerFile {
-  std::vector<vg::ACareer> recs;
-  Names names;
-};
+using CareerFile = RecordFile<vg::ACareer>;
 
 // The languages a langInfo list grants, walked the way entering a career
 // walks it; names that stop the walk are reported.
@@ -317,16 +330,10 @@ void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
 std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
                                        const std::optional<SkillFile>& skills,
                                        const std::optional<vg::CareerWork>& langs, Lines& out) {
-  CareerFile cf;
-  std::optional<Names> read =
-      RecordNames(folder, file, vg::MAXCAREERS, vg::CAREERRECSIZE, "career",
-                  [&](const std::uint8_t* p, vg::Faults& f) {
-                    cf.recs.push_back(vg::DecodeCareer(p, &f));
-                    return cf.recs.back().name.str();
-                  },
-                  out);
+  std::optional<CareerFile> read = ReadRecordFile(folder, file, vg::MAXCAREERS, vg::CAREERRECSIZE,
+                                                  "career", vg::DecodeCareer, out);
   if (!read) return std::nullopt;
-  cf.names = std::move(*read);
+  CareerFile cf = std::move(*read);
   if (cf.names.count == 0) {
     out.push_back(file + ": no career");
     return cf;
