@@ -113,7 +113,8 @@ void Screen::WrSTo(std::string_view text) {
     auto& l = store_[static_cast<std::size_t>(y_ - 1)];
     if (!l) throw std::logic_error("virtual screen used after Done");
     ScreenAtom* cell = l->data() + (x_ - 1);
-    for (char c : text) *cell++ = ScreenAtom{static_cast<std::uint8_t>(c), currentAttr};
+    const std::uint8_t attr = currentAttr;  // read once: the cells cannot change it
+    for (char c : text) *cell++ = ScreenAtom{static_cast<std::uint8_t>(c), attr};
     x_ += static_cast<int>(text.size());
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));

@@ -1,5 +1,6 @@
 #include "app/batch/batch.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -133,19 +134,28 @@ class Player {
         open[openCount++] = {i, kWeight[(e.category >= 1 && e.category <= 3) ? e.category : 0]};
     }
     int at = 1;
+    int total = 0;
+    std::int16_t dearest = 0;  // the highest cost among the open entries
+    bool mayHaveClosed = true;
     for (;;) {
-      int total = 0;
-      std::size_t kept = 0;
-      for (std::size_t j = 0; j < openCount; ++j) {
-        // Positions and list entries are in range: they came from the list.
-        const std::size_t index =
-            work.showList.items[static_cast<std::size_t>(open[j].position - 1)];
-        const SkillEntry& e = table.items[index - 1];
-        if (!CanRaise(e, work)) continue;
-        open[kept++] = open[j];
-        total += open[j].weight;
+      // A purchase changes only the bought entry and the points left: the
+      // others stay open while the points cover the dearest of them.
+      if (mayHaveClosed) {
+        total = 0;
+        dearest = 0;
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < openCount; ++j) {
+          // Positions and list entries are in range: they came from the list.
+          const std::size_t index =
+              work.showList.items[static_cast<std::size_t>(open[j].position - 1)];
+          const SkillEntry& e = table.items[index - 1];
+          if (!CanRaise(e, work)) continue;
+          open[kept++] = open[j];
+          total += open[j].weight;
+          dearest = std::max(dearest, e.cost);
+        }
+        openCount = kept;
       }
-      openCount = kept;
       if (total == 0) break;
       int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
       std::size_t pick = 0;
@@ -157,7 +167,10 @@ class Player {
         keys_->right();
       }
       at = target;
-      RaiseLevel(table[work.showList[static_cast<std::size_t>(target)]], work);
+      SkillEntry& bought = table[work.showList[static_cast<std::size_t>(target)]];
+      RaiseLevel(bought, work);
+      mayHaveClosed = !CanRaise(bought, work) || work.freePoints < dearest;
+      dearest = std::max(dearest, bought.cost);
     }
     if (keys_) {
       keys_->byte('q');
