@@ -230,7 +230,7 @@ int RunBatch(const BatchRun& run) {
     // Into regular files the characters go some 64 KiB at a time; into a
     // pipe or a device each as soon as it is made.
     const bool gather = out->regular() && (!json || json->regular());
-    constexpr std::size_t kGathered = 64 * 1024;
+    constexpr std::size_t kGathered = std::size_t{64} * 1024;
     long long waiting = 0;
     auto writeWaiting = [&] {
       if (out->writeWaiting() && (!json || json->writeWaiting())) {
