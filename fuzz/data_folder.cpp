@@ -18,29 +18,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const char* const kFiles[] = {"SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
                               "LANGS.DAT",  "CLNYLIST.DAT", "EARTHNAT.DAT"};
-
-// This process's own folder, removed when it ends.
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "vortel-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Folder folder;
+  static vfuzz::Folder folder;
   const std::vector<std::string> parts = vfuzz::Parts(data, size, std::size(kFiles));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::ofstream out(folder.path / kFiles[i], std::ios::binary | std::ios::trunc);

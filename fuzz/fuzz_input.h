@@ -2,16 +2,36 @@
 // the way an input is cut into the several files a target reads.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vfuzz {
+
+// This process's own temporary folder, removed when the process ends.
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vortel-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 
 // Between the parts of an input that holds several files.
 inline constexpr std::string_view kSeparator = "\n--8<--\n";

@@ -75,19 +75,6 @@ class Terminal : public vt::Backend {
   vt::KeyDecoder decoder_;
 };
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "vortel-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 vg::SheetDate FixedDay() { return vg::SheetDate{24, 12, 2026}; }
 
 // The game data with file `replaced` (an index of kFiles) made of `bytes`.
@@ -108,7 +95,7 @@ std::unique_ptr<vg::GameData> Data(int replaced, std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Folder folder;
+  static vfuzz::Folder folder;
   std::string_view in(reinterpret_cast<const char*>(data), size);
   std::uint64_t seed = 0;
   for (int i = 0; i < 8 && !in.empty(); ++i, in.remove_prefix(1))
