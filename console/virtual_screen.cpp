@@ -9,35 +9,66 @@ namespace vt {
 
 std::uint8_t Screen::currentAttr = color::Black * 16 + color::White;
 
-String10 IntStr(long number, int width) {
-  // As "%*ld" would write it, without the cost of printf.
+namespace {
+
+// `text` right-aligned in `width` columns, of which only the first `keep`
+// characters are written to `out`; returns how many were.
+std::size_t RightAligned(std::string_view text, int width, char* out, std::size_t keep) {
+  const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : 0;
+  const std::size_t blanks = std::min(columns > text.size() ? columns - text.size() : 0, keep);
+  std::fill_n(out, blanks, ' ');
+  const std::size_t shown = std::min(text.size(), keep - blanks);
+  std::copy_n(text.data(), shown, out + blanks);
+  return blanks + shown;
+}
+
+// As "%*ld" would write it, without the cost of printf, cut to what a
+// String10 keeps (a wider padding is all blanks).
+std::size_t FormatInt(long number, int width, std::array<char, 10>& out) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  const auto length = static_cast<std::size_t>(end - digits);
-  std::size_t pad = width > 0 && static_cast<std::size_t>(width) > length
-                              ? static_cast<std::size_t>(width) - length
-                              : 0;
-  char buf[48];
-  // Only the first 10 characters are kept: a wider padding is all blanks.
-  pad = std::min(pad, sizeof buf - length);
-  std::fill(buf, buf + pad, ' ');
-  std::copy(digits, end, buf + pad);
-  return String10(std::string_view(buf, pad + length));
+  return RightAligned(std::string_view(digits, static_cast<std::size_t>(end - digits)), width,
+                      out.data(), out.size());
+}
+
+// As "%*.*f" (or "%*.*E") would write it, cut to what a String80 keeps.
+std::size_t FormatReal(double number, bool scientific, int width, int decimals,
+                       std::array<char, 80>& out) {
+  width = std::clamp(width, 0, 80);
+  if (scientific) {
+    char buf[128];
+    const int digits = width > 7 ? width - 7 : 1;
+    std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
+    return RightAligned(buf, 0, out.data(), out.size());
+  }
+  // to_chars writes exactly what printf's %.*f writes, and is much cheaper.
+  char buf[400];  // the longest double with 30 decimals is under 350 characters
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed,
+                                       std::clamp(decimals, 0, 30));
+  const std::size_t length = ec == std::errc{} ? static_cast<std::size_t>(end - buf) : 0;
+  return RightAligned(std::string_view(buf, length), width, out.data(), out.size());
+}
+
+}  // namespace
+
+String10 IntStr(long number, int width) {
+  std::array<char, 10> buf;
+  return String10(std::string_view(buf.data(), FormatInt(number, width, buf)));
 }
 
 String80 RealStr(double number, bool scientific, int width, int decimals) {
-  char buf[128];
-  if (width < 0) width = 0;
-  if (width > 80) width = 80;
-  if (scientific) {
-    int digits = width > 7 ? width - 7 : 1;
-    std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
-  } else {
-    if (decimals < 0) decimals = 0;
-    if (decimals > 30) decimals = 30;
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, number);
-  }
-  return String80(std::string_view(buf));
+  std::array<char, 80> buf;
+  return String80(std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
+}
+
+void Screen::WrITo(long number, int width) {
+  std::array<char, 10> buf;
+  WrSTo(std::string_view(buf.data(), FormatInt(number, width, buf)));
+}
+
+void Screen::WrRTo(double number, bool scientific, int width, int decimals) {
+  std::array<char, 80> buf;
+  WrSTo(std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
 }
 
 Screen::Screen() { Init(); }

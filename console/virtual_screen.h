@@ -52,10 +52,9 @@ class Screen {
   void Col(std::uint8_t c) { x_ = c; }
   void Lin(std::uint8_t l) { y_ = l; }
   void WrSTo(std::string_view text);
-  void WrITo(long number, int width) { WrSTo(IntStr(number, width).view()); }
-  void WrRTo(double number, bool scientific, int width, int decimals) {
-    WrSTo(RealStr(number, scientific, width, decimals).view());
-  }
+  // What IntStr and RealStr make, written at the cursor.
+  void WrITo(long number, int width);
+  void WrRTo(double number, bool scientific, int width, int decimals);
   // Copies the first visibleY lines to the console; from then on those lines
   // are the console's rows.  A second call only rings the bell.
   void Show(Console& con);
