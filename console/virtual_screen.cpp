@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace vt {
@@ -77,9 +78,13 @@ Screen::~Screen() { Done(); }
 
 void Screen::Init() {
   // The page always starts off-screen; Show puts it on the console.
-  for (auto& line : store_) line = std::make_unique<Line>();
-  reach_.fill(0);
   blank_ = ScreenAtom{};
+  for (auto& l : store_) {
+    l = std::make_unique<Line>();
+    l->ch.fill(blank_.Ch);
+    l->attr.fill(blank_.Attr);
+  }
+  reach_.fill(0);
   shownOn_ = nullptr;
   x_ = 1;
   y_ = 1;
@@ -88,26 +93,32 @@ void Screen::Init() {
 }
 
 void Screen::Done() {
-  for (auto& line : store_) line.reset();
+  for (auto& l : store_) l.reset();
   shownOn_ = nullptr;
 }
 
-ScreenAtom& Screen::cellRef(int col, int line) {
-  if (!store_[static_cast<std::size_t>(line - 1)])
-    throw std::logic_error("virtual screen used after Done");
-  return (*store_[static_cast<std::size_t>(line - 1)])[static_cast<std::size_t>(col - 1)];
+Screen::Line& Screen::line(int lineNo) {
+  auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
+  if (!l) throw std::logic_error("virtual screen used after Done");
+  return *l;
 }
 
-ScreenAtom Screen::at(int col, int line) const {
-  if (col < 1 || col > VWIDTH || line < 1 || line > VHEIGHT)
+const Screen::Line& Screen::line(int lineNo) const {
+  const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
+  if (!l) throw std::logic_error("virtual screen used after Done");
+  return *l;
+}
+
+ScreenAtom Screen::at(int col, int lineNo) const {
+  if (col < 1 || col > VWIDTH || lineNo < 1 || lineNo > VHEIGHT)
     throw std::out_of_range("outside the page");
-  if (shownOn_ && line <= TextInfo::visibleY) {
-    const Cell& c = shownOn_->cell(col, line);
+  if (shownOn_ && lineNo <= TextInfo::visibleY) {
+    const Cell& c = shownOn_->cell(col, lineNo);
     return ScreenAtom{c.ch, c.attr};
   }
-  const auto& l = store_[static_cast<std::size_t>(line - 1)];
-  if (!l) throw std::logic_error("virtual screen used after Done");
-  return (*l)[static_cast<std::size_t>(col - 1)];
+  const Line& l = line(lineNo);
+  const auto i = static_cast<std::size_t>(col - 1);
+  return ScreenAtom{l.ch[i], l.attr[i]};
 }
 
 void Screen::Blank(ScreenAtom atom) {
@@ -115,21 +126,24 @@ void Screen::Blank(ScreenAtom atom) {
     // Off-screen (the batch's pages): the lines alone, and of each only
     // what was written since it was last cleared with the same atom.
     const bool same = atom.Ch == blank_.Ch && atom.Attr == blank_.Attr;
-    for (std::size_t line = 0; line < VHEIGHT; ++line) {
-      if (!store_[line]) throw std::logic_error("virtual screen used after Done");
-      std::fill_n(store_[line]->data(), same ? reach_[line] : VWIDTH, atom);
-      reach_[line] = 0;
+    for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo) {
+      auto& reach = reach_[static_cast<std::size_t>(lineNo - 1)];
+      Line& l = line(lineNo);
+      const std::size_t n = same ? reach : VWIDTH;
+      std::memset(l.ch.data(), atom.Ch, n);
+      std::memset(l.attr.data(), atom.Attr, n);
+      reach = 0;
     }
     blank_ = atom;
     x_ = 1;
     y_ = 1;
     return;
   }
-  for (int line = 1; line <= VHEIGHT; ++line)
+  for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo)
     for (int col = 1; col <= TextInfo::visibleX; ++col) {
-      cellRef(col, line) = atom;
-      if (shownOn_ && line <= TextInfo::visibleY)
-        shownOn_->setCell(col, line, Cell{atom.Ch, atom.Attr});
+      put(col, lineNo, atom);
+      if (shownOn_ && lineNo <= TextInfo::visibleY)
+        shownOn_->setCell(col, lineNo, Cell{atom.Ch, atom.Attr});
     }
   reach_.fill(0);
   blank_ = atom;
@@ -141,11 +155,10 @@ void Screen::WrSTo(std::string_view text) {
   if (!shownOn_ && y_ >= 1 && y_ <= VHEIGHT && x_ >= 1 &&
       x_ + static_cast<int>(text.size()) - 1 <= TextInfo::visibleX) {
     // Off-screen and within the line: straight into it.
-    auto& l = store_[static_cast<std::size_t>(y_ - 1)];
-    if (!l) throw std::logic_error("virtual screen used after Done");
-    ScreenAtom* cell = l->data() + (x_ - 1);
-    const std::uint8_t attr = currentAttr;  // read once: the cells cannot change it
-    for (char c : text) *cell++ = ScreenAtom{static_cast<std::uint8_t>(c), attr};
+    Line& l = line(y_);
+    const auto from = static_cast<std::size_t>(x_ - 1);
+    std::memcpy(l.ch.data() + from, text.data(), text.size());
+    std::memset(l.attr.data() + from, currentAttr, text.size());
     x_ += static_cast<int>(text.size());
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
@@ -161,7 +174,7 @@ void Screen::WrSTo(std::string_view text) {
     if (shownOn_ && y_ <= TextInfo::visibleY)
       shownOn_->setCell(x_, y_, Cell{atom.Ch, atom.Attr});
     else
-      cellRef(x_, y_) = atom;
+      put(x_, y_, atom);
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_));
     ++x_;
@@ -173,11 +186,13 @@ void Screen::Show(Console& con) {
     con.write('\a');
     return;
   }
-  for (int line = 1; line <= TextInfo::visibleY; ++line)
+  for (int lineNo = 1; lineNo <= TextInfo::visibleY; ++lineNo) {
+    const Line& l = line(lineNo);
     for (int col = 1; col <= TextInfo::visibleX; ++col) {
-      const ScreenAtom& a = cellRef(col, line);
-      con.setCell(col, line, Cell{a.Ch, a.Attr});
+      const auto i = static_cast<std::size_t>(col - 1);
+      con.setCell(col, lineNo, Cell{l.ch[i], l.attr[i]});
     }
+  }
   shownOn_ = &con;
 }
 
@@ -190,21 +205,16 @@ std::string Screen::OutString(int lineNo) const {
 void Screen::AppendOutString(int lineNo, std::string& out) const {
   if (lineNo >= 1 && lineNo <= VHEIGHT && (!shownOn_ || lineNo > TextInfo::visibleY)) {
     // A line that is only the page's own: read it in place.
-    const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
-    if (!l) throw std::logic_error("virtual screen used after Done");
-    const ScreenAtom* cells = l->data();
+    const Line& l = line(lineNo);
     // Past its reach a line holds blanks when it was cleared with them.
     const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
     std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;
-    while (end > 0 && cells[end - 1].Ch == ' ') --end;
+    while (end > 0 && l.ch[end - 1] == ' ') --end;
     if (end == 0) {
       out += ' ';
       return;
     }
-    const std::size_t from = out.size();
-    out.resize(from + end);
-    char* to = out.data() + from;
-    for (std::size_t col = 0; col < end; ++col) to[col] = static_cast<char>(cells[col].Ch);
+    out.append(reinterpret_cast<const char*>(l.ch.data()), end);
     return;
   }
   int last = 0;

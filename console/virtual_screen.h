@@ -38,8 +38,6 @@ String80 RealStr(double number, bool scientific, int width, int decimals);
 
 class Screen {
  public:
-  using Line = std::array<ScreenAtom, VWIDTH>;
-
   // A blank page, off-screen until Show puts it on the console.
   Screen();
   ~Screen();
@@ -71,7 +69,19 @@ class Screen {
   static std::uint8_t currentAttr;
 
  private:
-  ScreenAtom& cellRef(int col, int line);
+  // A line keeps its characters and their colours apart, so that text goes
+  // in and comes out a line at a time.
+  struct Line {
+    std::array<std::uint8_t, VWIDTH> ch;
+    std::array<std::uint8_t, VWIDTH> attr;
+  };
+  Line& line(int lineNo);
+  const Line& line(int lineNo) const;
+  void put(int col, int lineNo, ScreenAtom atom) {
+    Line& l = line(lineNo);
+    l.ch[static_cast<std::size_t>(col - 1)] = atom.Ch;
+    l.attr[static_cast<std::size_t>(col - 1)] = atom.Attr;
+  }
 
   std::array<std::unique_ptr<Line>, VHEIGHT> store_;
   // Off-screen, each line holds blank_ from column reach_[line - 1] + 1 on:
