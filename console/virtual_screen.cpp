@@ -123,17 +123,14 @@ ScreenAtom Screen::at(int col, int lineNo) const {
 
 void Screen::Blank(ScreenAtom atom) {
   if (!shownOn_) {
-    // Off-screen (the batch's pages): the lines alone, and of each only
-    // what was written since it was last cleared with the same atom.
-    const bool same = atom.Ch == blank_.Ch && atom.Attr == blank_.Attr;
+    // Off-screen (the batch's pages): the lines alone, whole (a fill of a
+    // known size is a few wide stores).
     for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo) {
-      auto& reach = reach_[static_cast<std::size_t>(lineNo - 1)];
       Line& l = line(lineNo);
-      const std::size_t n = same ? reach : VWIDTH;
-      std::memset(l.ch.data(), atom.Ch, n);
-      std::memset(l.attr.data(), atom.Attr, n);
-      reach = 0;
+      l.ch.fill(atom.Ch);
+      l.attr.fill(atom.Attr);
     }
+    reach_.fill(0);
     blank_ = atom;
     x_ = 1;
     y_ = 1;
