@@ -200,19 +200,22 @@ std::string Screen::OutString(int lineNo) const {
 }
 
 void Screen::AppendOutString(int lineNo, std::string& out) const {
+  std::array<char, VWIDTH> text;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  out.append(text.data(), CopyOutString(lineNo, text.data()));
+}
+
+std::size_t Screen::CopyOutString(int lineNo, char* out) const {
   if (lineNo >= 1 && lineNo <= VHEIGHT && (!shownOn_ || lineNo > TextInfo::visibleY)) {
-    // A line that is only the page's own: read it in place.
+    // A line that is only the page's own: read it in place, the whole line
+    // at once (a copy of a known size), then cut at its last character.
     const Line& l = line(lineNo);
+    std::memcpy(out, l.ch.data(), VWIDTH);
     // Past its reach a line holds blanks when it was cleared with them.
     const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
     std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;
-    while (end > 0 && l.ch[end - 1] == ' ') --end;
-    if (end == 0) {
-      out += ' ';
-      return;
-    }
-    out.append(reinterpret_cast<const char*>(l.ch.data()), end);
-    return;
+    while (end > 0 && out[end - 1] == ' ') --end;
+    if (end == 0) out[end++] = ' ';
+    return end;
   }
   int last = 0;
   for (int col = 79; col >= 1; --col)
@@ -221,10 +224,12 @@ void Screen::AppendOutString(int lineNo, std::string& out) const {
       break;
     }
   if (last == 0) {
-    out += ' ';
-    return;
+    out[0] = ' ';
+    return 1;
   }
-  for (int col = 1; col <= last; ++col) out += static_cast<char>(at(col, lineNo).Ch);
+  for (int col = 1; col <= last; ++col)
+    out[col - 1] = static_cast<char>(at(col, lineNo).Ch);
+  return static_cast<std::size_t>(last);
 }
 
 }  // namespace vt

@@ -60,6 +60,9 @@ class Screen {
   std::string OutString(int lineNo) const;
   // The same appended to `out`.
   void AppendOutString(int lineNo, std::string& out) const;
+  // The same written to `out`, which has room for a whole line (VWIDTH
+  // characters, of which only the returned number are the line's).
+  std::size_t CopyOutString(int lineNo, char* out) const;
 
   int x() const { return x_; }
   int y() const { return y_; }
