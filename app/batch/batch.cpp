@@ -131,8 +131,8 @@ class Player {
     // points only fall, so the list only ever shrinks: it is looked over
     // again only when the points no longer cover the dearest entry in it.
     struct Open {
-      std::uint8_t position;  // in the shown list, 1-based
-      std::uint8_t weight;
+      int position;  // in the shown list, 1-based
+      int weight;
       int price;  // of the next level; more than any points at maxLevel
     };
     std::array<Open, MAXSKILLS> open;    // NOLINT(cppcoreguidelines-pro-type-member-init)
@@ -152,11 +152,11 @@ class Player {
       openCount += kept ? 1 : 0;
     };
     const auto shown = static_cast<std::size_t>(std::min(count, MAXSKILLS));
+    const int points = work.freePoints;
     for (std::size_t i = 0; i < shown; ++i) {
       const SkillEntry& e = table[work.showList.items[i]];
-      const auto weight = static_cast<std::uint8_t>(
-          kWeight[(e.category >= 1 && e.category <= 3) ? e.category : 0]);
-      keep({static_cast<std::uint8_t>(i + 1), weight, price(e)}, work.freePoints);
+      const int category = static_cast<unsigned>(e.category - 1) < 3u ? e.category : 0;
+      keep({static_cast<int>(i) + 1, kWeight[category], price(e)}, points);
     }
     int at = 1;
     for (;;) {
