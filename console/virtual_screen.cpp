@@ -16,11 +16,12 @@ namespace {
 // characters are written to `out`; returns how many were.
 std::size_t RightAligned(std::string_view text, int width, char* out, std::size_t keep) {
   const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : 0;
-  const std::size_t blanks = std::min(columns > text.size() ? columns - text.size() : 0, keep);
-  std::fill_n(out, blanks, ' ');
-  const std::size_t shown = std::min(text.size(), keep - blanks);
-  std::copy_n(text.data(), shown, out + blanks);
-  return blanks + shown;
+  const std::size_t blanks = columns > text.size() ? columns - text.size() : 0;
+  const std::size_t length = std::min(blanks + text.size(), keep);
+  // A character at a time: the texts are short, and a call to copy them
+  // would cost more than the copy.
+  for (std::size_t i = 0; i < length; ++i) out[i] = i < blanks ? ' ' : text[i - blanks];
+  return length;
 }
 
 // As "%*ld" would write it, without the cost of printf, cut to what a
