@@ -201,7 +201,7 @@ std::string Screen::OutString(int lineNo) const {
 }
 
 void Screen::AppendOutString(int lineNo, std::string& out) const {
-  std::array<char, VWIDTH> text;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<char, VWIDTH> text;
   out.append(text.data(), CopyOutString(lineNo, text.data()));
 }
 

@@ -135,8 +135,8 @@ class Player {
       int weight;
       int price;  // of the next level; more than any points at maxLevel
     };
-    std::array<Open, MAXSKILLS> open;    // NOLINT(cppcoreguidelines-pro-type-member-init)
-    std::array<int, MAXSKILLS> weightTo;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    std::array<Open, MAXSKILLS> open;
+    std::array<int, MAXSKILLS> weightTo;
     // weightTo[j]: the weights of open[0..j] together
     std::size_t openCount = 0;
     int total = 0;

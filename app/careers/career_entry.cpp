@@ -98,7 +98,7 @@ void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChoo
   if (c.specPoints.view().substr(0, 8) == "00000000") return;
   // The skills of every group, in skill order, found in one pass; a skill
   // taken as the specialty of one group is no longer offered by the next.
-  std::array<std::array<std::uint8_t, MAXSKILLS>, 8> members;  // NOLINT: filled up to count
+  std::array<std::array<std::uint8_t, MAXSKILLS>, 8> members;  // filled up to count
   std::array<std::size_t, 8> count{};
   for (std::size_t i = 1; i <= static_cast<std::size_t>(MAXSKILLS); ++i)
     for (unsigned mask = c.specMask.items[i - 1], k = 0; mask != 0; mask >>= 1, ++k)
@@ -107,7 +107,7 @@ void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChoo
     const auto g = static_cast<std::size_t>(k - 1);
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << g);
     // The rows below row 4 hold the choices; loading refuses larger groups.
-    std::array<int, MAXSPECGROUP> group;  // NOLINT: filled up to size
+    std::array<int, MAXSPECGROUP> group;  // filled up to size
     std::size_t size = 0;
     for (std::size_t j = 0; j < count[g] && size < group.size(); ++j)
       if (c.specMask[members[g][j]] & bit) group[size++] = members[g][j];
