@@ -1,23 +1,23 @@
 #include "app/sheet/character_json.h"
 
+#include <charconv>
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
-#include "console/prompts.h"
+#include "app/sheet/json_texts.h"
 #include "base/code_page.h"
 
 namespace vg {
 
 namespace {
 
-using nlohmann::ordered_json;
-using namespace std::string_view_literals;  // keys as views: no string made to look one up
+// The line is written straight out, key by key in a fixed order; the
+// texts and real numbers go through nlohmann::json the first time each is
+// met (see JsonTexts).
 
-constexpr std::string_view kGravityKeys[5] = {"", "zeroG", "lowG", "normalG", "highG"};
-
-// The object keeps its keys, arrays and strings from line to line; only the
-// values change, in place, so a line costs next to no allocation.
+constexpr std::string_view kGravityKeys[5] = {
+    "", "{\"zeroG\":", ",\"lowG\":", ",\"normalG\":", ",\"highG\":"};
 
 // Without the trailing blanks of the record's fixed-width fields.
 std::string_view Trimmed(std::string_view s) {
@@ -25,21 +25,6 @@ std::string_view Trimmed(std::string_view s) {
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }
-
-std::string& StringIn(ordered_json& slot) {
-  if (!slot.is_string()) slot = std::string();
-  return slot.get_ref<std::string&>();
-}
-
-// Text of the game data, as UTF-8.
-void SetText(ordered_json& slot, std::string_view cp437) {
-  std::string& s = StringIn(slot);
-  s.clear();
-  AppendUtf8FromCp437(Trimmed(cp437), s);
-}
-
-// Text that is ASCII already.
-void SetPlain(ordered_json& slot, std::string_view text) { StringIn(slot).assign(Trimmed(text)); }
 
 // A real value as the sheet prints it, read back, so that the number and
 // the page never differ in the last digit.
@@ -49,54 +34,77 @@ double AsPrinted(double value, int decimals) {
   return std::strtod(buf, nullptr);
 }
 
-// An attribute as the sheet shows it: the value and its modifier (value div 4).
-void Scored(ordered_json& o, std::int16_t value) {
-  o["value"sv] = value;
-  o["modifier"sv] = value / 4;
-}
+class LineWriter {
+ public:
+  explicit LineWriter(std::string& out) : out_(out) {}
 
-void ByGravity(ordered_json& o, const AttrTable& table) {
-  for (std::size_t e = 1; e <= 4; ++e) Scored(o[kGravityKeys[e]], table[e]);
-}
-
-// Item `i` of the array `a`, a new object when `a` is that short.
-ordered_json& Item(ordered_json& a, std::size_t i) {
-  return i < a.size() ? a[i] : a.emplace_back(ordered_json::object());
-}
-
-// Makes `a` an array of at most `count` items.
-void KeepItems(ordered_json& a, std::size_t count) {
-  if (!a.is_array()) a = ordered_json::array();
-  while (a.size() > count) a.erase(a.size() - 1);
-}
-
-void Leveled(ordered_json& a, const MainSkills& list, bool languages) {
-  std::size_t n = 0;
-  KeepItems(a, MAXSKILLS);
-  for (std::size_t i = 1; i <= MAXSKILLS; ++i) {
-    const ASkill& s = list[i];
-    if (languages ? s.total != 0 : s.total < 0) continue;
-    ordered_json& item = Item(a, n++);
-    SetText(item["name"sv], s.name.view());
-    item["level"sv] = s.total;
+  LineWriter& operator<<(std::string_view fragment) {
+    out_ += fragment;
+    return *this;
   }
-  KeepItems(a, n);
-}
 
-void Career(ordered_json& careers, std::size_t& n, const String26& name, std::int16_t terms,
-            std::int16_t years) {
-  if (name.empty()) return;
-  ordered_json& c = Item(careers, n++);
-  SetText(c["name"sv], name.view());
-  c["terms"sv] = terms;
-  c["years"sv] = years;
-}
+  template <std::integral Int>
+  LineWriter& operator<<(Int value) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, res.ptr);
+    return *this;
+  }
 
-template <class T>
-void SetOrNull(ordered_json& slot, const std::optional<T>& v) {
-  if (v) slot = *v;
-  else slot = nullptr;
-}
+  // Each of the values below goes after `before`, the fragment that ends
+  // in its key.
+
+  // Text of the game data (code page 437).
+  void text(std::string_view before, std::string_view cp437) {
+    out_ += before;
+    LineWords().appendQuoted(Trimmed(cp437), out_);
+  }
+  // Text that goes as it stands, but for the trailing blanks of a field.
+  void plain(std::string_view before, std::string_view text) { asIs(before, Trimmed(text)); }
+  void asIs(std::string_view before, std::string_view text) {
+    out_ += before;
+    LinePlainTexts().appendQuoted(text, out_);
+  }
+  void real(std::string_view before, double value, int decimals) {
+    out_ += before;
+    LineReals(decimals).append(
+        value, [decimals](double v) { return AsPrinted(v, decimals); }, out_);
+  }
+
+  // An attribute as the sheet shows it: the value and its modifier (value div 4).
+  void scored(std::string_view before, std::int16_t value) {
+    *this << before << "{\"value\":" << value << ",\"modifier\":" << value / 4 << "}";
+  }
+
+  void byGravity(std::string_view before, const AttrTable& table) {
+    *this << before;
+    for (std::size_t e = 1; e <= 4; ++e) scored(kGravityKeys[e], table[e]);
+    *this << "}";
+  }
+
+  void leveled(std::string_view before, const MainSkills& list, bool languages) {
+    *this << before << "[";
+    bool first = true;
+    for (std::size_t i = 1; i <= MAXSKILLS; ++i) {
+      const ASkill& s = list[i];
+      if (languages ? s.total != 0 : s.total < 0) continue;
+      text(first ? "{\"name\":" : ",{\"name\":", s.name.view());
+      first = false;
+      *this << ",\"level\":" << s.total << "}";
+    }
+    *this << "]";
+  }
+
+  void career(bool& first, const String26& name, std::int16_t terms, std::int16_t years) {
+    if (name.empty()) return;
+    text(first ? "{\"name\":" : ",{\"name\":", name.view());
+    first = false;
+    *this << ",\"terms\":" << terms << ",\"years\":" << years << "}";
+  }
+
+ private:
+  std::string& out_;
+};
 
 }  // namespace
 
@@ -128,63 +136,69 @@ void AppendUtf8FromCp437(std::string_view text, std::string& out) {
   }
 }
 
-std::string CharacterJsonLine(const Character& ch, const RunFacts& facts) {
+void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::string& out) {
   const MainStats& t = ch.traits;
-  thread_local ordered_json o;
-  o["schemaVersion"sv] = SCHEMAVERSION;
-  SetPlain(o["program"sv], "vortelgen");
-  SetOrNull(o["version"sv], facts.version);
-  if (facts.edition) SetPlain(o["edition"sv], *facts.edition == 2 ? "extended" : "rulebook");
-  else o["edition"sv] = nullptr;
-  SetOrNull(o["seed"sv], facts.seed);
-  ordered_json& date = o["date"sv];
-  date["year"sv] = facts.date.year;
-  date["month"sv] = facts.date.month;
-  date["day"sv] = facts.date.day;
-  SetText(o["name"sv], t.name.view());
-  SetText(o["player"sv], t.player.view());
-  SetPlain(o["gender"sv], t.gender.view());
-  o["age"sv] = t.age;
-  o["birthYear"sv] = t.birthYear;
-  SetText(o["nationality"sv], t.nationality.view());
-  SetText(o["homeSystem"sv], t.homeSystem.view());
-  SetText(o["homePlanet"sv], t.homeWorld.view());
-  SetText(o["homeworldCategory"sv], t.frontierCore.view());
-  SetText(o["colonySize"sv], t.homeSize.view());
-  ordered_json& gravity = o["gravity"sv];
-  SetPlain(gravity["class"sv], t.gravity.view());
-  gravity["g"sv] = AsPrinted(t.gravityVal, 2);
-  SetText(o["body"sv], t.body.view());
-  ordered_json& attributes = o["attributes"sv];
-  Scored(attributes["size"sv], t.size);
-  ByGravity(attributes["strength"sv], t.strTable);
-  ByGravity(attributes["dexterity"sv], t.dexTable);
-  Scored(attributes["endurance"sv], t.endur);
-  Scored(attributes["determination"sv], t.det);
-  Scored(attributes["intelligence"sv], t.intel);
-  Scored(attributes["eloquence"sv], t.elo);
-  Scored(attributes["education"sv], t.edu);
-  ordered_json& derived = o["derived"sv];
-  derived["consciousness"sv] = t.consciousness;
-  derived["lifeLevel"sv] = t.lifeLevel;
-  derived["coolnessUnderFire"sv] = t.coolness;
-  derived["massKg"sv] = t.mass;
-  derived["encumbranceKg"sv] = t.encum;
-  derived["throwM"sv] = t.throw_;
-  derived["strikeDamage"sv] = AsPrinted(t.bcd, 1);
-  SetText(o["appearance"sv], t.looks.view());
-  SetText(o["eyesight"sv], t.eyeSight.view());
-  SetText(o["hearing"sv], t.hearing.view());
-  ordered_json& careers = o["careers"sv];
-  KeepItems(careers, 2);
-  std::size_t n = 0;
-  Career(careers, n, t.firstCareer, t.firstTerms, t.firstYears);
-  Career(careers, n, t.secondCareer, t.secondTerms, t.secondYears);
-  KeepItems(careers, n);
-  Leveled(o["skills"sv], ch.skills, false);
-  Leveled(o["languages"sv], ch.langs, true);
-  std::string line = o.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-  line += '\n';
+  LineWriter w(out);
+  w << "{\"schemaVersion\":" << SCHEMAVERSION << ",\"program\":\"vortelgen\",\"version\":";
+  if (facts.version)
+    w.asIs("", *facts.version);
+  else
+    w << "null";
+  w << ",\"edition\":";
+  if (facts.edition)
+    w << (*facts.edition == 2 ? "\"extended\"" : "\"rulebook\"");
+  else
+    w << "null";
+  w << ",\"seed\":";
+  if (facts.seed)
+    w << *facts.seed;
+  else
+    w << "null";
+  w << ",\"date\":{\"year\":" << facts.date.year << ",\"month\":" << facts.date.month
+    << ",\"day\":" << facts.date.day;
+  w.text("},\"name\":", t.name.view());
+  w.text(",\"player\":", t.player.view());
+  w.plain(",\"gender\":", t.gender.view());
+  w << ",\"age\":" << t.age << ",\"birthYear\":" << t.birthYear;
+  w.text(",\"nationality\":", t.nationality.view());
+  w.text(",\"homeSystem\":", t.homeSystem.view());
+  w.text(",\"homePlanet\":", t.homeWorld.view());
+  w.text(",\"homeworldCategory\":", t.frontierCore.view());
+  w.text(",\"colonySize\":", t.homeSize.view());
+  w.plain(",\"gravity\":{\"class\":", t.gravity.view());
+  w.real(",\"g\":", t.gravityVal, 2);
+  w.text("},\"body\":", t.body.view());
+  w.scored(",\"attributes\":{\"size\":", t.size);
+  w.byGravity(",\"strength\":", t.strTable);
+  w.byGravity(",\"dexterity\":", t.dexTable);
+  w.scored(",\"endurance\":", t.endur);
+  w.scored(",\"determination\":", t.det);
+  w.scored(",\"intelligence\":", t.intel);
+  w.scored(",\"eloquence\":", t.elo);
+  w.scored(",\"education\":", t.edu);
+  w << "},\"derived\":{\"consciousness\":" << t.consciousness << ",\"lifeLevel\":" << t.lifeLevel
+    << ",\"coolnessUnderFire\":" << t.coolness << ",\"massKg\":" << t.mass
+    << ",\"encumbranceKg\":" << t.encum << ",\"throwM\":" << t.throw_;
+  w.real(",\"strikeDamage\":", t.bcd, 1);
+  w.text("},\"appearance\":", t.looks.view());
+  w.text(",\"eyesight\":", t.eyeSight.view());
+  w.text(",\"hearing\":", t.hearing.view());
+  w << ",\"careers\":[";
+  bool first = true;
+  w.career(first, t.firstCareer, t.firstTerms, t.firstYears);
+  w.career(first, t.secondCareer, t.secondTerms, t.secondYears);
+  w.leveled("],\"skills\":", ch.skills, false);
+  w.leveled(",\"languages\":", ch.langs, true);
+  w << "}\n";
+}
+
+std::string CharacterJsonLine(const Character& ch, const RunFacts& facts) {
+  // Room for a line of the usual length, so that it is seldom grown.
+  thread_local std::size_t longest = 2048;
+  std::string line;
+  line.reserve(longest);
+  AppendCharacterJsonLine(ch, facts, line);
+  if (line.size() > longest) longest = line.size();
   return line;
 }
 

@@ -1,0 +1,90 @@
+// Texts and numbers as JSON values, remembered once written: a JSON line is
+// made of the same few hundred words and numbers over and over, and
+// nlohmann::json writes each of them only the first time it is met.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace vg {
+
+// Looks texts up by view, so that no string is made to find one.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept {
+    return std::hash<std::string_view>{}(s);
+  }
+};
+
+// Quoted JSON strings.  Up to `limit` source texts are remembered with what
+// they become; past that, texts not yet met are written afresh each time,
+// so that a long run of ever-new names cannot make the memory grow.
+class JsonTexts {
+ public:
+  // Where the texts come from: the game data's code page 437, turned into
+  // UTF-8 first, or bytes that go as they stand (UTF-8 already).
+  enum class Source { kCp437, kUtf8 };
+
+  JsonTexts(Source source, std::size_t limit) : source_(source), limit_(limit) {}
+
+  // `text` as a JSON string, quotes included.  A code page 437 text is
+  // taken word by word (the blanks between stay blanks), so a name of
+  // given and family name costs two remembered words, not one of every
+  // pair.
+  void appendQuoted(std::string_view text, std::string& out);
+
+  std::size_t size() const { return known_.size(); }
+  std::size_t limit() const { return limit_; }
+
+ private:
+  void appendPiece(std::string_view piece, std::string& out);
+  void writeFresh(std::string_view piece, std::string& out);
+
+  Source source_;
+  std::size_t limit_;
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> known_;
+  std::string utf8_;  // the piece as UTF-8, reused
+};
+
+// Real numbers as JSON numbers, by their bit pattern, up to `limit` of them.
+class JsonReals {
+ public:
+  explicit JsonReals(std::size_t limit) : limit_(limit) {}
+
+  // `written(value)`'s JSON number; `written` maps a value to the value
+  // that goes out (the same value each time it is given the same bits).
+  template <class Written>
+  void append(double value, Written&& written, std::string& out) {
+    const auto found = known_.find(BitsOf(value));
+    if (found != known_.end()) {
+      out += found->second;
+      return;
+    }
+    std::string text = Format(written(value));
+    out += text;
+    if (known_.size() < limit_) known_.emplace(BitsOf(value), std::move(text));
+  }
+
+  std::size_t size() const { return known_.size(); }
+
+ private:
+  static std::uint64_t BitsOf(double value);
+  static std::string Format(double value);
+
+  std::size_t limit_;
+  std::unordered_map<std::uint64_t, std::string> known_;
+};
+
+// What this thread's JSON lines remember: the words of the game data's
+// texts, the texts that go as they stand, and the real numbers with
+// `decimals` (1 or 2) decimals.  The game data has a few thousand words;
+// more come only from sheets read back, whose typed names need not repeat.
+JsonTexts& LineWords();
+JsonTexts& LinePlainTexts();
+JsonReals& LineReals(int decimals);
+
+}  // namespace vg
