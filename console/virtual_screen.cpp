@@ -3,41 +3,74 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace vt {
 
 std::uint8_t Screen::currentAttr = color::Black * 16 + color::White;
 
-String10 IntStr(long number, int width) {
-  // As "%*ld" would write it, without the cost of printf.
+namespace {
+
+// `text` right-aligned in `width` columns, of which only the first `keep`
+// characters are written to `out`; returns how many were.
+std::size_t RightAligned(std::string_view text, int width, char* out, std::size_t keep) {
+  const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : 0;
+  const std::size_t blanks = columns > text.size() ? columns - text.size() : 0;
+  const std::size_t length = std::min(blanks + text.size(), keep);
+  // A character at a time: the texts are short, and a call to copy them
+  // would cost more than the copy.
+  for (std::size_t i = 0; i < length; ++i) out[i] = i < blanks ? ' ' : text[i - blanks];
+  return length;
+}
+
+// As "%*ld" would write it, without the cost of printf, cut to what a
+// String10 keeps (a wider padding is all blanks).
+std::size_t FormatInt(long number, int width, std::array<char, 10>& out) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  const auto length = static_cast<std::size_t>(end - digits);
-  std::size_t pad = width > 0 && static_cast<std::size_t>(width) > length
-                              ? static_cast<std::size_t>(width) - length
-                              : 0;
-  char buf[48];
-  // Only the first 10 characters are kept: a wider padding is all blanks.
-  pad = std::min(pad, sizeof buf - length);
-  std::fill(buf, buf + pad, ' ');
-  std::copy(digits, end, buf + pad);
-  return String10(std::string_view(buf, pad + length));
+  return RightAligned(std::string_view(digits, static_cast<std::size_t>(end - digits)), width,
+                      out.data(), out.size());
+}
+
+// As "%*.*f" (or "%*.*E") would write it, cut to what a String80 keeps.
+std::size_t FormatReal(double number, bool scientific, int width, int decimals,
+                       std::array<char, 80>& out) {
+  width = std::clamp(width, 0, 80);
+  if (scientific) {
+    char buf[128];
+    const int digits = width > 7 ? width - 7 : 1;
+    std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
+    return RightAligned(buf, 0, out.data(), out.size());
+  }
+  // to_chars writes exactly what printf's %.*f writes, and is much cheaper.
+  char buf[400];  // the longest double with 30 decimals is under 350 characters
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed,
+                                       std::clamp(decimals, 0, 30));
+  const std::size_t length = ec == std::errc{} ? static_cast<std::size_t>(end - buf) : 0;
+  return RightAligned(std::string_view(buf, length), width, out.data(), out.size());
+}
+
+}  // namespace
+
+String10 IntStr(long number, int width) {
+  std::array<char, 10> buf;
+  return String10(std::string_view(buf.data(), FormatInt(number, width, buf)));
 }
 
 String80 RealStr(double number, bool scientific, int width, int decimals) {
-  char buf[128];
-  if (width < 0) width = 0;
-  if (width > 80) width = 80;
-  if (scientific) {
-    int digits = width > 7 ? width - 7 : 1;
-    std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
-  } else {
-    if (decimals < 0) decimals = 0;
-    if (decimals > 30) decimals = 30;
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, number);
-  }
-  return String80(std::string_view(buf));
+  std::array<char, 80> buf;
+  return String80(std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
+}
+
+void Screen::WrITo(long number, int width) {
+  std::array<char, 10> buf;
+  WrSTo(std::string_view(buf.data(), FormatInt(number, width, buf)));
+}
+
+void Screen::WrRTo(double number, bool scientific, int width, int decimals) {
+  std::array<char, 80> buf;
+  WrSTo(std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
 }
 
 Screen::Screen() { Init(); }
@@ -46,9 +79,13 @@ Screen::~Screen() { Done(); }
 
 void Screen::Init() {
   // The page always starts off-screen; Show puts it on the console.
-  for (auto& line : store_) line = std::make_unique<Line>();
-  reach_.fill(0);
   blank_ = ScreenAtom{};
+  for (auto& l : store_) {
+    l = std::make_unique<Line>();
+    l->ch.fill(blank_.Ch);
+    l->attr.fill(blank_.Attr);
+  }
+  reach_.fill(0);
   shownOn_ = nullptr;
   x_ = 1;
   y_ = 1;
@@ -57,48 +94,54 @@ void Screen::Init() {
 }
 
 void Screen::Done() {
-  for (auto& line : store_) line.reset();
+  for (auto& l : store_) l.reset();
   shownOn_ = nullptr;
 }
 
-ScreenAtom& Screen::cellRef(int col, int line) {
-  if (!store_[static_cast<std::size_t>(line - 1)])
-    throw std::logic_error("virtual screen used after Done");
-  return (*store_[static_cast<std::size_t>(line - 1)])[static_cast<std::size_t>(col - 1)];
+Screen::Line& Screen::line(int lineNo) {
+  auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
+  if (!l) throw std::logic_error("virtual screen used after Done");
+  return *l;
 }
 
-ScreenAtom Screen::at(int col, int line) const {
-  if (col < 1 || col > VWIDTH || line < 1 || line > VHEIGHT)
+const Screen::Line& Screen::line(int lineNo) const {
+  const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
+  if (!l) throw std::logic_error("virtual screen used after Done");
+  return *l;
+}
+
+ScreenAtom Screen::at(int col, int lineNo) const {
+  if (col < 1 || col > VWIDTH || lineNo < 1 || lineNo > VHEIGHT)
     throw std::out_of_range("outside the page");
-  if (shownOn_ && line <= TextInfo::visibleY) {
-    const Cell& c = shownOn_->cell(col, line);
+  if (shownOn_ && lineNo <= TextInfo::visibleY) {
+    const Cell& c = shownOn_->cell(col, lineNo);
     return ScreenAtom{c.ch, c.attr};
   }
-  const auto& l = store_[static_cast<std::size_t>(line - 1)];
-  if (!l) throw std::logic_error("virtual screen used after Done");
-  return (*l)[static_cast<std::size_t>(col - 1)];
+  const Line& l = line(lineNo);
+  const auto i = static_cast<std::size_t>(col - 1);
+  return ScreenAtom{l.ch[i], l.attr[i]};
 }
 
 void Screen::Blank(ScreenAtom atom) {
   if (!shownOn_) {
-    // Off-screen (the batch's pages): the lines alone, and of each only
-    // what was written since it was last cleared with the same atom.
-    const bool same = atom.Ch == blank_.Ch && atom.Attr == blank_.Attr;
-    for (std::size_t line = 0; line < VHEIGHT; ++line) {
-      if (!store_[line]) throw std::logic_error("virtual screen used after Done");
-      std::fill_n(store_[line]->data(), same ? reach_[line] : VWIDTH, atom);
-      reach_[line] = 0;
+    // Off-screen (the batch's pages): the lines alone, whole (a fill of a
+    // known size is a few wide stores).
+    for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo) {
+      Line& l = line(lineNo);
+      l.ch.fill(atom.Ch);
+      l.attr.fill(atom.Attr);
     }
+    reach_.fill(0);
     blank_ = atom;
     x_ = 1;
     y_ = 1;
     return;
   }
-  for (int line = 1; line <= VHEIGHT; ++line)
+  for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo)
     for (int col = 1; col <= TextInfo::visibleX; ++col) {
-      cellRef(col, line) = atom;
-      if (shownOn_ && line <= TextInfo::visibleY)
-        shownOn_->setCell(col, line, Cell{atom.Ch, atom.Attr});
+      put(col, lineNo, atom);
+      if (shownOn_ && lineNo <= TextInfo::visibleY)
+        shownOn_->setCell(col, lineNo, Cell{atom.Ch, atom.Attr});
     }
   reach_.fill(0);
   blank_ = atom;
@@ -110,11 +153,10 @@ void Screen::WrSTo(std::string_view text) {
   if (!shownOn_ && y_ >= 1 && y_ <= VHEIGHT && x_ >= 1 &&
       x_ + static_cast<int>(text.size()) - 1 <= TextInfo::visibleX) {
     // Off-screen and within the line: straight into it.
-    auto& l = store_[static_cast<std::size_t>(y_ - 1)];
-    if (!l) throw std::logic_error("virtual screen used after Done");
-    ScreenAtom* cell = l->data() + (x_ - 1);
-    const std::uint8_t attr = currentAttr;  // read once: the cells cannot change it
-    for (char c : text) *cell++ = ScreenAtom{static_cast<std::uint8_t>(c), attr};
+    Line& l = line(y_);
+    const auto from = static_cast<std::size_t>(x_ - 1);
+    std::memcpy(l.ch.data() + from, text.data(), text.size());
+    std::memset(l.attr.data() + from, currentAttr, text.size());
     x_ += static_cast<int>(text.size());
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
@@ -130,7 +172,7 @@ void Screen::WrSTo(std::string_view text) {
     if (shownOn_ && y_ <= TextInfo::visibleY)
       shownOn_->setCell(x_, y_, Cell{atom.Ch, atom.Attr});
     else
-      cellRef(x_, y_) = atom;
+      put(x_, y_, atom);
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_));
     ++x_;
@@ -142,11 +184,13 @@ void Screen::Show(Console& con) {
     con.write('\a');
     return;
   }
-  for (int line = 1; line <= TextInfo::visibleY; ++line)
+  for (int lineNo = 1; lineNo <= TextInfo::visibleY; ++lineNo) {
+    const Line& l = line(lineNo);
     for (int col = 1; col <= TextInfo::visibleX; ++col) {
-      const ScreenAtom& a = cellRef(col, line);
-      con.setCell(col, line, Cell{a.Ch, a.Attr});
+      const auto i = static_cast<std::size_t>(col - 1);
+      con.setCell(col, lineNo, Cell{l.ch[i], l.attr[i]});
     }
+  }
   shownOn_ = &con;
 }
 
@@ -157,24 +201,22 @@ std::string Screen::OutString(int lineNo) const {
 }
 
 void Screen::AppendOutString(int lineNo, std::string& out) const {
+  std::array<char, VWIDTH> text;
+  out.append(text.data(), CopyOutString(lineNo, text.data()));
+}
+
+std::size_t Screen::CopyOutString(int lineNo, char* out) const {
   if (lineNo >= 1 && lineNo <= VHEIGHT && (!shownOn_ || lineNo > TextInfo::visibleY)) {
-    // A line that is only the page's own: read it in place.
-    const auto& l = store_[static_cast<std::size_t>(lineNo - 1)];
-    if (!l) throw std::logic_error("virtual screen used after Done");
-    const ScreenAtom* cells = l->data();
+    // A line that is only the page's own: read it in place, the whole line
+    // at once (a copy of a known size), then cut at its last character.
+    const Line& l = line(lineNo);
+    std::memcpy(out, l.ch.data(), VWIDTH);
     // Past its reach a line holds blanks when it was cleared with them.
     const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
     std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;
-    while (end > 0 && cells[end - 1].Ch == ' ') --end;
-    if (end == 0) {
-      out += ' ';
-      return;
-    }
-    const std::size_t from = out.size();
-    out.resize(from + end);
-    char* to = out.data() + from;
-    for (std::size_t col = 0; col < end; ++col) to[col] = static_cast<char>(cells[col].Ch);
-    return;
+    while (end > 0 && out[end - 1] == ' ') --end;
+    if (end == 0) out[end++] = ' ';
+    return end;
   }
   int last = 0;
   for (int col = 79; col >= 1; --col)
@@ -183,10 +225,12 @@ void Screen::AppendOutString(int lineNo, std::string& out) const {
       break;
     }
   if (last == 0) {
-    out += ' ';
-    return;
+    out[0] = ' ';
+    return 1;
   }
-  for (int col = 1; col <= last; ++col) out += static_cast<char>(at(col, lineNo).Ch);
+  for (int col = 1; col <= last; ++col)
+    out[col - 1] = static_cast<char>(at(col, lineNo).Ch);
+  return static_cast<std::size_t>(last);
 }
 
 }  // namespace vt

@@ -38,8 +38,6 @@ String80 RealStr(double number, bool scientific, int width, int decimals);
 
 class Screen {
  public:
-  using Line = std::array<ScreenAtom, VWIDTH>;
-
   // A blank page, off-screen until Show puts it on the console.
   Screen();
   ~Screen();
@@ -52,10 +50,9 @@ class Screen {
   void Col(std::uint8_t c) { x_ = c; }
   void Lin(std::uint8_t l) { y_ = l; }
   void WrSTo(std::string_view text);
-  void WrITo(long number, int width) { WrSTo(IntStr(number, width).view()); }
-  void WrRTo(double number, bool scientific, int width, int decimals) {
-    WrSTo(RealStr(number, scientific, width, decimals).view());
-  }
+  // What IntStr and RealStr make, written at the cursor.
+  void WrITo(long number, int width);
+  void WrRTo(double number, bool scientific, int width, int decimals);
   // Copies the first visibleY lines to the console; from then on those lines
   // are the console's rows.  A second call only rings the bell.
   void Show(Console& con);
@@ -63,6 +60,9 @@ class Screen {
   std::string OutString(int lineNo) const;
   // The same appended to `out`.
   void AppendOutString(int lineNo, std::string& out) const;
+  // The same written to `out`, which has room for a whole line (VWIDTH
+  // characters, of which only the returned number are the line's).
+  std::size_t CopyOutString(int lineNo, char* out) const;
 
   int x() const { return x_; }
   int y() const { return y_; }
@@ -72,7 +72,19 @@ class Screen {
   static std::uint8_t currentAttr;
 
  private:
-  ScreenAtom& cellRef(int col, int line);
+  // A line keeps its characters and their colours apart, so that text goes
+  // in and comes out a line at a time.
+  struct Line {
+    std::array<std::uint8_t, VWIDTH> ch;
+    std::array<std::uint8_t, VWIDTH> attr;
+  };
+  Line& line(int lineNo);
+  const Line& line(int lineNo) const;
+  void put(int col, int lineNo, ScreenAtom atom) {
+    Line& l = line(lineNo);
+    l.ch[static_cast<std::size_t>(col - 1)] = atom.Ch;
+    l.attr[static_cast<std::size_t>(col - 1)] = atom.Attr;
+  }
 
   std::array<std::unique_ptr<Line>, VHEIGHT> store_;
   // Off-screen, each line holds blank_ from column reach_[line - 1] + 1 on:

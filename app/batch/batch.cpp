@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 
 #include "app/body/attributes.h"
 #include "app/careers/careers.h"
@@ -120,57 +121,71 @@ class Player {
     const int count = work.showCount;
     if (count == 0) return;  // the screen has nothing to buy and asks nothing
     static constexpr int kWeight[4] = {1, 6, 3, 1};
-    // The entries still open to a purchase, in list order, with their
-    // weights; spending only ever closes entries, so the list only shrinks.
+    // What the next level of an entry costs; more than any points once the
+    // entry is at its maxLevel.
+    auto price = [](const SkillEntry& e) {
+      return e.level < e.maxLevel ? int{e.cost} : std::numeric_limits<int>::max();
+    };
+    // The entries still open to a purchase, in list order, each with its
+    // weight and price.  A purchase changes only the bought entry and the
+    // points only fall, so the list only ever shrinks: it is looked over
+    // again only when the points no longer cover the dearest entry in it.
     struct Open {
       int position;  // in the shown list, 1-based
       int weight;
+      int price;  // of the next level; more than any points at maxLevel
     };
-    std::array<Open, MAXSKILLS> open{};
+    std::array<Open, MAXSKILLS> open;
+    std::array<int, MAXSKILLS> weightTo;
+    // weightTo[j]: the weights of open[0..j] together
     std::size_t openCount = 0;
-    for (int i = 1; i <= count; ++i) {
-      const SkillEntry& e = table[work.showList[static_cast<std::size_t>(i)]];
-      if (CanRaise(e, work))
-        open[openCount++] = {i, kWeight[(e.category >= 1 && e.category <= 3) ? e.category : 0]};
+    int total = 0;
+    int dearest = 0;
+    // Puts `o` at the end of the list when the points cover its price
+    // (written either way: only the count says what the list holds).
+    auto keep = [&](Open o, int points) {
+      const bool kept = o.price <= points;
+      open[openCount] = o;
+      total += kept ? o.weight : 0;
+      weightTo[openCount] = total;
+      dearest = kept ? std::max(dearest, o.price) : dearest;
+      openCount += kept ? 1 : 0;
+    };
+    const auto shown = static_cast<std::size_t>(std::min(count, MAXSKILLS));
+    const int points = work.freePoints;
+    for (std::size_t i = 0; i < shown; ++i) {
+      const SkillEntry& e = table[work.showList.items[i]];
+      const int category = static_cast<unsigned>(e.category - 1) < 3u ? e.category : 0;
+      keep({static_cast<int>(i) + 1, kWeight[category], price(e)}, points);
     }
     int at = 1;
-    int total = 0;
-    std::int16_t dearest = 0;  // the highest cost among the open entries
-    bool mayHaveClosed = true;
     for (;;) {
-      // A purchase changes only the bought entry and the points left: the
-      // others stay open while the points cover the dearest of them.
-      if (mayHaveClosed) {
+      if (work.freePoints < dearest) {
+        const std::size_t was = openCount;
+        openCount = 0;
         total = 0;
         dearest = 0;
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < openCount; ++j) {
-          // Positions and list entries are in range: they came from the list.
-          const std::size_t index =
-              work.showList.items[static_cast<std::size_t>(open[j].position - 1)];
-          const SkillEntry& e = table.items[index - 1];
-          if (!CanRaise(e, work)) continue;
-          open[kept++] = open[j];
-          total += open[j].weight;
-          dearest = std::max(dearest, e.cost);
-        }
-        openCount = kept;
+        for (std::size_t j = 0; j < was; ++j) keep(open[j], work.freePoints);
       }
       if (total == 0) break;
-      int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
-      std::size_t pick = 0;
-      while (roll >= open[pick].weight) roll -= open[pick++].weight;
-      const int target = open[pick].position;
+      // The roll falls to the first entry whose running weight passes it.
+      const int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
+      const auto pick = static_cast<std::size_t>(
+          std::upper_bound(weightTo.begin(), weightTo.begin() + static_cast<std::ptrdiff_t>(openCount),
+                           roll) -
+          weightTo.begin());
+      Open& bought = open[pick];
+      const int target = bought.position;
+      SkillEntry& entry = table[work.showList[bought.position]];
       if (keys_) {
         if (target > at) keys_->down(target - at);
         if (target < at) keys_->up(at - target);
         keys_->right();
       }
       at = target;
-      SkillEntry& bought = table[work.showList[static_cast<std::size_t>(target)]];
-      RaiseLevel(bought, work);
-      mayHaveClosed = !CanRaise(bought, work) || work.freePoints < dearest;
-      dearest = std::max(dearest, bought.cost);
+      RaiseLevel(entry, work);
+      bought.price = price(entry);
+      dearest = std::max(dearest, bought.price);
     }
     if (keys_) {
       keys_->byte('q');
@@ -258,7 +273,7 @@ void Enter(Player& player, CareerWork& work, int n, MainStats& t, String26& care
   t.branCar = static_cast<std::uint8_t>(n);
   careerName = work.careers[static_cast<std::size_t>(n)].name;
   EnterCareer(work, t.branCar);
-  TakeSpecialties(work, t.branCar, [&player](const ACareer&, int, const std::vector<int>& group) {
+  TakeSpecialties(work, t.branCar, [&player](const ACareer&, int, std::span<const int> group) {
     const int choice = player.pick(group.size());
     player.menu(choice);
     return choice;

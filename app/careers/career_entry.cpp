@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <vector>
 
@@ -61,16 +62,6 @@ void EnterCareer(CareerWork& work, std::uint8_t branCar) {
     work.workLangs[i].floorLevel = work.workLangs[i].level;
 }
 
-std::vector<int> SpecialtyGroup(const ACareer& c, int k) {
-  const std::uint8_t bit = static_cast<std::uint8_t>(1u << (k - 1));
-  std::vector<int> group;
-  for (int i = 1; i <= MAXSKILLS; ++i)
-    if (c.specMask[i] & bit) group.push_back(i);
-  // The rows below row 4 hold the choices; loading refuses larger groups.
-  if (group.size() > static_cast<std::size_t>(MAXSPECGROUP)) group.resize(MAXSPECGROUP);
-  return group;
-}
-
 void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill) {
   const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
   const char digit = CharAt(c.specPoints.view(), k);
@@ -85,7 +76,7 @@ void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill) {
 
 void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
   TakeSpecialties(work, branCar, [&con, &work](const ACareer& c, int k,
-                                              const std::vector<int>& group) {
+                                              std::span<const int> group) {
     const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
     vt::Header(con);
     con.textColor(vt::color::White);
@@ -105,10 +96,23 @@ void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar)
 void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChooser& choose) {
   ACareer& c = work.careers[branCar];
   if (c.specPoints.view().substr(0, 8) == "00000000") return;
+  // The skills of every group, in skill order, found in one pass; a skill
+  // taken as the specialty of one group is no longer offered by the next.
+  std::array<std::array<std::uint8_t, MAXSKILLS>, 8> members;  // filled up to count
+  std::array<std::size_t, 8> count{};
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(MAXSKILLS); ++i)
+    for (unsigned mask = c.specMask.items[i - 1], k = 0; mask != 0; mask >>= 1, ++k)
+      if (mask & 1u) members[k][count[k]++] = static_cast<std::uint8_t>(i);
   for (int k = 1; k <= 8; ++k) {
-    const std::vector<int> group = SpecialtyGroup(c, k);
-    if (group.empty()) continue;
-    const int choice = choose(c, k, group);
+    const auto g = static_cast<std::size_t>(k - 1);
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << g);
+    // The rows below row 4 hold the choices; loading refuses larger groups.
+    std::array<int, MAXSPECGROUP> group;  // filled up to size
+    std::size_t size = 0;
+    for (std::size_t j = 0; j < count[g] && size < group.size(); ++j)
+      if (c.specMask[members[g][j]] & bit) group[size++] = members[g][j];
+    if (size == 0) continue;
+    const int choice = choose(c, k, std::span<const int>(group.data(), size));
     TakeSpecialty(work, c, k, group[static_cast<std::size_t>(choice - 1)]);
   }
   c.specPoints = "00000000";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,10 +49,8 @@ void EnterCareer(CareerWork& work, std::uint8_t branCar);
 // given the career, the group number k (1..8) and the group's skills, and
 // returns the position (1-based) of the choice.
 using SpecialtyChooser =
-    std::function<int(const ACareer& c, int k, const std::vector<int>& group)>;
+    std::function<int(const ACareer& c, int k, std::span<const int> group)>;
 void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChooser& choose);
-// The skills of specialty group k (1..8), at most as many as the menu shows.
-std::vector<int> SpecialtyGroup(const ACareer& c, int k);
 // Takes `skill` as the specialty of group k.
 void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill);
 void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar);

@@ -85,12 +85,15 @@ Tail ReadTail(const std::string& name, const struct stat& appending) {
 }  // namespace
 
 std::string SheetText(const vt::Screen& page) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(vt::VHEIGHT) * 82);
+  // Every row is copied whole into room kept for it and cut after.
+  std::string text(static_cast<std::size_t>(vt::VHEIGHT) * (vt::VWIDTH + 2), ' ');
+  std::size_t at = 0;
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
-    page.AppendOutString(row, text);
-    text += "\r\n";
+    at += page.CopyOutString(row, text.data() + at);
+    text[at++] = '\r';
+    text[at++] = '\n';
   }
+  text.resize(at);
   return text;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "console/console.h"
 #include "console/virtual_screen.h"
@@ -107,6 +110,25 @@ TEST(VirtualScreen, IntStrAndRealStrWidenButNeverCut) {
   };
   for (const auto& c : reals)
     EXPECT_EQ(vt::RealStr(c.value, false, c.width, c.decimals).str(), c.text) << c.value;
+}
+
+// The fixed-point form is made without printf; it must be the very text
+// "%*.*f" makes (kept to 80 characters), ties, signs and long forms included.
+TEST(VirtualScreen, RealStrIsWhatPrintfWrites) {
+  const double values[] = {0.125, 0.375,  2.5,     -2.5,  0.005, 1.005, -0.0,   -0.001,
+                           1e-7,  123456.789, 1e22, 1e300, -1e300, 0.1,  2.675, 9.995};
+  const int widths[] = {0, 4, 12, 80, 200};
+  const int decimals[] = {-1, 0, 1, 2, 3, 30, 40};
+  for (double v : values)
+    for (int w : widths)
+      for (int d : decimals) {
+        std::vector<char> buf(512);
+        std::snprintf(buf.data(), buf.size(), "%*.*f", std::clamp(w, 0, 80), std::clamp(d, 0, 30),
+                      v);
+        const std::string printed(buf.data());
+        EXPECT_EQ(vt::RealStr(v, false, w, d).str(), printed.substr(0, 80))
+            << v << " width " << w << " decimals " << d;
+      }
 }
 
 }  // namespace
