@@ -59,6 +59,12 @@ class LineWriter {
     out_ += before;
     LineWords().appendQuoted(Trimmed(cp437), out_);
   }
+  // A person's name (code page 437): given and family names come in too
+  // many pairs to remember each.
+  void name(std::string_view before, std::string_view cp437) {
+    out_ += before;
+    LineWords().appendQuotedByWord(Trimmed(cp437), out_);
+  }
   // Text that goes as it stands, but for the trailing blanks of a field.
   void plain(std::string_view before, std::string_view text) { asIs(before, Trimmed(text)); }
   void asIs(std::string_view before, std::string_view text) {
@@ -156,8 +162,8 @@ void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::st
     w << "null";
   w << ",\"date\":{\"year\":" << facts.date.year << ",\"month\":" << facts.date.month
     << ",\"day\":" << facts.date.day;
-  w.text("},\"name\":", t.name.view());
-  w.text(",\"player\":", t.player.view());
+  w.name("},\"name\":", t.name.view());
+  w.name(",\"player\":", t.player.view());
   w.plain(",\"gender\":", t.gender.view());
   w << ",\"age\":" << t.age << ",\"birthYear\":" << t.birthYear;
   w.text(",\"nationality\":", t.nationality.view());

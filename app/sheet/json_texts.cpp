@@ -19,24 +19,29 @@ std::string Dumped(const std::string& utf8) {
 
 void JsonTexts::appendQuoted(std::string_view text, std::string& out) {
   out += '"';
-  if (source_ == Source::kUtf8) {
-    appendPiece(text, out);
-  } else {
-    // Blanks are ASCII and stand for themselves in JSON; the words between
-    // are whole UTF-8 characters, escaped one character at a time, so each
-    // word can be written on its own.
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (text[i] == ' ') {
-        out += ' ';
-        ++i;
-        continue;
-      }
-      std::size_t end = text.find(' ', i);
-      if (end == std::string_view::npos) end = text.size();
-      appendPiece(text.substr(i, end - i), out);
-      i = end;
+  appendPiece(text, out);
+  out += '"';
+}
+
+void JsonTexts::appendQuotedByWord(std::string_view text, std::string& out) {
+  // Bytes that may be no UTF-8 are not cut: a broken character could
+  // straddle the cut.
+  if (source_ == Source::kUtf8) return appendQuoted(text, out);
+  out += '"';
+  // Blanks are ASCII and stand for themselves in JSON; the words between
+  // are whole UTF-8 characters, escaped one character at a time, so each
+  // word can be written on its own.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      out += ' ';
+      ++i;
+      continue;
     }
+    std::size_t end = text.find(' ', i);
+    if (end == std::string_view::npos) end = text.size();
+    appendPiece(text.substr(i, end - i), out);
+    i = end;
   }
   out += '"';
 }

@@ -31,11 +31,13 @@ class JsonTexts {
 
   JsonTexts(Source source, std::size_t limit) : source_(source), limit_(limit) {}
 
-  // `text` as a JSON string, quotes included.  A code page 437 text is
-  // taken word by word (the blanks between stay blanks), so a name of
-  // given and family name costs two remembered words, not one of every
-  // pair.
+  // `text` as a JSON string, quotes included, remembered whole.
   void appendQuoted(std::string_view text, std::string& out);
+  // The same for a code page 437 text whose words come in ever new pairs,
+  // a given and a family name: remembered word by word, the blanks between
+  // staying blanks, so that a name costs two remembered words, not one of
+  // every pair.
+  void appendQuotedByWord(std::string_view text, std::string& out);
 
   std::size_t size() const { return known_.size(); }
   std::size_t limit() const { return limit_; }
@@ -79,8 +81,8 @@ class JsonReals {
   std::unordered_map<std::uint64_t, std::string> known_;
 };
 
-// What this thread's JSON lines remember: the words of the game data's
-// texts, the texts that go as they stand, and the real numbers with
+// What this thread's JSON lines remember: the game data's texts and the
+// words of names, the texts that go as they stand, and the real numbers with
 // `decimals` (1 or 2) decimals.  The game data has a few thousand words;
 // more come only from sheets read back, whose typed names need not repeat.
 JsonTexts& LineWords();

@@ -88,6 +88,8 @@ TEST_P(AwkwardTexts, LineIsTheLibrarysOwnAndHoldsTheValues) {
   t.gravityVal = c.gravity;
   t.bcd = c.strike;
   t.size = c.firstSize;
+  t.nationality = c.name;  // a text of the game data, not a name
+  t.looks = c.player;
   if (c.name.empty()) {
     t.firstCareer = "";
     for (std::size_t i = 1; i <= vg::MAXSKILLS; ++i) {
@@ -114,6 +116,8 @@ TEST_P(AwkwardTexts, LineIsTheLibrarysOwnAndHoldsTheValues) {
   EXPECT_EQ(j["name"], c.nameOut);
   EXPECT_EQ(j["player"], c.playerOut);
   EXPECT_EQ(j["gender"], c.genderOut);
+  EXPECT_EQ(j["nationality"], c.nameOut);
+  EXPECT_EQ(j["appearance"], c.playerOut);
   EXPECT_EQ(j["gravity"]["g"].get<double>(), c.gravityOut);
   EXPECT_EQ(j["derived"]["strikeDamage"].get<double>(), c.strikeOut);
   EXPECT_EQ(j["attributes"]["size"]["value"], c.firstSize);
@@ -211,8 +215,11 @@ TEST(JsonTexts, StopRememberingAtTheBoundAndStillWriteRight) {
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 400; ++i) {
       std::string out;
-      texts.appendQuoted(NewName(i), out);
+      texts.appendQuotedByWord(NewName(i), out);
       ASSERT_EQ(out, LibraryQuoted(vg::Utf8FromCp437(NewName(i)))) << "name " << i;
+      out.clear();
+      texts.appendQuoted(NewName(i), out);
+      ASSERT_EQ(out, LibraryQuoted(vg::Utf8FromCp437(NewName(i)))) << "whole name " << i;
     }
     EXPECT_EQ(texts.size(), 50u);
   }
@@ -220,10 +227,14 @@ TEST(JsonTexts, StopRememberingAtTheBoundAndStillWriteRight) {
 
 TEST(JsonTexts, WholeTextsThatGoAsTheyStand) {
   vg::JsonTexts texts(vg::JsonTexts::Source::kUtf8, 2);
-  for (const std::string text : {"", "a  \"b\"", "\xC3\xA9t\xC3", "\x01\x1F\\", "x", "a  \"b\""}) {
+  for (const std::string text :
+       {"", "a  \"b\"", "\xC3\xA9t\xC3", "\x01\x1F\\", "x", "\xE2\x94 \x80", "a  \"b\""}) {
     std::string out = "[";
     texts.appendQuoted(text, out);
     EXPECT_EQ(out, "[" + LibraryQuoted(text));
+    out.clear();
+    texts.appendQuotedByWord(text, out);  // not cut: the blank may split a character
+    EXPECT_EQ(out, LibraryQuoted(text));
   }
   EXPECT_EQ(texts.size(), 2u);
 }
