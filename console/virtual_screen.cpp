@@ -24,14 +24,56 @@ std::size_t RightAligned(std::string_view text, int width, char* out, std::size_
   return length;
 }
 
-// As "%*ld" would write it, without the cost of printf, cut to what a
-// String10 keeps (a wider padding is all blanks).
-std::size_t FormatInt(long number, int width, std::array<char, 10>& out) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  return RightAligned(std::string_view(digits, static_cast<std::size_t>(end - digits)), width,
-                      out.data(), out.size());
+}  // namespace
+
+namespace {
+
+// A whole number as "%*ld" writes it: its digits, and the columns it takes.
+struct IntText {
+  unsigned long magnitude;
+  bool negative;
+  std::size_t length;   // of the digits and the sign
+  std::size_t columns;  // with the blanks before them
+};
+
+IntText MeasureInt(long number, int width) {
+  IntText t{};
+  t.negative = number < 0;
+  t.magnitude = t.negative ? 0ul - static_cast<unsigned long>(number)
+                           : static_cast<unsigned long>(number);
+  t.length = t.negative ? 2 : 1;
+  for (unsigned long u = t.magnitude; u >= 10; u /= 10) ++t.length;
+  t.columns = std::max(width > 0 ? static_cast<std::size_t>(width) : 0, t.length);
+  return t;
 }
+
+// Writes the first 10 characters at most of the text (a wider padding is
+// all blanks) a character at a time, each where it belongs: nothing is
+// read back from a buffer just written, which stalls the processor.
+std::size_t WriteInt(const IntText& t, char* out) {
+  constexpr std::size_t kKept = 10;
+  const std::size_t blanks = t.columns - t.length;
+  const std::size_t written = std::min(t.columns, kKept);
+  for (std::size_t i = 0; i < std::min(blanks, kKept); ++i) out[i] = ' ';
+  if (blanks >= kKept) return written;
+  if (t.negative) out[blanks] = '-';
+  std::size_t at = t.columns;
+  unsigned long u = t.magnitude;
+  do {
+    --at;
+    if (at < kKept) out[at] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  return written;
+}
+
+}  // namespace
+
+std::size_t IntStrTo(long number, int width, std::array<char, 10>& out) {
+  return WriteInt(MeasureInt(number, width), out.data());
+}
+
+namespace {
 
 // As "%*.*f" (or "%*.*E") would write it, cut to what a String80 keeps.
 std::size_t FormatReal(double number, bool scientific, int width, int decimals,
@@ -55,7 +97,7 @@ std::size_t FormatReal(double number, bool scientific, int width, int decimals,
 
 String10 IntStr(long number, int width) {
   std::array<char, 10> buf;
-  return String10(std::string_view(buf.data(), FormatInt(number, width, buf)));
+  return String10(std::string_view(buf.data(), IntStrTo(number, width, buf)));
 }
 
 String80 RealStr(double number, bool scientific, int width, int decimals) {
@@ -64,8 +106,22 @@ String80 RealStr(double number, bool scientific, int width, int decimals) {
 }
 
 void Screen::WrITo(long number, int width) {
+  const IntText t = MeasureInt(number, width);
+  const std::size_t n = std::min<std::size_t>(t.columns, 10);
+  if (!shownOn_ && y_ >= 1 && y_ <= VHEIGHT && x_ >= 1 &&
+      x_ + static_cast<int>(n) - 1 <= TextInfo::visibleX) {
+    // Off-screen and within the line: the digits go straight into it.
+    Line& l = line(y_);
+    const auto from = static_cast<std::size_t>(x_ - 1);
+    WriteInt(t, reinterpret_cast<char*>(l.ch.data() + from));
+    for (std::size_t i = 0; i < n; ++i) l.attr[from + i] = currentAttr;
+    x_ += static_cast<int>(n);
+    auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
+    reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
+    return;
+  }
   std::array<char, 10> buf;
-  WrSTo(std::string_view(buf.data(), FormatInt(number, width, buf)));
+  WrSTo(std::string_view(buf.data(), WriteInt(t, buf.data())));
 }
 
 void Screen::WrRTo(double number, bool scientific, int width, int decimals) {

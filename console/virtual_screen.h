@@ -32,6 +32,8 @@ using String10 = PString<10>;
 
 // Decimal form of n right-aligned in `width` columns (wider when needed).
 String10 IntStr(long number, int width);
+// The same text written to `out`; returns its length.
+std::size_t IntStrTo(long number, int width, std::array<char, 10>& out);
 // Fixed-point form with `decimals` digits, right-aligned in `width`; with
 // `scientific`, exponent notation in `width` columns.
 String80 RealStr(double number, bool scientific, int width, int decimals);

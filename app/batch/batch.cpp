@@ -170,10 +170,15 @@ class Player {
       if (total == 0) break;
       // The roll falls to the first entry whose running weight passes it.
       const int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
-      const auto pick = static_cast<std::size_t>(
-          std::upper_bound(weightTo.begin(), weightTo.begin() + static_cast<std::ptrdiff_t>(openCount),
-                           roll) -
-          weightTo.begin());
+      // Halving without branches: which half holds it is no guess for the
+      // processor to get wrong.
+      const int* first = weightTo.data();
+      for (std::size_t left = openCount; left > 1;) {
+        const std::size_t half = left / 2;
+        first = first[half] <= roll ? first + half : first;
+        left -= half;
+      }
+      const auto pick = static_cast<std::size_t>(first - weightTo.data()) + (*first <= roll ? 1 : 0);
       Open& bought = open[pick];
       const int target = bought.position;
       SkillEntry& entry = table[work.showList[bought.position]];

@@ -39,8 +39,10 @@ void DoBackground(vt::Console& con, CareerWork& work, MainStats& traits) {
 }
 
 void FixSkillLevels(CareerWork& work) {
-  for (int i = 1; i <= work.skillCount; ++i)
-    work.workSkills[i].floorLevel = work.workSkills[i].level;
+  for (int i = 1; i <= work.skillCount; ++i) {
+    SkillEntry& e = work.workSkills[i];
+    e.floorLevel = e.level;
+  }
 }
 
 void StartBackground(CareerWork& work, MainStats& traits) {

@@ -107,11 +107,11 @@ void RunCareers(vt::Console& con, Dice& dice, CareerWork& work, MainStats& trait
 }
 
 void CopyResults(const CareerWork& work, MainSkills& skills, MainSkills& langs) {
-  for (int i = 1; i <= MAXSKILLS; ++i) {
-    skills[i].name = work.workSkills[i].name;
-    skills[i].total = work.workSkills[i].level;
-    langs[i].name.clear();
-    langs[i].total = -1;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(MAXSKILLS); ++i) {
+    skills.items[i].name = work.workSkills.items[i].name;
+    skills.items[i].total = work.workSkills.items[i].level;
+    langs.items[i].name.clear();
+    langs.items[i].total = -1;
   }
   int next = 0;
   for (int i = 1; i <= work.langCount; ++i) {

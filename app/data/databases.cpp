@@ -43,19 +43,16 @@ std::uint8_t NextLang(const CareerWork& work, String80& list) {
   return static_cast<std::uint8_t>(FindLang(work, name));
 }
 
-std::int16_t CostToRaise(int category, const SkillEntry& entry) {
-  if (entry.level >= entry.maxLevel) return 0;
-  int next = entry.level + 1;
-  if (category < 1 || category > 3 || next < 0 || next > 10)
-    throw std::out_of_range("no price for category " + std::to_string(category) +
-                            " at level " + std::to_string(next));
-  return SkillCost(category, next);
+void NoSkillCost(int category, int level) {
+  throw std::out_of_range("no price for category " + std::to_string(category) + " at level " +
+                          std::to_string(level));
 }
 
 void SetCategory(SkillTable& table, int count, int category) {
   for (int i = 1; i <= count; ++i) {
-    table[i].category = static_cast<std::int16_t>(category);
-    table[i].cost = CostToRaise(category, table[i]);
+    SkillEntry& e = table[i];
+    e.category = static_cast<std::int16_t>(category);
+    e.cost = CostToRaise(category, e);
   }
 }
 

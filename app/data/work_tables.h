@@ -74,8 +74,14 @@ std::int16_t SkillLevel(const CareerWork& work, std::string_view name);
 int FindLang(const CareerWork& work, std::string_view name);
 // Takes the next name off a "*"-separated list and returns FindLang of it.
 std::uint8_t NextLang(const CareerWork& work, String80& list);
+[[noreturn]] void NoSkillCost(int category, int level);
 // SKILLCOST[category, level + 1] while level < maxLevel, else 0.
-std::int16_t CostToRaise(int category, const SkillEntry& entry);
+inline std::int16_t CostToRaise(int category, const SkillEntry& entry) {
+  if (entry.level >= entry.maxLevel) return 0;
+  const int next = entry.level + 1;
+  if (category < 1 || category > 3 || next < 0 || next > 10) NoSkillCost(category, next);
+  return SkillCost(category, next);
+}
 void SetCategory(SkillTable& table, int count, int category);
 void BuyLevels(SkillTable& table, int index, int points, int category);
 // The language points of a langInfo field (characters 1-2), 0 when not a number.

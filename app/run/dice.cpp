@@ -55,12 +55,17 @@ std::uint64_t SeededSource::next() {
   return result;
 }
 
+bool FairDraw(std::uint64_t v, std::uint32_t m) {
+  // The limit, UINT64_MAX - UINT64_MAX % m, is at least UINT64_MAX - m + 1:
+  // it is worked out (a division) only for the rare value above that.
+  return v <= UINT64_MAX - m || v < UINT64_MAX - (UINT64_MAX % m);
+}
+
 std::uint32_t SeededSource::below(std::uint32_t m) {
   if (m <= 1) return 0;
   // Rejection sampling keeps every value equally likely.
-  std::uint64_t limit = UINT64_MAX - (UINT64_MAX % m);
   std::uint64_t v;
-  do v = next(); while (v >= limit);
+  do v = next(); while (!FairDraw(v, m));
   return static_cast<std::uint32_t>(v % m);
 }
 

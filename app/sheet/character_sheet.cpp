@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <array>
 #include <string>
 
 #include "app/run/steps.h"
@@ -32,16 +30,12 @@ struct Page {
 };
 
 void SkillLine(Page& p, int row, int col, const ASkill& skill) {
-  // The name right-aligned in 26 columns and the level in 3, in one write.
-  std::array<char, 26 + 10> line;
-  const std::string_view name = skill.name.view();
-  const std::size_t blanks = 26 - name.size();
-  std::fill_n(line.begin(), blanks, ' ');
-  std::copy(name.begin(), name.end(), line.begin() + static_cast<std::ptrdiff_t>(blanks));
-  const vt::String10 level = vt::IntStr(skill.total, 3);
-  std::copy(level.view().begin(), level.view().end(), line.begin() + 26);
+  static constexpr std::string_view kBlanks = "                          ";  // 26
   p.at(row, col);
-  p.text(std::string_view(line.data(), 26 + level.size()));
+  const std::string_view name = skill.name.view();
+  p.text(kBlanks.substr(0, kBlanks.size() - name.size()));
+  p.text(name);
+  p.num(skill.total, 3);
 }
 
 // Writes the held skills from entry `next` on at column `col`, from `row`,

@@ -73,6 +73,19 @@ std::uint64_t HundredthsSinceMidnight() {
 
 // The seed is the time of day in hundredths: it lies between two readings of
 // the clock taken around it (tried again should the day turn in between).
+// The quick test of a draw must accept exactly the draws below the largest
+// multiple of the die that fits in 64 bits, at the very edge too.
+TEST(Dice, AFairDrawIsBelowTheLargestMultipleOfTheDie) {
+  for (std::uint32_t m : {1u, 2u, 3u, 6u, 7u, 10u, 100u, 1000003u, 4294967295u}) {
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % m;
+    for (std::uint64_t v : {std::uint64_t{0}, UINT64_MAX - m - 1, UINT64_MAX - m,
+                            UINT64_MAX - m + 1, limit - 1, limit, limit + 1, UINT64_MAX - 1,
+                            UINT64_MAX}) {
+      EXPECT_EQ(vg::FairDraw(v, m), v < limit) << "die " << m << " draw " << v;
+    }
+  }
+}
+
 TEST(Dice, TimeOfDaySeedIsTheHundredthsOfTheDay) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const std::uint64_t before = HundredthsSinceMidnight();

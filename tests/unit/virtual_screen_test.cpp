@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -110,6 +112,39 @@ TEST(VirtualScreen, IntStrAndRealStrWidenButNeverCut) {
   };
   for (const auto& c : reals)
     EXPECT_EQ(vt::RealStr(c.value, false, c.width, c.decimals).str(), c.text) << c.value;
+}
+
+// A number goes straight into the page where it fits; it must leave the
+// page, its colours and the cursor just as writing IntStr's text would,
+// at the end of a line and past the last one too.
+TEST(VirtualScreen, WrIToLeavesThePageAsWritingIntStrDoes) {
+  const long numbers[] = {0, 7, -7, 42, 999, -1000, 123456789, std::numeric_limits<long>::min()};
+  const int widths[] = {-1, 0, 3, 9, 10, 11, 40};
+  const std::pair<int, int> places[] = {{1, 1}, {41, 21}, {75, 30}, {79, 66}, {80, 10}};
+  for (long n : numbers)
+    for (int w : widths)
+      for (auto [col, line] : places) {
+        vt::Screen direct;
+        vt::Screen viaText;
+        for (vt::Screen* page : {&direct, &viaText}) {
+          page->Blank(vt::CLEARATOM);
+          vt::Screen::currentAttr = 0x1E;
+          page->Lin(static_cast<std::uint8_t>(line));
+          page->Col(static_cast<std::uint8_t>(col));
+        }
+        direct.WrITo(n, w);
+        viaText.WrSTo(vt::IntStr(n, w).view());
+        const std::string what =
+            std::to_string(n) + " width " + std::to_string(w) + " at " + std::to_string(col);
+        EXPECT_EQ(direct.x(), viaText.x()) << what;
+        EXPECT_EQ(direct.y(), viaText.y()) << what;
+        for (int l = 1; l <= vt::VHEIGHT; ++l) {
+          ASSERT_EQ(direct.OutString(l), viaText.OutString(l)) << what << " line " << l;
+          for (int c = 1; c <= vt::VWIDTH; ++c)
+            ASSERT_EQ(direct.at(c, l).Attr, viaText.at(c, l).Attr) << what;
+        }
+      }
+  vt::Screen::currentAttr = vt::color::Black * 16 + vt::color::White;
 }
 
 // The fixed-point form is made without printf; it must be the very text
