@@ -1,5 +1,6 @@
 #include "app/sheet/character_json.h"
 
+#include <array>
 #include <charconv>
 #include <concepts>
 #include <cstdio>
@@ -33,6 +34,11 @@ double AsPrinted(double value, int decimals) {
   std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
   return std::strtod(buf, nullptr);
 }
+
+// The attribute objects of the values an attribute has, written once.
+constexpr int kFirstScored = -64;
+constexpr int kScoredKept = 192;
+const std::array<std::string, kScoredKept>& ScoredObjects();
 
 class LineWriter {
  public:
@@ -79,7 +85,15 @@ class LineWriter {
 
   // An attribute as the sheet shows it: the value and its modifier (value div 4).
   void scored(std::string_view before, std::int16_t value) {
-    *this << before << "{\"value\":" << value << ",\"modifier\":" << value / 4 << "}";
+    *this << before;
+    if (value >= kFirstScored && value < kFirstScored + kScoredKept) {
+      *this << ScoredObjects()[static_cast<std::size_t>(value - kFirstScored)];
+      return;
+    }
+    writeScored(value);
+  }
+  void writeScored(std::int16_t value) {
+    *this << "{\"value\":" << value << ",\"modifier\":" << value / 4 << "}";
   }
 
   void byGravity(std::string_view before, const AttrTable& table) {
@@ -111,6 +125,16 @@ class LineWriter {
  private:
   std::string& out_;
 };
+
+const std::array<std::string, kScoredKept>& ScoredObjects() {
+  static const std::array<std::string, kScoredKept> objects = [] {
+    std::array<std::string, kScoredKept> all;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      LineWriter(all[i]).writeScored(static_cast<std::int16_t>(kFirstScored + static_cast<int>(i)));
+    return all;
+  }();
+  return objects;
+}
 
 }  // namespace
 

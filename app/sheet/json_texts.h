@@ -12,11 +12,18 @@
 
 namespace vg {
 
-// Looks texts up by view, so that no string is made to find one.
+// Looks texts up by view, so that no string is made to find one.  The
+// texts are short words and names: FNV-1a, inline, is quicker for them than
+// the library's hash.
 struct TextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept {
-    return std::hash<std::string_view>{}(s);
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : s) {
+      h ^= static_cast<std::uint8_t>(c);
+      h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h);
   }
 };
 
