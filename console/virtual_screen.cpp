@@ -211,8 +211,17 @@ void Screen::WrSTo(std::string_view text) {
     // Off-screen and within the line: straight into it.
     Line& l = line(y_);
     const auto from = static_cast<std::size_t>(x_ - 1);
-    std::memcpy(l.ch.data() + from, text.data(), text.size());
-    std::memset(l.attr.data() + from, currentAttr, text.size());
+    if (text.size() <= 16) {
+      // Most texts are a few characters: cheaper one by one than by a call.
+      const std::uint8_t attr = currentAttr;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        l.ch[from + i] = static_cast<std::uint8_t>(text[i]);
+        l.attr[from + i] = attr;
+      }
+    } else {
+      std::memcpy(l.ch.data() + from, text.data(), text.size());
+      std::memset(l.attr.data() + from, currentAttr, text.size());
+    }
     x_ += static_cast<int>(text.size());
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
