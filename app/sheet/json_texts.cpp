@@ -1,6 +1,6 @@
 #include "app/sheet/json_texts.h"
 
-#include <bit>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "app/sheet/character_json.h"
@@ -68,7 +68,12 @@ void JsonTexts::writeFresh(std::string_view piece, std::string& out) {
   out.append(quoted, 1, quoted.size() - 2);
 }
 
-std::uint64_t JsonReals::BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t JsonReals::BitsOf(double value) {
+  static_assert(sizeof(std::uint64_t) == sizeof(double));
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // std::bit_cast is not in every library we build with
+  return bits;
+}
 
 std::string JsonReals::Format(double value) { return nlohmann::json(value).dump(); }
 
