@@ -1,5 +1,6 @@
 #include "app/sheet/json_texts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ std::string Dumped(const std::string& utf8) {
 
 void JsonTexts::appendQuoted(std::string_view text, std::string& out) {
   out += '"';
-  appendPiece(text, out);
+  out += inside(text);
   out += '"';
 }
 
@@ -40,21 +41,75 @@ void JsonTexts::appendQuotedByWord(std::string_view text, std::string& out) {
     }
     std::size_t end = text.find(' ', i);
     if (end == std::string_view::npos) end = text.size();
-    appendPiece(text.substr(i, end - i), out);
+    out += inside(text.substr(i, end - i));
     i = end;
   }
   out += '"';
 }
 
-void JsonTexts::appendPiece(std::string_view piece, std::string& out) {
-  const auto found = known_.find(piece);
-  if (found != known_.end()) {
-    out += found->second;
-    return;
+std::uint64_t JsonTexts::Hash(std::string_view text) {
+  // The length and the first and last eight bytes (all of a text of up to
+  // sixteen): the texts are short words and names, and a text that shares
+  // them with another is still told apart by its bytes.
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      head |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(text[i])) << (8 * i);
   }
-  const std::size_t start = out.size();
-  writeFresh(piece, out);
-  if (known_.size() < limit_) known_.emplace(std::string(piece), out.substr(start));
+  std::uint64_t h = (head ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+  h ^= (tail + n) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+std::string_view JsonTexts::inside(std::string_view text) {
+  const std::uint64_t h = Hash(text);
+  if (!slots_.empty()) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (!slot.used) break;
+      if (slot.hash == h && slot.textLength == text.size() &&
+          std::memcmp(bytes_.data() + slot.from, text.data(), text.size()) == 0)
+        return std::string_view(bytes_).substr(slot.from + slot.textLength, slot.jsonLength);
+    }
+  }
+  if (count_ >= limit_) {
+    fresh_.clear();
+    writeFresh(text, fresh_);
+    return fresh_;
+  }
+  if (2 * (count_ + 1) > slots_.size()) grow();
+  Slot added;
+  added.hash = h;
+  added.from = static_cast<std::uint32_t>(bytes_.size());
+  added.textLength = static_cast<std::uint32_t>(text.size());
+  bytes_ += text;
+  writeFresh(text, bytes_);
+  added.jsonLength = static_cast<std::uint32_t>(bytes_.size() - added.from - added.textLength);
+  added.used = true;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = h & mask;
+  while (slots_[i].used) i = (i + 1) & mask;
+  slots_[i] = added;
+  ++count_;
+  return std::string_view(bytes_).substr(added.from + added.textLength, added.jsonLength);
+}
+
+void JsonTexts::grow() {
+  std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.used) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
 }
 
 void JsonTexts::writeFresh(std::string_view piece, std::string& out) {

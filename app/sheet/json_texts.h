@@ -5,27 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace vg {
-
-// Looks texts up by view, so that no string is made to find one.  The
-// texts are short words and names: FNV-1a, inline, is quicker for them than
-// the library's hash.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept {
-    std::uint64_t h = 14695981039346656037ULL;
-    for (const char c : s) {
-      h ^= static_cast<std::uint8_t>(c);
-      h *= 1099511628211ULL;
-    }
-    return static_cast<std::size_t>(h);
-  }
-};
 
 // Quoted JSON strings.  Up to `limit` source texts are remembered with what
 // they become; past that, texts not yet met are written afresh each time,
@@ -45,18 +30,34 @@ class JsonTexts {
   // staying blanks, so that a name costs two remembered words, not one of
   // every pair.
   void appendQuotedByWord(std::string_view text, std::string& out);
+  // `text` as the inside of a JSON string, without the quotes; the view
+  // holds until the next call.
+  std::string_view inside(std::string_view text);
 
-  std::size_t size() const { return known_.size(); }
+  std::size_t size() const { return count_; }
   std::size_t limit() const { return limit_; }
 
  private:
-  void appendPiece(std::string_view piece, std::string& out);
+  // A remembered text: where its source and its JSON form lie in `bytes_`.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t from = 0;        // the source text, then its JSON form
+    std::uint32_t textLength = 0;
+    std::uint32_t jsonLength = 0;
+    bool used = false;
+  };
+  static std::uint64_t Hash(std::string_view text);
   void writeFresh(std::string_view piece, std::string& out);
+  void grow();
 
   Source source_;
   std::size_t limit_;
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> known_;
-  std::string utf8_;  // the piece as UTF-8, reused
+  // Open addressing in a table of a power of two slots, at most half full.
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  std::string bytes_;
+  std::string fresh_;  // a text written afresh, past the limit
+  std::string utf8_;   // the piece as UTF-8, reused
 };
 
 // Real numbers as JSON numbers, by their bit pattern, up to `limit` of them.
