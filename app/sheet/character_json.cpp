@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/sheet/json_texts.h"
 #include "base/code_page.h"
@@ -40,20 +41,28 @@ constexpr int kFirstScored = -64;
 constexpr int kScoredKept = 192;
 const std::array<std::string, kScoredKept>& ScoredObjects();
 
+// Writes into the end of a string through a pointer, growing it seldom: a
+// call into the string for every fragment would cost more than the copy.
 class LineWriter {
  public:
-  explicit LineWriter(std::string& out) : out_(out) {}
+  explicit LineWriter(std::string& out) : out_(out), at_(out.size()) {
+    out_.resize(at_ + kRoom);
+  }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+  // Cuts the string back to what was written.
+  ~LineWriter() { out_.resize(at_); }
 
   LineWriter& operator<<(std::string_view fragment) {
-    out_ += fragment;
+    put(fragment);
     return *this;
   }
 
   template <std::integral Int>
   LineWriter& operator<<(Int value) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out_.append(buf, res.ptr);
+    room(24);
+    char* const to = out_.data() + at_;
+    at_ += static_cast<std::size_t>(std::to_chars(to, to + 24, value).ptr - to);
     return *this;
   }
 
@@ -62,32 +71,36 @@ class LineWriter {
 
   // Text of the game data (code page 437).
   void text(std::string_view before, std::string_view cp437) {
-    out_ += before;
-    LineWords().appendQuoted(Trimmed(cp437), out_);
+    put(before);
+    quoted(LineWords().inside(Trimmed(cp437)));
   }
   // A person's name (code page 437): given and family names come in too
   // many pairs to remember each.
   void name(std::string_view before, std::string_view cp437) {
-    out_ += before;
-    LineWords().appendQuotedByWord(Trimmed(cp437), out_);
+    put(before);
+    std::string& words = Scratch();
+    LineWords().appendQuotedByWord(Trimmed(cp437), words);
+    put(words);
   }
   // Text that goes as it stands, but for the trailing blanks of a field.
   void plain(std::string_view before, std::string_view text) { asIs(before, Trimmed(text)); }
   void asIs(std::string_view before, std::string_view text) {
-    out_ += before;
-    LinePlainTexts().appendQuoted(text, out_);
+    put(before);
+    quoted(LinePlainTexts().inside(text));
   }
   void real(std::string_view before, double value, int decimals) {
-    out_ += before;
+    put(before);
+    std::string& number = Scratch();
     LineReals(decimals).append(
-        value, [decimals](double v) { return AsPrinted(v, decimals); }, out_);
+        value, [decimals](double v) { return AsPrinted(v, decimals); }, number);
+    put(number);
   }
 
   // An attribute as the sheet shows it: the value and its modifier (value div 4).
   void scored(std::string_view before, std::int16_t value) {
-    *this << before;
+    put(before);
     if (value >= kFirstScored && value < kFirstScored + kScoredKept) {
-      *this << ScoredObjects()[static_cast<std::size_t>(value - kFirstScored)];
+      put(ScoredObjects()[static_cast<std::size_t>(value - kFirstScored)]);
       return;
     }
     writeScored(value);
@@ -97,9 +110,9 @@ class LineWriter {
   }
 
   void byGravity(std::string_view before, const AttrTable& table) {
-    *this << before;
+    put(before);
     for (std::size_t e = 1; e <= 4; ++e) scored(kGravityKeys[e], table[e]);
-    *this << "}";
+    put("}");
   }
 
   void leveled(std::string_view before, const MainSkills& list, bool languages) {
@@ -112,7 +125,7 @@ class LineWriter {
       first = false;
       *this << ",\"level\":" << s.total << "}";
     }
-    *this << "]";
+    put("]");
   }
 
   void career(bool& first, const String26& name, std::int16_t terms, std::int16_t years) {
@@ -123,7 +136,34 @@ class LineWriter {
   }
 
  private:
+  static constexpr std::size_t kRoom = 2048;  // a whole line of the usual length
+
+  void room(std::size_t n) {
+    if (out_.size() - at_ < n) out_.resize(std::max(2 * out_.size(), at_ + n));
+  }
+  void put(std::string_view s) {
+    room(s.size());
+    std::memcpy(out_.data() + at_, s.data(), s.size());
+    at_ += s.size();
+  }
+  void quoted(std::string_view inside) {
+    room(inside.size() + 2);
+    char* to = out_.data() + at_;
+    *to++ = '"';
+    std::memcpy(to, inside.data(), inside.size());
+    to[inside.size()] = '"';
+    at_ += inside.size() + 2;
+  }
+
+  // A piece made apart before it is put in the line, emptied.
+  static std::string& Scratch() {
+    thread_local std::string piece;
+    piece.clear();
+    return piece;
+  }
+
   std::string& out_;
+  std::size_t at_;  // the end of what is written
 };
 
 const std::array<std::string, kScoredKept>& ScoredObjects() {
@@ -168,7 +208,7 @@ void AppendUtf8FromCp437(std::string_view text, std::string& out) {
 
 void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::string& out) {
   const MainStats& t = ch.traits;
-  LineWriter w(out);
+  LineWriter w(out);  // the string gets its length when `w` goes
   w << "{\"schemaVersion\":" << SCHEMAVERSION << ",\"program\":\"vortelgen\",\"version\":";
   if (facts.version)
     w.asIs("", *facts.version);
