@@ -161,13 +161,15 @@ void AppendFile::cutBack() {
   if (regular_) vt::CutBack(fd_, before_);
 }
 
-void AppendFile::add(std::string_view text) {
+void AppendFile::startWaiting() {
   if (ends_.empty()) {
     waiting_ = lineEnd_;
     lineEnd_.clear();
   }
-  waiting_ += text;
-  ends_.push_back(waiting_.size());
+}
+
+void AppendFile::add(std::string_view text) {
+  addWith([text](std::string& waiting) { waiting += text; });
 }
 
 bool AppendFile::writeWaiting() {
@@ -258,10 +260,10 @@ int RunBatch(const BatchRun& run) {
       chooserSource.seedWith(ChooserSeed(seed));
       MakeBatchCharacter(*data, run.answers, dice, chooserSource, *ch, nullptr);
       MakeSheet(page, ch->traits, ch->skills, ch->langs, facts.date);
-      out->add(SheetText(page));
+      out->addWith([&page](std::string& texts) { AppendSheetText(page, texts); });
       if (json) {
         facts.seed = seed;
-        json->add(CharacterJsonLine(*ch, facts));
+        json->addWith([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
       }
       ++waiting;
       if (!gather || out->waitingBytes() >= kGathered) writeWaiting();

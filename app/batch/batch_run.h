@@ -47,6 +47,14 @@ class AppendFile {
 
   // Texts can also wait, to go out many in one write.
   void add(std::string_view text);
+  // The same for the text that `write` appends to the string it is given
+  // (the waiting texts: it is made in place).
+  template <class Writer>
+  void addWith(Writer&& write) {
+    startWaiting();
+    write(waiting_);
+    ends_.push_back(waiting_.size());
+  }
   std::size_t waitingBytes() const { return waiting_.size(); }
   // Writes the waiting texts at once and forgets them.  When that fails, a
   // regular file is cut back and false returned (the texts still wait);
@@ -61,6 +69,8 @@ class AppendFile {
  private:
   // Writes `text`; the errno of a failure (a regular file cut back), else 0.
   int put(std::string_view text);
+  // Before the first waiting text: the line end the file lacks, if any.
+  void startWaiting();
 
   std::string name_;
   int fd_ = -1;

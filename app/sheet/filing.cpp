@@ -85,16 +85,21 @@ Tail ReadTail(const std::string& name, const struct stat& appending) {
 }  // namespace
 
 std::string SheetText(const vt::Screen& page) {
-  // Every row is copied whole into room kept for it and cut after.
-  std::string text(static_cast<std::size_t>(vt::VHEIGHT) * (vt::VWIDTH + 2), ' ');
-  std::size_t at = 0;
-  for (int row = 1; row <= vt::VHEIGHT; ++row) {
-    at += page.CopyOutString(row, text.data() + at);
-    text[at++] = '\r';
-    text[at++] = '\n';
-  }
-  text.resize(at);
+  std::string text;
+  AppendSheetText(page, text);
   return text;
+}
+
+void AppendSheetText(const vt::Screen& page, std::string& out) {
+  // Every row is copied whole into room kept for it and cut after.
+  std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(vt::VHEIGHT) * (vt::VWIDTH + 2));
+  for (int row = 1; row <= vt::VHEIGHT; ++row) {
+    at += page.CopyOutString(row, out.data() + at);
+    out[at++] = '\r';
+    out[at++] = '\n';
+  }
+  out.resize(at);
 }
 
 // The file is opened for appending in the same call that creates it, so an

@@ -30,6 +30,8 @@ struct SaveError : vt::RunError {
 // The 66 rows of `page` as the file holds them: trailing blanks removed,
 // a blank row as one blank, each line ended by CR LF.
 std::string SheetText(const vt::Screen& page);
+// The same appended to `out`.
+void AppendSheetText(const vt::Screen& page, std::string& out);
 
 // Appends the page to `fileName`, creating it when missing.  The page is
 // wholly appended or not at all: a failed or short write cuts a regular
