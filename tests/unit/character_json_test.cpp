@@ -229,6 +229,21 @@ TEST(JsonTexts, StopRememberingAtTheBoundAndStillWriteRight) {
   }
 }
 
+// Texts are found by their length and their first and last eight bytes;
+// texts alike in those and different between must never be mistaken.
+TEST(JsonTexts, TextsAlikeAtBothEndsStayApart) {
+  vg::JsonTexts texts(vg::JsonTexts::Source::kCp437, 100);
+  const std::string alike[] = {"Alpha Centauri \"Prime\" Station", "Alpha Centauri \\Prime\\ Station",
+                               "Alpha Ce\x82tauri Prime   Station", "Alpha CentauriXXPrimeXX Station"};
+  for (int round = 0; round < 3; ++round)
+    for (const std::string& text : alike) {
+      std::string out;
+      texts.appendQuoted(text, out);
+      ASSERT_EQ(out, LibraryQuoted(vg::Utf8FromCp437(text))) << text << " round " << round;
+    }
+  EXPECT_EQ(texts.size(), 4u);
+}
+
 TEST(JsonTexts, WholeTextsThatGoAsTheyStand) {
   vg::JsonTexts texts(vg::JsonTexts::Source::kUtf8, 2);
   for (const std::string text :
