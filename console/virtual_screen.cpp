@@ -39,8 +39,8 @@ struct IntText {
 IntText MeasureInt(long number, int width) {
   IntText t{};
   t.negative = number < 0;
-  t.magnitude = t.negative ? 0ul - static_cast<unsigned long>(number)
-                           : static_cast<unsigned long>(number);
+  t.magnitude =
+      t.negative ? 0ul - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
   t.length = t.negative ? 2 : 1;
   for (unsigned long u = t.magnitude; u >= 10; u /= 10) ++t.length;
   t.columns = std::max(width > 0 ? static_cast<std::size_t>(width) : 0, t.length);
@@ -109,7 +109,8 @@ String10 IntStr(long number, int width) {
 
 String80 RealStr(double number, bool scientific, int width, int decimals) {
   std::array<char, 80> buf;
-  return String80(std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
+  return String80(
+      std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
 }
 
 void Screen::WrITo(long number, int width) {
@@ -300,8 +301,7 @@ std::size_t Screen::CopyOutString(int lineNo, char* out) const {
     out[0] = ' ';
     return 1;
   }
-  for (int col = 1; col <= last; ++col)
-    out[col - 1] = static_cast<char>(at(col, lineNo).Ch);
+  for (int col = 1; col <= last; ++col) out[col - 1] = static_cast<char>(at(col, lineNo).Ch);
   return static_cast<std::size_t>(last);
 }
 

@@ -178,7 +178,8 @@ class Player {
         first = first[half] <= roll ? first + half : first;
         left -= half;
       }
-      const auto pick = static_cast<std::size_t>(first - weightTo.data()) + (*first <= roll ? 1 : 0);
+      const auto pick =
+          static_cast<std::size_t>(first - weightTo.data()) + (*first <= roll ? 1 : 0);
       Open& bought = open[pick];
       const int target = bought.position;
       SkillEntry& entry = table[work.showList[bought.position]];

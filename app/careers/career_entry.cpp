@@ -75,22 +75,22 @@ void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill) {
 }
 
 void ChooseSpecialties(vt::Console& con, CareerWork& work, std::uint8_t branCar) {
-  TakeSpecialties(work, branCar, [&con, &work](const ACareer& c, int k,
-                                              std::span<const int> group) {
-    const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
-    vt::Header(con);
-    con.textColor(vt::color::White);
-    con.textBackground(vt::color::Black);
-    con.gotoXY(1, 3);
-    con.writeln(std::string("Select a ") + kind.text + "specialty from this list of " +
-                std::to_string(group.size()) + " choices");
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      con.gotoXY(1, static_cast<int>(4 + i));
-      con.write("    ");
-      con.write(work.workSkills[group[i]].name.view());
-    }
-    return static_cast<int>(vt::ActiveMenu(con, 4, 4, 27, static_cast<int>(group.size())));
-  });
+  TakeSpecialties(
+      work, branCar, [&con, &work](const ACareer& c, int k, std::span<const int> group) {
+        const Kind kind = KindOf(CharAt(c.specKinds.view(), k));
+        vt::Header(con);
+        con.textColor(vt::color::White);
+        con.textBackground(vt::color::Black);
+        con.gotoXY(1, 3);
+        con.writeln(std::string("Select a ") + kind.text + "specialty from this list of " +
+                    std::to_string(group.size()) + " choices");
+        for (std::size_t i = 0; i < group.size(); ++i) {
+          con.gotoXY(1, static_cast<int>(4 + i));
+          con.write("    ");
+          con.write(work.workSkills[group[i]].name.view());
+        }
+        return static_cast<int>(vt::ActiveMenu(con, 4, 4, 27, static_cast<int>(group.size())));
+      });
 }
 
 void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChooser& choose) {

@@ -48,8 +48,7 @@ void EnterCareer(CareerWork& work, std::uint8_t branCar);
 // Takes one specialty of each group of the career, as `choose` says: it is
 // given the career, the group number k (1..8) and the group's skills, and
 // returns the position (1-based) of the choice.
-using SpecialtyChooser =
-    std::function<int(const ACareer& c, int k, std::span<const int> group)>;
+using SpecialtyChooser = std::function<int(const ACareer& c, int k, std::span<const int> group)>;
 void TakeSpecialties(CareerWork& work, std::uint8_t branCar, const SpecialtyChooser& choose);
 // Takes `skill` as the specialty of group k.
 void TakeSpecialty(CareerWork& work, ACareer& c, int k, int skill);

@@ -65,7 +65,8 @@ std::uint32_t SeededSource::below(std::uint32_t m) {
   if (m <= 1) return 0;
   // Rejection sampling keeps every value equally likely.
   std::uint64_t v;
-  do v = next(); while (!FairDraw(v, m));
+  do v = next();
+  while (!FairDraw(v, m));
   return static_cast<std::uint32_t>(v % m);
 }
 

@@ -45,9 +45,7 @@ const std::array<std::string, kScoredKept>& ScoredObjects();
 // call into the string for every fragment would cost more than the copy.
 class LineWriter {
  public:
-  explicit LineWriter(std::string& out) : out_(out), at_(out.size()) {
-    out_.resize(at_ + kRoom);
-  }
+  explicit LineWriter(std::string& out) : out_(out), at_(out.size()) { out_.resize(at_ + kRoom); }
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
   // Cuts the string back to what was written.

@@ -41,7 +41,7 @@ class JsonTexts {
   // A remembered text: where its source and its JSON form lie in `bytes_`.
   struct Slot {
     std::uint64_t hash = 0;
-    std::uint32_t from = 0;        // the source text, then its JSON form
+    std::uint32_t from = 0;  // the source text, then its JSON form
     std::uint32_t textLength = 0;
     std::uint32_t jsonLength = 0;
     bool used = false;

@@ -233,8 +233,9 @@ TEST(JsonTexts, StopRememberingAtTheBoundAndStillWriteRight) {
 // texts alike in those and different between must never be mistaken.
 TEST(JsonTexts, TextsAlikeAtBothEndsStayApart) {
   vg::JsonTexts texts(vg::JsonTexts::Source::kCp437, 100);
-  const std::string alike[] = {"Alpha Centauri \"Prime\" Station", "Alpha Centauri \\Prime\\ Station",
-                               "Alpha Ce\x82tauri Prime   Station", "Alpha CentauriXXPrimeXX Station"};
+  const std::string alike[] = {
+      "Alpha Centauri \"Prime\" Station", "Alpha Centauri \\Prime\\ Station",
+      "Alpha Ce\x82tauri Prime   Station", "Alpha CentauriXXPrimeXX Station"};
   for (int round = 0; round < 3; ++round)
     for (const std::string& text : alike) {
       std::string out;

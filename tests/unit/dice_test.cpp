@@ -78,9 +78,9 @@ std::uint64_t HundredthsSinceMidnight() {
 TEST(Dice, AFairDrawIsBelowTheLargestMultipleOfTheDie) {
   for (std::uint32_t m : {1u, 2u, 3u, 6u, 7u, 10u, 100u, 1000003u, 4294967295u}) {
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % m;
-    for (std::uint64_t v : {std::uint64_t{0}, UINT64_MAX - m - 1, UINT64_MAX - m,
-                            UINT64_MAX - m + 1, limit - 1, limit, limit + 1, UINT64_MAX - 1,
-                            UINT64_MAX}) {
+    for (std::uint64_t v :
+         {std::uint64_t{0}, UINT64_MAX - m - 1, UINT64_MAX - m, UINT64_MAX - m + 1, limit - 1,
+          limit, limit + 1, UINT64_MAX - 1, UINT64_MAX}) {
       EXPECT_EQ(vg::FairDraw(v, m), v < limit) << "die " << m << " draw " << v;
     }
   }

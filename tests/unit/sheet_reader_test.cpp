@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/batch/batch.h"
-#include "app/sheet/character_json.h"
 #include "app/run/steps.h"
+#include "app/sheet/character_json.h"
 #include "console/virtual_screen.h"
 #include "made_characters.h"
 #include "tools/sheet_reader.h"

@@ -150,8 +150,8 @@ TEST(VirtualScreen, WrIToLeavesThePageAsWritingIntStrDoes) {
 // The fixed-point form is made without printf; it must be the very text
 // "%*.*f" makes (kept to 80 characters), ties, signs and long forms included.
 TEST(VirtualScreen, RealStrIsWhatPrintfWrites) {
-  const double values[] = {0.125, 0.375,  2.5,     -2.5,  0.005, 1.005, -0.0,   -0.001,
-                           1e-7,  123456.789, 1e22, 1e300, -1e300, 0.1,  2.675, 9.995};
+  const double values[] = {0.125, 0.375,      2.5,  -2.5,  0.005,  1.005, -0.0,  -0.001,
+                           1e-7,  123456.789, 1e22, 1e300, -1e300, 0.1,   2.675, 9.995};
   const int widths[] = {0, 4, 12, 80, 200};
   const int decimals[] = {-1, 0, 1, 2, 3, 30, 40};
   for (double v : values)
