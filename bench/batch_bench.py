@@ -89,7 +89,8 @@ def main():
             row = {"n": n, "mode": mode, **summary(n, mine)}
             if baseline:
                 row["baseline"] = summary(n, theirs)
-                row["ratio"] = row["best_cpu"] / row["baseline"]["best_cpu"]
+                base = row["baseline"]["best_cpu"]
+                row["ratio"] = row["best_cpu"] / base if base and row["best_cpu"] else None
             rows.append(row)
     scripted = subprocess.run(["taskset", "-c", CORE, os.path.join(build, "bench", "scripted-bench"),
                                gamedata, "3000"], capture_output=True, text=True, check=True)
@@ -99,13 +100,18 @@ def main():
         head += " %10s %12s %6s" % ("base s", "base chars/s", "ratio")
     lines = ["CPU seconds (user + system) on core %s, best and median of %d runs" % (CORE, repeat),
              head]
+    def rate(per_second):
+        # Below the timer's 10 ms there is no rate to tell.
+        return "%.0f" % per_second if per_second else "-"
+
     for r in rows:
-        line = "%9d %5s %8.2f %8.2f %8.2f %12.0f %9d" % (
+        line = "%9d %5s %8.2f %8.2f %8.2f %12s %9d" % (
             r["n"], r["mode"], r["best_cpu"], r["median_cpu"], r["best_wall"],
-            r["per_second_cpu"] or 0, r["peak_kib"])
+            rate(r["per_second_cpu"]), r["peak_kib"])
         if baseline:
             b = r["baseline"]
-            line += " %10.2f %12.0f %6.2f" % (b["best_cpu"], b["per_second_cpu"] or 0, r["ratio"])
+            ratio = "%.2f" % r["ratio"] if r["ratio"] is not None else "-"
+            line += " %10.2f %12s %6s" % (b["best_cpu"], rate(b["per_second_cpu"]), ratio)
         lines.append(line)
     if baseline:
         lines.append("baseline: " + baseline)
