@@ -24,10 +24,6 @@ std::size_t RightAligned(std::string_view text, int width, char* out, std::size_
   return length;
 }
 
-}  // namespace
-
-namespace {
-
 // A whole number as "%*ld" writes it: its digits, and the columns it takes.
 struct IntText {
   unsigned long magnitude;
@@ -67,14 +63,6 @@ std::size_t WriteInt(const IntText& t, char* out) {
   return written;
 }
 
-}  // namespace
-
-std::size_t IntStrTo(long number, int width, std::array<char, 10>& out) {
-  return WriteInt(MeasureInt(number, width), out.data());
-}
-
-namespace {
-
 // As "%*.*f" (or "%*.*E") would write it, cut to what a String80 keeps.
 std::size_t FormatReal(double number, bool scientific, int width, int decimals,
                        std::array<char, 80>& out) {
@@ -102,6 +90,10 @@ std::size_t FormatReal(double number, bool scientific, int width, int decimals,
 
 }  // namespace
 
+std::size_t IntStrTo(long number, int width, std::array<char, 10>& out) {
+  return WriteInt(MeasureInt(number, width), out.data());
+}
+
 String10 IntStr(long number, int width) {
   std::array<char, 10> buf;
   return String10(std::string_view(buf.data(), IntStrTo(number, width, buf)));
@@ -116,16 +108,11 @@ String80 RealStr(double number, bool scientific, int width, int decimals) {
 void Screen::WrITo(long number, int width) {
   const IntText t = MeasureInt(number, width);
   const std::size_t n = std::min<std::size_t>(t.columns, 10);
-  if (!shownOn_ && y_ >= 1 && y_ <= VHEIGHT && x_ >= 1 &&
-      x_ + static_cast<int>(n) - 1 <= TextInfo::visibleX) {
-    // Off-screen and within the line: the digits go straight into it.
-    Line& l = line(y_);
+  if (Line* l = straightIn(n)) {
     const auto from = static_cast<std::size_t>(x_ - 1);
-    WriteInt(t, reinterpret_cast<char*>(l.ch.data() + from));
-    for (std::size_t i = 0; i < n; ++i) l.attr[from + i] = currentAttr;
-    x_ += static_cast<int>(n);
-    auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
-    reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
+    WriteInt(t, reinterpret_cast<char*>(l->ch.data() + from));
+    for (std::size_t i = 0; i < n; ++i) l->attr[from + i] = currentAttr;
+    wrote(n);
     return;
   }
   std::array<char, 10> buf;
@@ -213,26 +200,34 @@ void Screen::Blank(ScreenAtom atom) {
   y_ = 1;
 }
 
+Screen::Line* Screen::straightIn(std::size_t n) {
+  if (shownOn_ || y_ < 1 || y_ > VHEIGHT || x_ < 1 ||
+      static_cast<std::size_t>(x_) + n - 1 > static_cast<std::size_t>(TextInfo::visibleX))
+    return nullptr;
+  return &line(y_);
+}
+
+void Screen::wrote(std::size_t n) {
+  x_ += static_cast<int>(n);
+  auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
+  reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
+}
+
 void Screen::WrSTo(std::string_view text) {
-  if (!shownOn_ && y_ >= 1 && y_ <= VHEIGHT && x_ >= 1 &&
-      x_ + static_cast<int>(text.size()) - 1 <= TextInfo::visibleX) {
-    // Off-screen and within the line: straight into it.
-    Line& l = line(y_);
+  if (Line* l = straightIn(text.size())) {
     const auto from = static_cast<std::size_t>(x_ - 1);
     if (text.size() <= 16) {
       // Most texts are a few characters: cheaper one by one than by a call.
       const std::uint8_t attr = currentAttr;
       for (std::size_t i = 0; i < text.size(); ++i) {
-        l.ch[from + i] = static_cast<std::uint8_t>(text[i]);
-        l.attr[from + i] = attr;
+        l->ch[from + i] = static_cast<std::uint8_t>(text[i]);
+        l->attr[from + i] = attr;
       }
     } else {
-      std::memcpy(l.ch.data() + from, text.data(), text.size());
-      std::memset(l.attr.data() + from, currentAttr, text.size());
+      std::memcpy(l->ch.data() + from, text.data(), text.size());
+      std::memset(l->attr.data() + from, currentAttr, text.size());
     }
-    x_ += static_cast<int>(text.size());
-    auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
-    reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_ - 1));
+    wrote(text.size());
     return;
   }
   for (char c : text) {
@@ -268,14 +263,8 @@ void Screen::Show(Console& con) {
 }
 
 std::string Screen::OutString(int lineNo) const {
-  std::string s;
-  AppendOutString(lineNo, s);
-  return s;
-}
-
-void Screen::AppendOutString(int lineNo, std::string& out) const {
   std::array<char, VWIDTH> text;
-  out.append(text.data(), CopyOutString(lineNo, text.data()));
+  return std::string(text.data(), CopyOutString(lineNo, text.data()));
 }
 
 std::size_t Screen::CopyOutString(int lineNo, char* out) const {

@@ -60,8 +60,6 @@ class Screen {
   void Show(Console& con);
   // The text of a line without trailing blanks; a blank line gives " ".
   std::string OutString(int lineNo) const;
-  // The same appended to `out`.
-  void AppendOutString(int lineNo, std::string& out) const;
   // The same written to `out`, which has room for a whole line (VWIDTH
   // characters, of which only the returned number are the line's).
   std::size_t CopyOutString(int lineNo, char* out) const;
@@ -82,6 +80,10 @@ class Screen {
   };
   Line& line(int lineNo);
   const Line& line(int lineNo) const;
+  // Off-screen, when `n` cells from the cursor stay within its line: that
+  // line, for the cells to go straight in (then `wrote(n)`); else null.
+  Line* straightIn(std::size_t n);
+  void wrote(std::size_t n);
   void put(int col, int lineNo, ScreenAtom atom) {
     Line& l = line(lineNo);
     l.ch[static_cast<std::size_t>(col - 1)] = atom.Ch;
@@ -90,7 +92,7 @@ class Screen {
 
   std::array<std::unique_ptr<Line>, VHEIGHT> store_;
   // Off-screen, each line holds blank_ from column reach_[line - 1] + 1 on:
-  // clearing the page and reading a line back look at the written part alone.
+  // reading a line back looks for its end in the written part alone.
   std::array<std::uint8_t, VHEIGHT> reach_{};
   ScreenAtom blank_ = ScreenAtom{};
   Console* shownOn_ = nullptr;

@@ -64,9 +64,8 @@ bool FairDraw(std::uint64_t v, std::uint32_t m) {
 std::uint32_t SeededSource::below(std::uint32_t m) {
   if (m <= 1) return 0;
   // Rejection sampling keeps every value equally likely.
-  std::uint64_t v;
-  do v = next();
-  while (!FairDraw(v, m));
+  std::uint64_t v = next();
+  while (!FairDraw(v, m)) v = next();
   return static_cast<std::uint32_t>(v % m);
 }
 

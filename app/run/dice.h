@@ -16,12 +16,12 @@ class RandomSource {
   virtual void seed() = 0;
 };
 
-// xoshiro256** seeded through splitmix64: the same seed throws the same
-// dice on every machine.
 // Whether a draw `v` of 64 random bits lies below the largest multiple of m
 // (m >= 1) that fits, so that v % m favours no value.
 bool FairDraw(std::uint64_t v, std::uint32_t m);
 
+// xoshiro256** seeded through splitmix64: the same seed throws the same
+// dice on every machine.
 class SeededSource : public RandomSource {
  public:
   explicit SeededSource(std::optional<std::uint64_t> fixedSeed = std::nullopt);
