@@ -6,10 +6,12 @@
 
 namespace vt {
 
-std::string CEW(std::string_view text) {
+std::string CEW(std::string_view text) { return std::string(TrimmedRight(text)); }
+
+std::string_view TrimmedRight(std::string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
+  return text.substr(0, n);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, int* openError) {

@@ -10,6 +10,8 @@ namespace vt {
 
 // The text without its trailing blanks (only ' '; tabs stay).
 std::string CEW(std::string_view text);
+// The same as a view into `text`.
+std::string_view TrimmedRight(std::string_view text);
 
 // Every byte of the file, or nothing when it cannot be opened; `openError`
 // then receives the reason (an errno value, ENOENT when none was given).

@@ -9,6 +9,7 @@
 
 #include "app/sheet/json_texts.h"
 #include "base/code_page.h"
+#include "base/text_files.h"
 
 namespace vg {
 
@@ -20,13 +21,6 @@ namespace {
 
 constexpr std::string_view kGravityKeys[5] = {
     "", "{\"zeroG\":", ",\"lowG\":", ",\"normalG\":", ",\"highG\":"};
-
-// Without the trailing blanks of the record's fixed-width fields.
-std::string_view Trimmed(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
-}
 
 // A real value as the sheet prints it, read back, so that the number and
 // the page never differ in the last digit.
@@ -70,18 +64,18 @@ class LineWriter {
   // Text of the game data (code page 437).
   void text(std::string_view before, std::string_view cp437) {
     put(before);
-    quoted(LineWords().inside(Trimmed(cp437)));
+    quoted(LineWords().inside(vt::TrimmedRight(cp437)));
   }
   // A person's name (code page 437): given and family names come in too
   // many pairs to remember each.
   void name(std::string_view before, std::string_view cp437) {
     put(before);
     std::string& words = Scratch();
-    LineWords().appendQuotedByWord(Trimmed(cp437), words);
+    LineWords().appendQuotedByWord(vt::TrimmedRight(cp437), words);
     put(words);
   }
   // Text that goes as it stands, but for the trailing blanks of a field.
-  void plain(std::string_view before, std::string_view text) { asIs(before, Trimmed(text)); }
+  void plain(std::string_view before, std::string_view text) { asIs(before, vt::TrimmedRight(text)); }
   void asIs(std::string_view before, std::string_view text) {
     put(before);
     quoted(LinePlainTexts().inside(text));
@@ -261,12 +255,8 @@ void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::st
 }
 
 std::string CharacterJsonLine(const Character& ch, const RunFacts& facts) {
-  // Room for a line of the usual length, so that it is seldom grown.
-  thread_local std::size_t longest = 2048;
   std::string line;
-  line.reserve(longest);
   AppendCharacterJsonLine(ch, facts, line);
-  if (line.size() > longest) longest = line.size();
   return line;
 }
 
