@@ -712,28 +712,98 @@ void WriteFiles(const NamedFiles& files, const std::string& folder) {
 
 namespace vd {
 
+namespace {
+
+// A table of texts by text (`key` = { "from" = "to", ... }), in code page
+// 437; none when absent.
+std::vector<std::pair<std::string, std::string>> TextPairs(const Reader& r, const Toml& t,
+                                                           const char* key) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!t.contains(key)) return out;
+  const Toml& table = t.at(key);
+  if (!table.is_table()) r.fail(table, std::string("\"") + key + "\" must be a table of texts");
+  for (const auto& [k, v] : table.as_table()) {
+    if (!v.is_string()) r.fail(v, std::string("\"") + key + "\" must hold texts only");
+    out.emplace_back(r.codePage(v, std::string("a key of \"") + key + "\"", k),
+                     r.codePage(v, std::string("\"") + key + "\"", v.as_string().str));
+  }
+  return out;
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// The woman's form of each family name: the one "female_family" gives it,
+// else the name with the longest of the "female_endings" it ends in put
+// in that ending's place, else the name itself.
+std::vector<std::string> WomensForms(const Reader& r, const Toml& t, const SourceNames& n) {
+  const auto forms = TextPairs(r, t, "female_family");
+  const auto endings = TextPairs(r, t, "female_endings");
+  std::vector<std::string> out;
+  std::set<std::string> formed, ended;
+  for (const std::string& name : n.family) {
+    std::string woman = name;
+    const std::pair<std::string, std::string>* longest = nullptr;
+    for (const auto& e : endings)
+      if (EndsWith(name, e.first) && (!longest || e.first.size() > longest->first.size()))
+        longest = &e;
+    if (longest) {
+      woman = name.substr(0, name.size() - longest->first.size()) + longest->second;
+      ended.insert(longest->first);
+    }
+    const auto form = std::find_if(forms.begin(), forms.end(),
+                                   [&](const auto& f) { return f.first == name; });
+    if (form != forms.end()) {
+      woman = form->second;
+      formed.insert(name);
+    }
+    if (!vg::NameFits(woman, vg::MAXFAMILYNAME))
+      r.fail(t, "the woman's form \"" + woman + "\" of \"" + name + "\" is longer than " +
+                    std::to_string(vg::MAXFAMILYNAME) +
+                    " characters or has a character the name field does not take");
+    out.push_back(std::move(woman));
+  }
+  for (const auto& f : forms)
+    if (!formed.count(f.first))
+      r.fail(t.at("female_family"), "\"female_family\" gives a form of \"" + f.first +
+                                        "\", which is not in \"family\"");
+  for (const auto& e : endings)
+    if (!ended.count(e.first))
+      r.fail(t.at("female_endings"), "no family name takes the ending \"" + e.first +
+                                         "\" of \"female_endings\"");
+  return out;
+}
+
+}  // namespace
+
 std::vector<SourceNames> ParseNameSources(const std::string& text, const std::string& file) {
   Reader r(file, text);
   r.onlyKeys(r.root(), {"names"});
   std::vector<SourceNames> out;
   std::set<std::string> seen;
   for (const Toml* t : r.entries("names")) {
-    r.onlyKeys(*t, {"language", "male", "female", "family"});
+    r.onlyKeys(*t, {"language", "male", "female", "family", "female_endings", "female_family"});
     SourceNames n;
     n.line = static_cast<int>(t->location().line());
     n.language = r.text(*t, "language", 26);
     if (!seen.insert(n.language).second) r.fail(*t, "a second list for \"" + n.language + "\"");
     auto names = [&](const char* key, std::size_t width) {
       std::vector<std::string> v = r.texts(*t, key, width);
-      for (const std::string& s : v)
+      std::set<std::string> listed;
+      for (const std::string& s : v) {
         if (!vg::NameFits(s, width))
           r.fail(*t, "\"" + s + "\" in \"" + key + "\" has a character the name field does "
                      "not take (letters, inner blanks, - ' and . only)");
+        if (!listed.insert(s).second)
+          r.fail(*t, "\"" + s + "\" is listed twice in \"" + key + "\"");
+      }
       return v;
     };
     n.male = names("male", vg::MAXGIVENNAME);
     n.female = names("female", vg::MAXGIVENNAME);
     n.family = names("family", vg::MAXFAMILYNAME);
+    n.familyOfWomen = WomensForms(r, *t, n);
     out.push_back(std::move(n));
   }
   return out;
@@ -750,7 +820,11 @@ std::string NamesText(const std::vector<SourceNames>& names) {
   for (const SourceNames& n : names) {
     for (const std::string& s : n.male) lines.push_back(vg::FormatNameLine('M', n.language, s));
     for (const std::string& s : n.female) lines.push_back(vg::FormatNameLine('F', n.language, s));
-    for (const std::string& s : n.family) lines.push_back(vg::FormatNameLine('S', n.language, s));
+    for (std::size_t i = 0; i < n.family.size(); ++i) {
+      lines.push_back(vg::FormatNameLine('S', n.language, n.family[i]));
+      if (i < n.familyOfWomen.size() && n.familyOfWomen[i] != n.family[i])
+        lines.push_back(vg::FormatNameLine('W', n.language, n.familyOfWomen[i]));
+    }
   }
   return Join(lines);
 }

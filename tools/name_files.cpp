@@ -112,7 +112,10 @@ std::string DumpNames(const std::string& bytes) {
     out += "\n";
     line("male", set.male);
     line("female", set.female);
-    line("family", set.family);
+    std::vector<std::string> family = set.family;
+    for (std::size_t i = 0; i < family.size(); ++i)
+      if (set.Family(i, true) != family[i]) family[i] += "/" + set.Family(i, true);
+    line("family", family);
   }
   return out;
 }

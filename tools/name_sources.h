@@ -11,6 +11,9 @@ struct SourceNames {
   std::vector<std::string> male;
   std::vector<std::string> female;
   std::vector<std::string> family;
+  // The woman's form of each family name, the name itself where it has no
+  // other (from "female_family" and "female_endings").
+  std::vector<std::string> familyOfWomen;
   int line = 0;  // of the [[names]] table, for messages
 };
 

@@ -204,12 +204,6 @@ class Player {
   KeyLog* keys_;
 };
 
-// The first native language of a "*"-separated list.
-std::string_view FirstLanguage(std::string_view natLang) {
-  const std::size_t star = natLang.find('*');
-  return star == std::string_view::npos ? natLang : natLang.substr(0, star);
-}
-
 void Body(Player& player, const BatchAnswers& answers, Dice& dice, MainStats& t) {
   if (answers.female) {
     player.menu(*answers.female ? 3 : 2);
@@ -362,13 +356,15 @@ void Home(Player& player, const BatchData& data, MainStats& t) {
 void Names(Player& player, const BatchData& data, const BatchAnswers& answers, MainStats& t) {
   t.player = answers.player;
   player.type(t.player.view());
-  const NameSet& set = data.names.For(FirstLanguage(t.natLang.view()));
-  const std::vector<std::string>& given = t.gender == FEMALE ? set.female : set.male;
+  const bool female = t.gender == FEMALE;
+  const NameSet& set = data.names.For(t.natLang.view());
+  const std::vector<std::string>& given = female ? set.female : set.male;
   std::string name;
   if (!given.empty()) name = given[static_cast<std::size_t>(player.pick(given.size()) - 1)];
   if (!set.family.empty()) {
     if (!name.empty()) name += ' ';
-    name += set.family[static_cast<std::size_t>(player.pick(set.family.size()) - 1)];
+    const auto family = static_cast<std::size_t>(player.pick(set.family.size()) - 1);
+    name += set.Family(family, female);
   }
   t.name = name;
   player.type(t.name.view());

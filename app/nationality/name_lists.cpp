@@ -1,5 +1,7 @@
 #include "app/nationality/name_lists.h"
 
+#include <algorithm>
+
 #include "app/data/list_file.h"
 #include "console/prompts.h"
 #include "base/run_error.h"
@@ -16,8 +18,14 @@ bool NameChar(char c) {
 
 }  // namespace
 
-const NameSet& NameLists::For(std::string_view language) const {
-  auto it = byLanguage.find(language);
+const NameSet& NameLists::For(std::string_view languages) const {
+  auto it = byLanguage.end();
+  for (std::size_t at = 0; it == byLanguage.end() && at <= languages.size();) {
+    const std::size_t star = std::min(languages.find('*', at), languages.size());
+    const std::string_view language = languages.substr(at, star - at);
+    if (!language.empty()) it = byLanguage.find(language);
+    at = star + 1;
+  }
   if (it == byLanguage.end()) it = byLanguage.find(MIXEDNAMES);
   static const NameSet kNone;
   return it == byLanguage.end() ? kNone : it->second;
@@ -51,22 +59,34 @@ std::string FormatNameLine(char kind, std::string_view language, std::string_vie
 NameLists ParseNameLists(std::string_view bytes, std::string_view fileName) {
   NameLists lists;
   const std::vector<std::string> lines = ListLines(bytes);
+  NameLine last;  // the line before, for a woman's form
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty() && i + 1 == lines.size()) break;
     const NameLine n = ParseNameLine(lines[i]);
-    const std::size_t width = n.kind == 'S' ? MAXFAMILYNAME : MAXGIVENNAME;
+    const bool family = n.kind == 'S' || n.kind == 'W';
+    const std::size_t width = family ? MAXFAMILYNAME : MAXGIVENNAME;
     auto fault = [&](const std::string& what) {
       return vt::RunError(3, std::string(fileName) + " line " + std::to_string(i + 2) +
                                  ": " + what);
     };
-    if (n.kind != 'M' && n.kind != 'F' && n.kind != 'S')
-      throw fault("kind must be M, F or S");
+    if (n.kind != 'M' && n.kind != 'F' && n.kind != 'S' && n.kind != 'W')
+      throw fault("kind must be M, F, S or W");
     if (n.language.empty()) throw fault("no language");
     if (!NameFits(n.name, width))
       throw fault("name \"" + n.name + "\" is empty, longer than " + std::to_string(width) +
                   " or has a character the name field does not take");
     NameSet& set = lists.byLanguage[n.language];
-    (n.kind == 'M' ? set.male : n.kind == 'F' ? set.female : set.family).push_back(n.name);
+    if (n.kind == 'W') {
+      if (last.kind != 'S' || last.language != n.language)
+        throw fault("a woman's form (W) must follow the family name (S) it is the form of");
+      set.familyOfWomen.back() = n.name;
+    } else if (n.kind == 'S') {
+      set.family.push_back(n.name);
+      set.familyOfWomen.push_back(n.name);
+    } else {
+      (n.kind == 'M' ? set.male : set.female).push_back(n.name);
+    }
+    last = n;
   }
   return lists;
 }

@@ -53,14 +53,16 @@ class DataToolTest(unittest.TestCase):
         self.build()
         r = run("dump", os.path.join(self.dir, "NAMES.DAT"))
         self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertIn("English\n  male (30): James Thomas", r.stdout)
+        self.assertRegex(r.stdout, r"English\n  male \(\d+\): James Thomas")
         self.assertIn("* (every other language)", r.stdout)
+        # A family name that follows gender shows its woman's form beside it.
+        self.assertRegex(r.stdout, r"Russian\n(  .*\n){2}  family \(\d+\): Ivanov/Ivanova ")
         path = os.path.join(self.dir, "NAMES.DAT")
         with open(path, "rb") as f:
             lines = f.read().split(b"\r\n")
-        # Drop one English given name of a man and every mixed family name.
-        dropped = [l for l in lines if not l.startswith(b"S *")]
-        dropped.remove(next(l for l in dropped if l.startswith(b"M English")))
+        # Keep 29 English given names of men, and no mixed family name.
+        english = [l for l in lines if l.startswith(b"M English")]
+        dropped = [l for l in lines if not l.startswith(b"S *") and l not in english[29:]]
         with open(path, "wb") as f:
             f.write(b"\r\n".join(dropped))
         r = run("check", self.dir)
@@ -74,6 +76,13 @@ class DataToolTest(unittest.TestCase):
         r = run("check", self.dir)
         self.assertEqual(r.returncode, 1)
         self.assertRegex(r.stdout, r"NAMES\.DAT line 2: name \"Jo~e\"")
+        # A woman's form with no family name before it.
+        with open(path, "wb") as f:
+            f.write(b"\r\n".join(lines[:2] + [b"W " + b"English".ljust(27) + b"Smith"]))
+        r = run("check", self.dir)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("NAMES.DAT line 3: a woman's form (W) must follow the family name (S)",
+                      r.stdout)
 
     def test_check_prints_one_line_per_fault_and_fails(self):
         self.build()

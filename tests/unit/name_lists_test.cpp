@@ -1,0 +1,201 @@
+// The name lists: which list names a nation's characters, the women's forms
+// of family names from their source to NAMES.DAT and back, and the faults of
+// both.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/nationality/name_lists.h"
+#include "base/run_error.h"
+#include "case_names.h"
+#include "tools/data_sources.h"
+#include "tools/name_sources.h"
+
+namespace {
+
+// Lists whose one male given name says which list they are.
+vg::NameLists ListsOf(const std::vector<std::string>& languages) {
+  vg::NameLists lists;
+  for (const std::string& l : languages) lists.byLanguage[l].male = {"From " + l};
+  return lists;
+}
+
+struct ListCase {
+  const char* what;
+  const char* natLang;
+  const char* named;  // the language whose list names the character
+};
+
+class NameListFor : public testing::TestWithParam<ListCase> {};
+
+TEST_P(NameListFor, TheFirstNativeLanguageWithAList) {
+  const vg::NameLists lists = ListsOf({"Russian", "French", "*"});
+  EXPECT_EQ(lists.For(GetParam().natLang).male.at(0), std::string("From ") + GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NameListFor,
+    testing::Values(ListCase{"one language with a list", "French", "French"},
+                    ListCase{"the second of two has the list", "Ukrainian*Russian", "Russian"},
+                    ListCase{"the third of three has it", "Urdu*Hindi*French", "French"},
+                    ListCase{"both have lists: the first", "French*Russian", "French"},
+                    ListCase{"none has a list", "Urdu*Hindi", "*"},
+                    ListCase{"no language at all", "", "*"},
+                    ListCase{"a stray separator", "*Russian", "Russian"},
+                    ListCase{"a name cut short is no match", "Frenc", "*"}),
+    vgtest::ByWhat());
+
+TEST(NameLists, WithoutAMixedListALanguageWithNoneHasNoNames) {
+  const vg::NameLists lists = ListsOf({"Russian"});
+  EXPECT_TRUE(lists.For("Urdu").male.empty());
+}
+
+std::string File(const std::vector<std::string>& lines) {
+  std::string bytes = vg::FormatNameLine('K', "Language", "Name");
+  for (const std::string& l : lines) bytes += "\r\n" + l;
+  return bytes;
+}
+
+TEST(NameLists, AWomansFormPairsWithTheFamilyNameBeforeIt) {
+  const vg::NameLists lists = vg::ParseNameLists(File({
+      vg::FormatNameLine('S', "Polish", "Nowak"),
+      vg::FormatNameLine('S', "Polish", "Kowalski"),
+      vg::FormatNameLine('W', "Polish", "Kowalska"),
+      vg::FormatNameLine('S', "Polish", "Wojcik"),
+  }));
+  const vg::NameSet& set = lists.byLanguage.at("Polish");
+  ASSERT_EQ(set.family, (std::vector<std::string>{"Nowak", "Kowalski", "Wojcik"}));
+  EXPECT_EQ(set.familyOfWomen, (std::vector<std::string>{"Nowak", "Kowalska", "Wojcik"}));
+  EXPECT_EQ(set.Family(1, false), "Kowalski");
+  EXPECT_EQ(set.Family(1, true), "Kowalska");
+  EXPECT_EQ(set.Family(0, true), "Nowak");
+}
+
+struct LineCase {
+  const char* what;
+  std::vector<std::string> lines;
+  const char* message;
+};
+
+class NameFileFault : public testing::TestWithParam<LineCase> {};
+
+TEST_P(NameFileFault, IsRefusedWithItsLine) {
+  try {
+    vg::ParseNameLists(File(GetParam().lines));
+    ADD_FAILURE() << "accepted";
+  } catch (const vt::RunError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NameFileFault,
+    testing::Values(
+        LineCase{"a womans form first",
+                 {vg::FormatNameLine('W', "Polish", "Kowalska")},
+                 "NAMES.DAT line 2: a woman's form (W) must follow"},
+        LineCase{"a womans form after a given name",
+                 {vg::FormatNameLine('S', "Polish", "Kowalski"),
+                  vg::FormatNameLine('M', "Polish", "Jan"),
+                  vg::FormatNameLine('W', "Polish", "Kowalska")},
+                 "NAMES.DAT line 4: a woman's form (W) must follow"},
+        LineCase{"two womans forms of one name",
+                 {vg::FormatNameLine('S', "Polish", "Kowalski"),
+                  vg::FormatNameLine('W', "Polish", "Kowalska"),
+                  vg::FormatNameLine('W', "Polish", "Kowalsky")},
+                 "NAMES.DAT line 4: a woman's form (W) must follow"},
+        LineCase{"a womans form of another languages name",
+                 {vg::FormatNameLine('S', "Russian", "Petrov"),
+                  vg::FormatNameLine('W', "Polish", "Petrova")},
+                 "NAMES.DAT line 3: a woman's form (W) must follow"},
+        LineCase{"a womans form too long",
+                 {vg::FormatNameLine('S', "Russian", "Petrov"),
+                  vg::FormatNameLine('W', "Russian", "Petrovaskayaaa")},
+                 "longer than 13"},
+        LineCase{"an unknown kind",
+                 {vg::FormatNameLine('X', "Russian", "Petrov")},
+                 "kind must be M, F, S or W"}),
+    vgtest::ByWhat());
+
+// A source of one Russian list with the given extra keys.
+std::string Source(const std::string& family, const std::string& more) {
+  return "[[names]]\nlanguage = \"Russian\"\nmale = [\"Ivan\"]\nfemale = [\"Vera\"]\n"
+         "family = [" + family + "]\n" + more;
+}
+
+TEST(NameSources, TheLongestEndingMakesTheWomansFormAndAGivenFormComesFirst) {
+  const std::vector<vd::SourceNames> names = vd::ParseNameSources(Source(
+      "\"Petrov\", \"Kovalevsky\", \"Donskoy\", \"Sedykh\", \"Tolstoy\", \"Ilyin\"",
+      "female_endings = { \"ov\" = \"ova\", \"sky\" = \"skaya\", \"skoy\" = \"skaya\", "
+      "\"oy\" = \"aya\", \"in\" = \"ina\" }\n"
+      "female_family = { \"Ilyin\" = \"Ilyina\" }\n"));
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].familyOfWomen,
+            (std::vector<std::string>{"Petrova", "Kovalevskaya", "Donskaya", "Sedykh",
+                                      "Tolstaya", "Ilyina"}));
+}
+
+TEST(NameSources, AnEmptyEndingTakesEveryNameWithoutALongerOne) {
+  const std::vector<vd::SourceNames> names = vd::ParseNameSources(
+      Source("\"Novak\", \"Cerny\", \"Svoboda\"",
+             "female_endings = { \"\" = \"ova\", \"y\" = \"a\", \"a\" = \"ova\" }\n"));
+  EXPECT_EQ(names.at(0).familyOfWomen,
+            (std::vector<std::string>{"Novakova", "Cerna", "Svobodova"}));
+}
+
+TEST(NameSources, NamesTextWritesAWomansFormOnlyWhereItDiffers) {
+  const std::vector<vd::SourceNames> names = vd::ParseNameSources(
+      Source("\"Petrov\", \"Sedykh\"", "female_endings = { \"ov\" = \"ova\" }\n"));
+  const std::string text = vd::NamesText(names);
+  EXPECT_NE(text.find(vg::FormatNameLine('S', "Russian", "Petrov") + "\r\n" +
+                      vg::FormatNameLine('W', "Russian", "Petrova") + "\r\n" +
+                      vg::FormatNameLine('S', "Russian", "Sedykh")),
+            std::string::npos)
+      << text;
+  const vg::NameLists lists = vg::ParseNameLists(text);
+  EXPECT_EQ(lists.byLanguage.at("Russian").familyOfWomen, (std::vector<std::string>{"Petrova", "Sedykh"}));
+}
+
+struct SourceCase {
+  const char* what;
+  std::string family;
+  std::string more;
+  const char* message;
+};
+
+class NameSourceFault : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(NameSourceFault, IsRefusedWithItsFileAndLine) {
+  try {
+    vd::ParseNameSources(Source(GetParam().family, GetParam().more));
+    ADD_FAILURE() << "accepted";
+  } catch (const vd::SourceError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, NameSourceFault,
+    testing::Values(
+        SourceCase{"an ending no name has", "\"Petrov\"",
+                   "female_endings = { \"ov\" = \"ova\", \"ski\" = \"ska\" }\n",
+                   "names.toml:6: no family name takes the ending \"ski\""},
+        SourceCase{"a form of a name not in the list", "\"Petrov\"",
+                   "female_family = { \"Ivanov\" = \"Ivanova\" }\n",
+                   "\"female_family\" gives a form of \"Ivanov\", which is not in"},
+        SourceCase{"a womans form too long", "\"Belozerovsky\"",
+                   "female_endings = { \"sky\" = \"skaya\" }\n",
+                   "the woman's form \"Belozerovskaya\" of \"Belozerovsky\" is longer than 13"},
+        SourceCase{"a womans form the name field refuses", "\"Petrov\"",
+                   "female_endings = { \"ov\" = \"ov~a\" }\n",
+                   "the woman's form \"Petrov~a\" of \"Petrov\""},
+        SourceCase{"an ending that is not a text", "\"Petrov\"",
+                   "female_endings = { \"ov\" = 1 }\n", "must hold texts only"},
+        SourceCase{"endings that are not a table", "\"Petrov\"",
+                   "female_endings = [\"ov\", \"ova\"]\n", "must be a table of texts"},
+        SourceCase{"a name twice", "\"Petrov\", \"Petrov\"", "",
+                   "\"Petrov\" is listed twice in \"family\""}),
+    vgtest::ByWhat());
+
+}  // namespace
