@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "app/batch/aptitudes.h"
 #include "app/nationality/colony_list.h"
 #include "app/data/data_records.h"
 #include "app/nationality/earth_nations.h"
@@ -522,6 +523,32 @@ std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Lines& o
   return langs;
 }
 
+// The batch's aptitudes: lines that read, each of a career one of the two
+// career files has.
+void CheckAptitudes(const std::string& folder, const std::optional<CareerFile>& rule,
+                    const std::optional<CareerFile>& ext, Lines& out) {
+  const std::string file(vg::APTITUDEFILE);
+  const std::optional<std::string> text = vt::ReadWholeFile(folder + "/" + file);
+  if (!text) {
+    out.push_back(file + ": missing (the batch weighs the careers by it)");
+    return;
+  }
+  vg::Aptitudes aptitudes;
+  try {
+    aptitudes = vg::ParseAptitudes(*text, file);
+  } catch (const vt::RunError& e) {
+    out.push_back(e.what());
+    return;
+  }
+  if (!rule || !ext) return;  // the careers check reports them
+  std::set<std::string> careers(rule->names.names.begin(), rule->names.names.end());
+  careers.insert(ext->names.names.begin(), ext->names.names.end());
+  for (const auto& [career, attributes] : aptitudes.byCareer)
+    if (!careers.count(career))
+      out.push_back(file + ": career " + vg::Quoted(career) +
+                    " is in neither CAREERS.DAT nor CAREERSX.DAT");
+}
+
 }  // namespace
 
 Lines CheckFolder(const std::string& folder) {
@@ -547,6 +574,7 @@ Lines CheckFolder(const std::string& folder) {
 
   std::optional<NationInfo> nations = CheckNations(folder, langs, out);
   CheckColonies(folder, nations, out);
+  CheckAptitudes(folder, ruleC, extC, out);
   return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include <toml.hpp>
 
+#include "app/batch/aptitudes.h"
 #include "app/sheet/character_json.h"
 #include "app/nationality/colony_list.h"
 #include "app/nationality/earth_nations.h"
@@ -359,9 +360,30 @@ void SpecialtiesFrom(const Reader& r, const Toml& t, const Known& known, SourceC
   }
 }
 
+// The attributes that suit the career: one to three, each once.
+void AttributesFrom(const Reader& r, const Toml& t, SourceCareer& c) {
+  if (!t.contains("attributes")) return;
+  const std::vector<std::string> names = r.texts(t, "attributes", 26);
+  if (names.empty() || names.size() > vg::MAXAPTITUDES)
+    r.fail(t.at("attributes"), "career \"" + c.name + "\": \"attributes\" names " +
+                                   std::to_string(names.size()) + ", not 1.." +
+                                   std::to_string(vg::MAXAPTITUDES));
+  for (const std::string& name : names) {
+    const int n = vg::AttributeNumber(name);
+    if (n == 0)
+      r.fail(t.at("attributes"), "career \"" + c.name + "\": \"" + name +
+                                     "\" is not an attribute (Size, Strength, Dexterity, "
+                                     "Endurance, Determination, Intelligence, Eloquence, "
+                                     "Education)");
+    if (std::find(c.attributes.begin(), c.attributes.end(), n) != c.attributes.end())
+      r.fail(t.at("attributes"), "career \"" + c.name + "\": \"" + name + "\" is named twice");
+    c.attributes.push_back(n);
+  }
+}
+
 SourceCareer CareerFrom(const Reader& r, const Toml& t, const Known& known) {
   r.onlyKeys(t, {"name", "branch", "cool", "language_points", "language_other", "languages",
-                 "primary", "related", "given", "specialty", "edition"});
+                 "primary", "related", "given", "specialty", "attributes", "edition"});
   SourceCareer c;
   c.name = r.text(t, "name", 26);
   if (c.name.empty()) r.fail(t, "an empty career name");
@@ -377,6 +399,7 @@ SourceCareer CareerFrom(const Reader& r, const Toml& t, const Known& known) {
       r.fail(t, "career \"" + c.name + "\": language \"" + l + "\" is not in languages.toml");
   GivenFrom(r, t, known, c);
   SpecialtiesFrom(r, t, known, c);
+  AttributesFrom(r, t, c);
   if (6 + JoinNames(c.languages).size() > 80)
     r.fail(t, "career \"" + c.name + "\": the language list is longer than 74 characters");
   return c;
@@ -573,6 +596,14 @@ std::string NationsText(const Sources& src) {
   return Join(lines);
 }
 
+std::string AptitudesText(const Sources& src) {
+  std::vector<std::string> lines;
+  lines.push_back(vt::CEW(Column("Career", 27) + "Attributes"));
+  for (const SourceCareer& c : src.careers)
+    if (!c.attributes.empty()) lines.push_back(vg::FormatAptitudeLine(c.name, c.attributes));
+  return Join(lines);
+}
+
 std::string ColoniesText(const Sources& src) {
   std::vector<std::string> lines;
   lines.push_back(Column("Nationality", 19) + "Year  " + Column("Star system", 22) +
@@ -654,6 +685,7 @@ NamedFiles BuiltFiles(const Sources& src) {
       {"LANGS.DAT", LangFileBytes(src.languages)},
       {"CLNYLIST.DAT", ColoniesText(src)},
       {"EARTHNAT.DAT", NationsText(src)},
+      {std::string(vg::APTITUDEFILE), AptitudesText(src)},
   };
 }
 
@@ -668,6 +700,8 @@ void CheckLoadable(const NamedFiles& files) {
     vg::ParseColonies(by["CLNYLIST.DAT"]);
     vg::ParseNations(by["EARTHNAT.DAT"]);
     if (by.count(std::string(vg::NAMESFILE))) vg::ParseNameLists(by[std::string(vg::NAMESFILE)]);
+    if (by.count(std::string(vg::APTITUDEFILE)))
+      vg::ParseAptitudes(by[std::string(vg::APTITUDEFILE)]);
   } catch (const vt::RunError& e) {
     throw SourceError(std::string("the generator would refuse the files built: ") +
                       vg::Utf8FromCp437(e.what()));

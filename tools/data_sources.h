@@ -42,6 +42,9 @@ struct SourceCareer {
   std::vector<std::string> related;
   std::vector<std::pair<std::string, int>> given;
   std::vector<SourceGroup> groups;
+  // The attributes that suit the career (by number, 1..8), for the batch's
+  // chooser; not in the career files.
+  std::vector<int> attributes;
   bool extended = false;
 };
 
@@ -92,14 +95,18 @@ std::vector<vg::ACareer> EditionCareers(const Sources& src, bool extended);
 std::string NationsText(const Sources& src);
 std::string ColoniesText(const Sources& src);
 
+// APTITUDE.DAT: a heading line, then a line for each career that names
+// its attributes, lines joined by CR LF.
+std::string AptitudesText(const Sources& src);
+
 // Files by name with their bytes.
 using NamedFiles = std::vector<std::pair<std::string, std::string>>;
 
-// The seven files' bytes, made in memory.
+// The seven files' bytes, and APTITUDE.DAT, made in memory.
 NamedFiles BuiltFiles(const Sources& src);
 
 // Throws SourceError when the generator's own readers would refuse the files
-// (the seven, and NAMES.DAT when it is among them).
+// (the seven, and NAMES.DAT and APTITUDE.DAT when they are among them).
 void CheckLoadable(const NamedFiles& files);
 
 // Writes `files` into `folder` (created when missing).  All or nothing: when

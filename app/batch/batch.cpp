@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <span>
 
 #include "app/body/attributes.h"
 #include "app/careers/careers.h"
@@ -27,13 +28,25 @@ void KeyLog::text(std::string_view s) {
 }
 
 void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names) {
+                   NameLists names, const Aptitudes& aptitudes) {
   data.game = std::move(game);
   data.tables = CareerWork{};
   ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
   data.names = std::move(names);
+  data.aptitudes.assign(static_cast<std::size_t>(data.tables.careerCount) + 1, {});
+  for (int i = 1; i <= data.tables.careerCount; ++i) {
+    const auto it =
+        aptitudes.byCareer.find(data.tables.careers[static_cast<std::size_t>(i)].name.view());
+    if (it != aptitudes.byCareer.end()) data.aptitudes[static_cast<std::size_t>(i)] = it->second;
+  }
   static std::atomic<std::uint64_t> loads{0};
   data.load = ++loads;
+}
+
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
+                   NameLists names) {
+  const Aptitudes aptitudes = game->folder ? ReadAptitudes(*game->folder) : Aptitudes{};
+  LoadBatchData(data, std::move(game), edition, std::move(names), aptitudes);
 }
 
 int CareerNumber(const CareerWork& tables, std::string_view name) {
@@ -87,6 +100,22 @@ struct Working {
   std::array<int, 2> entered{};  // the careers the last character entered, 0: none
 };
 
+// The weight of a career that suits the character d sixteenths of a spread
+// less well than the career that suits it best (see AptitudeScore): each
+// sixteenth takes an eighth of the weight off (e to the -1/8), so that a
+// career one spread better is about e squared, seven times, likelier.  Every
+// career keeps a weight of at least 1.
+constexpr int kFitSteps = 160;
+constexpr std::array<std::uint32_t, kFitSteps + 1> kFitWeights = [] {
+  std::array<std::uint32_t, kFitSteps + 1> w{};
+  double weight = 1 << 20;
+  for (std::uint32_t& x : w) {
+    x = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(weight + 0.5));
+    weight *= 0.8824969025845955;  // e to the -1/8
+  }
+  return w;
+}();
+
 // Answers the questions of one run and notes the keys that answer them.
 class Player {
  public:
@@ -95,6 +124,19 @@ class Player {
   // A number in 1..n.
   int pick(std::size_t n) {
     return n <= 1 ? 1 : static_cast<int>(random_.below(static_cast<std::uint32_t>(n))) + 1;
+  }
+  // A number in 1..weights.size(), each as likely as its weight (not all 0).
+  int weighted(std::span<const std::uint32_t> weights) {
+    std::uint32_t total = 0;
+    for (std::uint32_t w : weights) total += w;
+    std::uint32_t roll = random_.below(total);
+    int n = 1;
+    for (std::uint32_t w : weights) {
+      if (roll < w) break;
+      roll -= w;
+      ++n;
+    }
+    return n;
   }
   // True with `percent` per cent.
   bool chance(int percent) { return static_cast<int>(random_.below(100)) < percent; }
@@ -302,9 +344,27 @@ bool Terms(Player& player, Dice& dice, CareerWork& work, MainStats& t, bool mayS
   }
 }
 
+// One of `careers` (numbers of the table), each weighed by how well the
+// character suits it, as a sensible player looks at the attributes rolled.
+int SuitedCareer(Player& player, const BatchData& data, const MainStats& t,
+                 std::span<const int> careers) {
+  std::array<int, MAXCAREERS> score{};
+  std::array<std::uint32_t, MAXCAREERS> weight{};
+  const std::size_t n = std::min(careers.size(), score.size());
+  int best = std::numeric_limits<int>::min();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<std::size_t>(careers[i]);
+    score[i] = c < data.aptitudes.size() ? AptitudeScore(t, data.aptitudes[c]) : 0;
+    best = std::max(best, score[i]);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    weight[i] = kFitWeights[static_cast<std::size_t>(std::min(best - score[i], kFitSteps))];
+  return careers[static_cast<std::size_t>(player.weighted({weight.data(), n}) - 1)];
+}
+
 // The careers entered (0: none) are noted in `entered`.
-void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork& work,
-             MainStats& t, std::array<int, 2>& entered) {
+void Careers(Player& player, const BatchData& data, const BatchAnswers& answers, Dice& dice,
+             CareerWork& work, MainStats& t, std::array<int, 2>& entered) {
   work.turningPoint = 0;
   work.langPoints = 0;
   StartBackground(work, t);
@@ -314,7 +374,12 @@ void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork
   const int count = work.careerCount;
   if (count < 1) throw vt::RunError(3, "no career in the career database");
   int first = answers.career.empty() ? 0 : CareerNumber(work, answers.career);
-  if (first == 0) first = player.pick(static_cast<std::size_t>(count));
+  if (first == 0) {
+    std::array<int, MAXCAREERS> all{};
+    const int shown = std::min(count, MAXCAREERS);
+    for (int i = 0; i < shown; ++i) all[static_cast<std::size_t>(i)] = i + 1;
+    first = SuitedCareer(player, data, t, {all.data(), static_cast<std::size_t>(shown)});
+  }
   entered[0] = first;
   Enter(player, work, first, t, t.firstCareer);
 
@@ -323,7 +388,7 @@ void Careers(Player& player, const BatchAnswers& answers, Dice& dice, CareerWork
     if (work.careers[static_cast<std::size_t>(i)].name != t.firstCareer) others.push_back(i);
   if (!Terms(player, dice, work, t, !others.empty())) return;
   ++t.age;  // a change of career costs a year
-  const int second = others[static_cast<std::size_t>(player.pick(others.size()) - 1)];
+  const int second = SuitedCareer(player, data, t, others);
   entered[1] = second;
   Enter(player, work, second, t, t.secondCareer);
   Terms(player, dice, work, t, false);
@@ -393,7 +458,7 @@ void MakeBatchCharacter(const BatchData& data, const BatchAnswers& answers, Dice
   if (!working) working = std::make_unique<Working>();
   working->reset(data);
   CareerWork* const work = &working->work;
-  Careers(player, answers, dice, *work, t, working->entered);
+  Careers(player, data, answers, dice, *work, t, working->entered);
   Home(player, data, t);
   Names(player, data, answers, t);
   if (StartLanguages(*work, t)) {

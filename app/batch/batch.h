@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch/aptitudes.h"
 #include "app/nationality/colony_list.h"
 #include "app/run/dice.h"
 #include "app/nationality/earth_nations.h"
@@ -54,12 +55,21 @@ struct BatchData {
   std::unique_ptr<GameData> game;
   CareerWork tables;  // the edition's skills, careers and languages, unspent
   NameLists names;
+  // The attributes that suit each career of the edition, by career number
+  // ([0] unused; none for a career the aptitudes do not name).
+  std::vector<std::vector<int>> aptitudes;
   // Different for every load: MakeBatchCharacter keeps a working copy of
   // the tables of the load it was last given.
   std::uint64_t load = 0;
 };
 
-// Takes the edition's tables from `game`, with the name lists.
+// Takes the edition's tables from `game`, with the name lists and the
+// careers' aptitudes.
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
+                   NameLists names, const Aptitudes& aptitudes);
+// The same with APTITUDE.DAT read from the folder `game` was loaded from
+// (throws vt::RunError as ReadAptitudes does), or with no aptitudes for
+// game data made in memory.
 void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
                    NameLists names);
 

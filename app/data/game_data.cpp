@@ -162,6 +162,7 @@ std::unique_ptr<GameData> LoadGameData(std::string_view folder) {
   data->editions[1] = LoadEdition(folder, EXTENDEDSKILLS, EXTENDEDCAREERS);
   data->colonies = ReadColonies(folder);
   data->nations = ReadNations(folder);
+  data->folder = std::string(folder);
   return data;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ struct GameData {
   LanguageList languages;
   ColonyList colonies;
   NationList nations;
+  // The folder the data was loaded from ("": the current directory); none
+  // for data made in memory.
+  std::optional<std::string> folder;
 
   // The edition read from these two files; throws std::logic_error when
   // neither is.

@@ -358,9 +358,9 @@ TEST(DataSources, AFailedBuildLeavesTheOutputFolderUntouched) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out.dir())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"CAREERS.DAT", "CAREERSX.DAT", "CLNYLIST.DAT",
-                                             "EARTHNAT.DAT", "LANGS.DAT", "SKILLS.DAT",
-                                             "SKILLSX.DAT"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"APTITUDE.DAT", "CAREERS.DAT", "CAREERSX.DAT",
+                                             "CLNYLIST.DAT", "EARTHNAT.DAT", "LANGS.DAT",
+                                             "SKILLS.DAT", "SKILLSX.DAT"}));
   // Into a folder that is not there yet, a failed build creates nothing.
   fs::path fresh = out.dir() / "new";
   EXPECT_THROW(vd::BuildFiles(s, fresh.string()), vd::SourceError);
