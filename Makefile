@@ -20,7 +20,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
 # What `make run` copies into $(PLAY) besides the game data.
 PLAY_DOCS   := readme.txt
-DATA_FILES  := SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT CLNYLIST.DAT EARTHNAT.DAT NAMES.DAT
+DATA_FILES  := SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT CLNYLIST.DAT EARTHNAT.DAT NAMES.DAT APTITUDE.DAT
 
 .PHONY: help build run install uninstall deb test test-asan test-clang fuzz fuzz-check fuzz-build web serve test-web clean
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/batch/aptitudes.h"
 #include "app/nationality/colony_list.h"
 #include "app/data/data_records.h"
 #include "app/nationality/earth_nations.h"
@@ -184,6 +185,18 @@ std::string DumpColonies(const std::string& bytes) {
   return out.str();
 }
 
+std::string DumpAptitudes(const std::string& bytes) {
+  const vg::Aptitudes aptitudes = vg::ParseAptitudes(bytes);
+  std::ostringstream out;
+  for (const auto& [career, attributes] : aptitudes.byCareer) {
+    out << "  " << career << ":";
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+      out << (i ? ", " : " ") << vg::AttributeName(attributes[i]);
+    out << "\n";
+  }
+  return out.str();
+}
+
 std::string KindOf(const fs::path& p) {
   std::string name = p.filename().string();
   std::transform(name.begin(), name.end(), name.begin(),
@@ -193,6 +206,7 @@ std::string KindOf(const fs::path& p) {
   if (name.rfind("LANGS", 0) == 0) return "languages";
   if (name.rfind("CLNYLIST", 0) == 0) return "colonies";
   if (name.rfind("EARTHNAT", 0) == 0) return "nations";
+  if (name.rfind("APTITUDE", 0) == 0) return "aptitudes";
   return "";
 }
 
@@ -230,8 +244,9 @@ std::string DumpFile(const std::string& path, const std::string& kindGiven) {
   if (kind == "careers") return head + DumpCareers(bytes, CompanionSkills(p));
   if (kind == "nations") return head + DumpNations(bytes);
   if (kind == "colonies") return head + DumpColonies(bytes);
+  if (kind == "aptitudes") return head + DumpAptitudes(bytes);
   throw SourceError(path + ": cannot tell which data file this is; give --as skills, careers, "
-                           "languages, colonies or nations");
+                           "languages, colonies, nations or aptitudes");
 }
 
 }  // namespace vd

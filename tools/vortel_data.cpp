@@ -26,7 +26,7 @@ namespace {
 std::string UsageLines(const std::string& prog) {
   return "Usage: " + prog + " build <source folder> [<output folder>]\n"
          "       " + prog + " build --install <source folder>\n"
-         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
+         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names|aptitudes] <data file>\n"
          "       " + prog + " check <data folder>\n"
          "       " + prog + " sheets [--json|--summary] <sheet file>\n";
 }

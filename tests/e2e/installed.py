@@ -12,7 +12,8 @@ import harness
 SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                            "..", ".."))
 DATA_FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
-              "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT", "NAMES.DAT"]
+              "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT", "NAMES.DAT",
+              "APTITUDE.DAT"]
 SOURCES = ["skills.toml", "careers.toml", "languages.toml", "nations.toml",
            "colonies.toml", "names.toml"]
 MAN_PAGES = ["share/man/man6/vortelgen.6.gz", "share/man/man1/vortel-data.1.gz"]

@@ -157,8 +157,9 @@ class Batch(InDataFolder):
         self.assertIn("%d characters written before the error" % written, r.stderr)
 
     def test_a_full_json_file_keeps_whole_lines_and_the_count_of_both(self):
-        # The lines are longer than the pages: the JSON file fills first.
-        limit = 10 * 1000 + 1234
+        # The lines are longer than the pages, by a tenth or so: over a few
+        # dozen characters the JSON file fills first.
+        limit = 50 * 1000 + 1234
 
         def small_files():
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
@@ -208,12 +209,17 @@ class Batch(InDataFolder):
             self.assertEqual(r.returncode, 2, args)
             self.assertIn(said, r.stderr, args)
 
-    def test_missing_names_file_stops_before_any_page(self):
-        os.remove(self.path("NAMES.DAT"))
-        r = self.run_batch("--batch", "3")
-        self.assertEqual(r.returncode, 2, r.stderr)
-        self.assertIn("NAMES.DAT", r.stderr)
-        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+    def test_a_missing_file_of_the_batch_stops_before_any_page(self):
+        for name in ("NAMES.DAT", "APTITUDE.DAT"):
+            with self.subTest(file=name):
+                os.rename(self.path(name), self.path(name + ".away"))
+                try:
+                    r = self.run_batch("--batch", "3")
+                finally:
+                    os.rename(self.path(name + ".away"), self.path(name))
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(name, r.stderr)
+                self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
 
     def test_ctrl_c_stops_after_a_whole_page_and_says_how_many(self):
         p = subprocess.Popen([harness.binary_path("fast"), "--batch", "100000000", "--seed",

@@ -13,7 +13,8 @@ from game_facts import (CAREERRECSIZE, LANGRECSIZE, MAXCAREERS, MAXLANGS, MAXSKI
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "data"))
 FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
-         "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT", "NAMES.DAT"]
+         "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT", "NAMES.DAT",
+         "APTITUDE.DAT"]
 
 
 def tool():
