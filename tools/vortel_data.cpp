@@ -18,6 +18,7 @@
 #include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
 #include "tools/sheet_reader.h"
+#include "tools/sheet_stats.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
 
@@ -28,7 +29,7 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " build --install <source folder>\n"
          "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names|aptitudes] <data file>\n"
          "       " + prog + " check <data folder>\n"
-         "       " + prog + " sheets [--json|--summary] <sheet file>\n";
+         "       " + prog + " sheets [--json|--summary|--stats] <sheet file>\n";
 }
 
 int Help(const std::string& prog) {
@@ -44,8 +45,10 @@ int Help(const std::string& prog) {
               "         generator relies on; one line per fault\n"
               "  sheets read the characters of a saved sheet file (VRTLCHAR.TXT)\n"
               "         and print each as one line of JSON (--json, the default)\n"
-              "         or of text (--summary); a page that does not follow the\n"
-              "         layout gets one line on standard error naming its page\n"
+              "         or of text (--summary), or print what they add up to\n"
+              "         (--stats: counts by career, gender, homeworld and nation,\n"
+              "         the ages and the best skills); a page that does not follow\n"
+              "         the layout gets one line on standard error naming its page\n"
               "         and row, and the exit status is then 1\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
@@ -62,8 +65,10 @@ int Usage(const std::string& prog) {
   return 2;
 }
 
-// Prints the characters of a sheet file; 1 when a page did not read.
-int Sheets(const std::string& prog, const std::string& file, bool summary) {
+// Prints the characters of a sheet file, or with `stats` what they add up
+// to; 1 when a page did not read.
+int Sheets(const std::string& prog, const std::string& file, bool summary,
+           vd::SheetStats* stats = nullptr) {
   int err = 0;
   const std::optional<std::string> bytes = vt::ReadWholeFile(file, &err);
   if (!bytes) {
@@ -75,7 +80,9 @@ int Sheets(const std::string& prog, const std::string& file, bool summary) {
   vd::ReadSheets(
       *bytes,
       [&](int page, const vd::ReadSheet& sheet) {
-        if (summary) {
+        if (stats) {
+          stats->add(sheet.character);
+        } else if (summary) {
           std::printf("%s\n", vd::SheetSummary(page, sheet.character).c_str());
         } else {
           vg::RunFacts facts;
@@ -88,6 +95,7 @@ int Sheets(const std::string& prog, const std::string& file, bool summary) {
         std::fprintf(stderr, "%s: %s page %d %s\n", prog.c_str(), file.c_str(), page,
                      what.c_str());
       });
+  if (stats) std::fputs(stats->table().c_str(), stdout);
   if (!vt::FlushOutput(stdout)) return 1;
   return faults == 0 ? 0 : 1;
 }
@@ -136,6 +144,10 @@ int main(int argc, char** argv) {
                                                  : vd::DumpFile(args[3], args[2]);
       std::fputs(out.c_str(), stdout);
       return vt::FlushOutput(stdout) ? 0 : 1;
+    }
+    if (args[0] == "sheets" && args.size() == 3 && args[1] == "--stats") {
+      vd::SheetStats stats;
+      return Sheets(prog, args.back(), false, &stats);
     }
     if (args[0] == "sheets" && (args.size() == 2 || (args.size() == 3 &&
                                                       (args[1] == "--json" ||

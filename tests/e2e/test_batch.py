@@ -110,6 +110,33 @@ class Batch(InDataFolder):
             v.validate(page)
             self.assertEqual(without_run_facts(obj), page)
 
+    def test_the_data_tool_sums_up_a_batch(self):
+        self.assertEqual(self.run_batch("--batch", "300", "--seed", "5",
+                                        "--json", "c.jsonl").returncode, 0)
+        r = read_back(self.path("VRTLCHAR.TXT"), "--stats")
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        sections = r.stdout.split("\n\n")
+        self.assertEqual(sections[0], "Characters: 300")
+        headings = [s.split()[0] for s in sections[1:]]
+        self.assertEqual(headings, ["Career", "Gender", "Homeworld", "Home", "Nation", "Age",
+                                    "Best"])
+        # Each section but the careers and the ages counts every character
+        # once, and the counts are those of the JSON lines.
+        objects = json_lines(self.path("c.jsonl"))
+        for section in sections[2:6] + sections[7:]:
+            counts = [int(line.split()[-2]) for line in section.splitlines()[1:]]
+            self.assertEqual(sum(counts), 300, section)
+        rows = {line[:36].strip(): line.split()[-2]
+                for line in sections[2].splitlines()[1:]}
+        self.assertEqual(rows, {g: str(sum(o["gender"] == g for o in objects))
+                                for g in ("Male", "Female")})
+        careers = {line[:36].strip(): int(line.split()[-3]) for line in
+                   sections[1].splitlines()[1:]}
+        first = {}
+        for o in objects:
+            first[o["careers"][0]["name"]] = first.get(o["careers"][0]["name"], 0) + 1
+        self.assertEqual(careers, {c: first.get(c, 0) for c in careers})
+
     def test_the_same_seed_makes_the_same_batch_and_options_hold(self):
         args = ("--batch", "25", "--seed", "77", "--edition", "extended", "--gender",
                 "female", "--homeworld", "frontier", "--career", "Scout", "--player",

@@ -1,0 +1,107 @@
+// What `vortel-data sheets --stats` makes of a few characters made by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "made_characters.h"
+#include "tools/sheet_stats.h"
+
+namespace {
+
+// The rows of one section of the table, from its heading to the blank line.
+std::string SectionOf(const std::string& table, const std::string& heading) {
+  const std::size_t at = table.find("\n" + heading + " ");
+  if (at == std::string::npos) return "";
+  const std::size_t end = table.find("\n\n", at + 1);
+  return table.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+vg::Character Made(const char* career, const char* second, const char* nation, int age,
+                   bool woman) {
+  vg::Character ch = vgtest::HandMade(4, 1, second != nullptr);
+  ch.traits.firstCareer = career;
+  if (second) ch.traits.secondCareer = second;
+  ch.traits.nationality = nation;
+  ch.traits.age = static_cast<std::int16_t>(age);
+  ch.traits.gender = woman ? vg::FEMALE : vg::MALE;
+  return ch;
+}
+
+TEST(SheetStats, CountsEachCharacterByCareerGenderHomeworldNationAndAge) {
+  vd::SheetStats stats;
+  stats.add(Made("Scout", "Merchant Spacer", "Freeland", 47, true));
+  stats.add(Made("Scout", nullptr, "Freeland", 22, false));
+  stats.add(Made("Physician", "Scout", "Kenya", 31, true));
+  stats.add(Made("Merchant Spacer", nullptr, "Freeland", 20, true));
+  const std::string table = stats.table();
+  EXPECT_EQ(table.rfind("Characters: 4\n", 0), 0u) << table;
+  // Scout: first of two, second of one, three characters in all.
+  EXPECT_EQ(SectionOf(table, "Career"),
+            "Career                                 first  second   share\n"
+            "  Scout                                    2       1   75.0%\n"
+            "  Merchant Spacer                          1       1   50.0%\n"
+            "  Physician                                1       0   25.0%\n")
+      << table;
+  EXPECT_EQ(SectionOf(table, "Gender"),
+            "Gender                                 count   share\n"
+            "  Female                                   3   75.0%\n"
+            "  Male                                     1   25.0%\n");
+  EXPECT_EQ(SectionOf(table, "Nation"),
+            "Nation                                 count   share\n"
+            "  Freeland                                 3   75.0%\n"
+            "  Kenya                                    1   25.0%\n");
+  EXPECT_NE(SectionOf(table, "Homeworld (Core or Frontier)").find("  Frontier      "),
+            std::string::npos);
+  EXPECT_NE(SectionOf(table, "Home world (star system)").find("  Haven (Tau Ceti)     "),
+            std::string::npos);
+  EXPECT_EQ(SectionOf(table, "Age"),
+            "Age                                    count   share\n"
+            "  20-24                                    2   50.0%\n"
+            "  25-29                                    0    0.0%\n"
+            "  30-34                                    1   25.0%\n"
+            "  35-39                                    0    0.0%\n"
+            "  40-44                                    0    0.0%\n"
+            "  45-49                                    1   25.0%\n"
+            "  youngest 20, median 31, mean 30.0, oldest 47\n");
+}
+
+TEST(SheetStats, TheBestSkillIsTheFirstOfTheHighestLevel) {
+  vg::Character ch = vgtest::HandMade(12, 0, false);  // level i % 11: 10 is skill 10
+  EXPECT_EQ(vd::BestSkill(ch), "Skill number 10");
+  ch.skills[3].total = 10;
+  EXPECT_EQ(vd::BestSkill(ch), "Skill number 3");
+  vg::Character none = vgtest::HandMade(0, 0, false);
+  EXPECT_EQ(vd::BestSkill(none), "");
+  vd::SheetStats stats;
+  stats.add(ch);
+  stats.add(ch);
+  stats.add(none);
+  EXPECT_EQ(SectionOf(stats.table(), "Best skill"),
+            "Best skill                             count   share\n"
+            "  Skill number 3                           2   66.7%\n");
+}
+
+TEST(SheetStats, ALongSectionEndsWithTheOthersSummed) {
+  vd::SheetStats stats;
+  for (int n = 0; n < 25; ++n)
+    for (int k = 0; k <= n; ++k)
+      stats.add(Made("Scout", nullptr, ("Nation " + std::to_string(100 + n)).c_str(), 30, true));
+  const std::string nations = SectionOf(stats.table(), "Nation");
+  // Twenty rows, the largest first, then one for the five smallest (1 to 5
+  // characters each: 15).
+  EXPECT_EQ(nations.find("  Nation 124 "), nations.find('\n') + 1) << nations;
+  EXPECT_NE(nations.find("  Nation 105 "), std::string::npos);
+  EXPECT_EQ(nations.find("  Nation 104 "), std::string::npos);
+  EXPECT_NE(nations.find("  (5 others)                              15    4.6%\n"),
+            std::string::npos)
+      << nations;
+}
+
+TEST(SheetStats, NoCharactersIsATableOfNothing) {
+  vd::SheetStats stats;
+  const std::string table = stats.table();
+  EXPECT_EQ(table.rfind("Characters: 0\n", 0), 0u);
+  EXPECT_EQ(table.find('%'), std::string::npos) << table;
+}
+
+}  // namespace
