@@ -12,7 +12,9 @@ Each is run BENCH_REPEAT times (3); the best and the median are shown, as
 the speed of a shared machine can swing by a third from one minute to the
 next.  With BENCH_BASELINE=<another vortelgen-fast> (an older build, say)
 that program runs too, turn about with this one, and the table gains the
-ratio of the two best CPU times: the fairest comparison on a busy machine.
+ratio of the two best CPU times: the fairest comparison on a busy machine;
+BENCH_BASELINE_DATA names the game data that program reads, when it is not
+the build's own (an older build may not read newer files).
 Then, in one process, the batch's code beside the interactive run driven
 through the scripted backend on the same characters (scripted-bench): the
 ratio.  Set BENCH_MAX to stop at a smaller N.
@@ -76,6 +78,7 @@ def main():
     most = int(os.environ.get("BENCH_MAX", "1000000"))
     repeat = max(1, int(os.environ.get("BENCH_REPEAT", "3")))
     baseline = os.environ.get("BENCH_BASELINE")
+    baseline_data = os.environ.get("BENCH_BASELINE_DATA", gamedata)
     rows = []
     for n in (1000, 10000, 100000, 1000000):
         if n > most:
@@ -85,7 +88,7 @@ def main():
             for _ in range(repeat):
                 mine.append(run_batch(program, gamedata, n, mode))
                 if baseline:
-                    theirs.append(run_batch(baseline, gamedata, n, mode))
+                    theirs.append(run_batch(baseline, baseline_data, n, mode))
             row = {"n": n, "mode": mode, **summary(n, mine)}
             if baseline:
                 row["baseline"] = summary(n, theirs)
@@ -114,7 +117,7 @@ def main():
             line += " %10.2f %12s %6s" % (b["best_cpu"], rate(b["per_second_cpu"]), ratio)
         lines.append(line)
     if baseline:
-        lines.append("baseline: " + baseline)
+        lines.append("baseline: " + baseline + " on " + baseline_data)
     lines.append("")
     lines.append("in one process, 3000 characters: " + scripted.stdout.strip())
     text = "\n".join(lines) + "\n"

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "app/batch/aptitudes.h"
 #include "app/nationality/colony_list.h"
 #include "app/nationality/earth_nations.h"
 #include "app/data/game_data.h"
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vg::ParseColonies(files["CLNYLIST.DAT"]);
     vg::ParseNations(files["EARTHNAT.DAT"]);
     vg::ParseNameLists(files[std::string(vg::NAMESFILE)]);
+    vg::ParseAptitudes(files[std::string(vg::APTITUDEFILE)]);
   } catch (const vt::RunError& e) {
     std::fprintf(stderr, "built from accepted sources, refused by the generator: %s\n", e.what());
     std::abort();

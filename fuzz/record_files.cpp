@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/batch/aptitudes.h"
 #include "app/nationality/colony_list.h"
 #include "app/nationality/earth_nations.h"
 #include "app/data/game_data.h"
@@ -32,6 +33,8 @@ void Read(std::string_view bytes) {
     vg::ParseNations(bytes);
   } else if (reader == "names") {
     vg::ParseNameLists(bytes);
+  } else if (reader == "aptitudes") {
+    vg::ParseAptitudes(bytes);
   }
 }
 
