@@ -14,6 +14,7 @@
 
 #include "app/sheet/character_json.h"
 #include "app/run/steps.h"
+#include "app/sheet/filing.h"
 #include "base/file_writes.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
@@ -48,10 +49,6 @@ class StopSignals {
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };
-
-[[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
-  throw vt::RunError(err, "cannot " + what + " " + name + ": " + std::strerror(err));
-}
 
 // The progress line on a terminal's standard error, for batches that take
 // longer than a second.
@@ -105,102 +102,9 @@ std::uint64_t UnseededStart() {
 
 }  // namespace
 
-AppendFile::AppendFile(const std::string& name) : name_(name) {
-  // Never waits: a named pipe that no program reads is refused at once.
-  fd_ = vt::OpenRetrying(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0 && errno == ENXIO)
-    throw vt::RunError(ENXIO, "cannot write " + name_ +
-                                  ": it is a named pipe that no program is reading");
-  if (fd_ < 0) Fail("open", name_, errno);
-  struct stat st {};
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (::fstat(fd_, &st) != 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    Fail("open", name_, errno);
-  if (S_ISDIR(st.st_mode)) Fail("write", name_, EISDIR);
-  regular_ = S_ISREG(st.st_mode);
-  // A file whose last line has no line end: the first page starts on a
-  // line of its own.
-  if (regular_ && st.st_size > 0) {
-    char last = '\n';
-    const int in = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in >= 0) {
-      if (::pread(in, &last, 1, st.st_size - 1) == 1 && last != '\n')
-        lineEnd_ = last == '\r' ? "\n" : "\r\n";
-      ::close(in);
-    }
-  }
-}
-
-AppendFile::~AppendFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void AppendFile::write(std::string_view text) {
-  std::string joined;
-  if (!lineEnd_.empty()) {
-    joined = lineEnd_ + std::string(text);
-    text = joined;
-  }
-  if (const int err = put(text); err != 0) Fail("write", name_, err);
-  lineEnd_.clear();
-}
-
-int AppendFile::put(std::string_view text) {
-  struct stat before {};
-  if (regular_ && ::fstat(fd_, &before) != 0) return errno;
-  before_ = before.st_size;
-  if (const int err = vt::WriteAll(fd_, text); err != 0) {
-    // A text is there whole or not at all: a short write is cut back.
-    cutBack();
-    return err;
-  }
-  return 0;
-}
-
-void AppendFile::cutBack() {
-  if (regular_) vt::CutBack(fd_, before_);
-}
-
-void AppendFile::startWaiting() {
-  if (ends_.empty()) {
-    waiting_ = lineEnd_;
-    lineEnd_.clear();
-  }
-}
-
-void AppendFile::add(std::string_view text) {
-  addWith([text](std::string& waiting) { waiting += text; });
-}
-
-bool AppendFile::writeWaiting() {
-  if (ends_.empty()) return true;
-  if (const int err = put(waiting_); err != 0) {
-    if (!regular_) Fail("write", name_, err);
-    return false;
-  }
-  forget();
-  return true;
-}
-
-void AppendFile::writeOne(std::size_t k) {
-  const std::size_t from = k == 0 ? 0 : ends_[k - 1];
-  const std::string_view text = std::string_view(waiting_).substr(from, ends_[k] - from);
-  if (const int err = put(text); err != 0) Fail("write", name_, err);
-}
-
-void AppendFile::forget() {
-  waiting_.clear();
-  ends_.clear();
-}
-
-void AppendFile::sync() {
-  if (const int err = vt::Sync(fd_); err != 0) Fail("write", name_, err);
-}
-
 int RunBatch(const BatchRun& run) {
   const std::string& prog = run.program;
-  long long written = 0;
-  std::unique_ptr<AppendFile> out, json;
+  std::unique_ptr<Filer> filer;
   Progress progress(run.count);
   StopSignals signals;
   gStop = 0;
@@ -218,8 +122,11 @@ int RunBatch(const BatchRun& run) {
                    prog.c_str(), run.answers.career.c_str(), list.c_str());
       return 2;
     }
-    out = std::make_unique<AppendFile>(run.outputFile);
-    if (!run.jsonFile.empty()) json = std::make_unique<AppendFile>(run.jsonFile);
+    const Outputs outputs{run.outputFile, run.jsonFile};
+    // Into regular files the characters go some 64 KiB at a time; into a
+    // pipe or a device each as soon as it is made.
+    const bool gather = CheckOutputs(outputs);
+    filer = std::make_unique<Filer>(outputs, Filer::Options{});
 
     const std::uint64_t first = run.seed ? *run.seed : UnseededStart();
     SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
@@ -229,30 +136,8 @@ int RunBatch(const BatchRun& run) {
     RunFacts facts;
     facts.edition = run.answers.edition;
     facts.version = run.version;
-    // Into regular files the characters go some 64 KiB at a time; into a
-    // pipe or a device each as soon as it is made.
-    const bool gather = out->regular() && (!json || json->regular());
     constexpr std::size_t kGathered = std::size_t{64} * 1024;
-    long long waiting = 0;
-    auto writeWaiting = [&] {
-      if (out->writeWaiting() && (!json || json->writeWaiting())) {
-        written += waiting;
-        waiting = 0;
-        return;
-      }
-      // Cut back: the characters go again one at a time, so that the files
-      // keep what fits, as when each goes alone.
-      out->cutBack();
-      if (json) json->cutBack();
-      for (long long k = 0; k < waiting; ++k) {
-        out->writeOne(static_cast<std::size_t>(k));
-        if (json) json->writeOne(static_cast<std::size_t>(k));
-        ++written;
-      }
-      out->forget();
-      if (json) json->forget();
-      waiting = 0;
-    };
+    Records waiting;
     for (long long i = 0; i < run.count && !gStop; ++i) {
       if ((i & 1023) == 0) facts.date = Today();
       const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
@@ -260,27 +145,27 @@ int RunBatch(const BatchRun& run) {
       chooserSource.seedWith(ChooserSeed(seed));
       MakeBatchCharacter(*data, run.answers, dice, chooserSource, *ch, nullptr);
       MakeSheet(page, ch->traits, ch->skills, ch->langs, facts.date);
-      out->addWith([&page](std::string& texts) { AppendSheetText(page, texts); });
-      if (json) {
+      waiting.addPage([&page](std::string& pages) { AppendSheetText(page, pages); });
+      if (filer->hasJson()) {
         facts.seed = seed;
-        json->addWith([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
+        waiting.addLine([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
       }
-      ++waiting;
-      if (!gather || out->waitingBytes() >= kGathered) writeWaiting();
-      progress.tick(written + waiting);
+      if (!gather || waiting.pageBytes() >= kGathered) filer->file(waiting);
+      progress.tick(filer->filed() + static_cast<long long>(waiting.size()));
     }
-    writeWaiting();
+    filer->file(waiting);
     progress.clear();
-    out->sync();
-    if (json) json->sync();
+    filer->sync();
   } catch (const vt::RunError& e) {
     progress.clear();
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    const long long written = filer ? filer->filed() : 0;
     if (written > 0)
       std::fprintf(stderr, "%s: %lld character%s written before the error\n", prog.c_str(),
                    written, written == 1 ? "" : "s");
     return e.code;
   }
+  const long long written = filer->filed();
   std::string where = run.outputFile;
   if (!run.jsonFile.empty()) where += " and " + run.jsonFile;
   if (gStop) {

@@ -174,8 +174,8 @@ class Batch(InDataFolder):
         written = len(json_lines(self.path("c.jsonl")))
         self.assertGreater(written, 0)
         self.assertIn("%d characters written before the error" % written, r.stderr)
-        # The page of the character whose line did not fit went out before it.
-        self.assertEqual(len(pages(self.path("VRTLCHAR.TXT"))), written + 1)
+        # The page of the character whose line did not fit was taken out again.
+        self.assertEqual(len(pages(self.path("VRTLCHAR.TXT"))), written)
 
     def test_a_page_starts_on_a_line_of_its_own(self):
         with open(self.path("VRTLCHAR.TXT"), "wb") as f:

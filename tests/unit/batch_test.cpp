@@ -89,8 +89,9 @@ std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::B
   vg::SeededSource source(seed);
   vg::Dice interactiveDice(source);
   auto typed = std::make_unique<vg::Character>();
+  vg::RunFiling filing(vg::Outputs{saved, {}});
   const vg::SheetDate date =
-      vg::Generate(con, interactiveDice, *typed, *data.game, saved, TestDay).date;
+      vg::Generate(con, interactiveDice, *typed, *data.game, filing, TestDay).date;
   EXPECT_EQ(script.remaining(), 0u) << "seed " << seed << ": keys left over";
 
   vt::Screen page;
