@@ -64,6 +64,8 @@
   // Resolves with the database, or rejects.
   function database() {
     return new Promise(function (resolve, reject) {
+      // (IDBFS would stop the program where there is no IndexedDB at all.)
+      if (typeof indexedDB === 'undefined') throw new Error('this browser has no IndexedDB');
       IDBFS.getDB(FOLDER, function (err, db) {
         if (err || !db) reject(err || new Error('IndexedDB did not open'));
         else resolve(db);
@@ -106,15 +108,19 @@
       });
     }).then(function (err) {
       if (err) return err;
-      FILES.forEach(function (path) {
-        const entry = entries[path];
-        if (entry && FS.isFile(entry.mode)) {
-          FS.writeFile(path, new Uint8Array(entry.contents));
-          FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
-        } else {
-          try { FS.unlink(path); } catch (e) { /* not here either */ }
-        }
-      });
+      try {
+        FILES.forEach(function (path) {
+          const entry = entries[path];
+          if (entry && FS.isFile(entry.mode)) {
+            FS.writeFile(path, new Uint8Array(entry.contents));
+            FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+          } else {
+            try { FS.unlink(path); } catch (e) { /* not here either */ }
+          }
+        });
+      } catch (e) {
+        return String(e);
+      }
       return null;
     });
   }
@@ -133,15 +139,22 @@
   function announce() {
     if (channel) channel.postMessage('stored');
   }
+  // The program waits on what the filing and its screens do here: it
+  // never fails.
+  function surely(promise) {
+    return promise.catch(function (e) { problem('the browser\'s storage failed: ' + e); });
+  }
   // Keeps `store` as the store under way until it is over.
   function track(store) {
-    const kept = store.then(function () { if (writing === kept) writing = null; });
+    const kept = surely(store).then(function () { if (writing === kept) writing = null; });
     writing = kept;
     return kept;
   }
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    // A folder of memory, not an IDBFS mount: there a file's fsync would
+    // store the whole folder on its own, outside the lock.
     FS.mkdir(FOLDER);
     addRunDependency('vortel-storage');
     underLock(readStored).then(function (err) {
@@ -152,9 +165,9 @@
     });
   });
 
-  // Before the program files a character (awaited by it).
+  // Before the program files a character.
   Module.beginFiling = function () {
-    return takeLock().then(function (letGo) {
+    return surely(takeLock().then(function (letGo) {
       letGoOfFiling = letGo;
       fresh = false;
       // A record that could not be stored stays: it is not read over.
@@ -163,10 +176,10 @@
         if (err) problem('VRTLCHAR.TXT could not be read afresh, so this character is not stored: ' + err);
         else fresh = true;
       });
-    });
+    }));
   };
-  // After it (awaited by the program before its next screen): the files are
-  // stored with the new record, or the record stays in the page.
+  // After it, before its next screen: the files are stored with the new
+  // record, or the record stays in the page.
   Module.endFiling = function (filed) {
     const letGo = letGoOfFiling || function () {};
     const read = fresh;
