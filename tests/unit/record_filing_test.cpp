@@ -2,6 +2,7 @@
 // anywhere leave both files holding the same whole records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -235,6 +236,17 @@ TEST(RunRecord, OneFileNamedTwiceIsRefusedBeforeAnythingIsMade) {
   EXPECT_FALSE(fs::exists(tmp.dir() / "new.txt"));
   EXPECT_TRUE(vg::CheckOutputs({tmp.path("a.txt"), tmp.path("a.jsonl")}));
   EXPECT_FALSE(vg::CheckOutputs({tmp.path("a.txt"), "/dev/null"}));
+}
+
+TEST(RunRecord, ACutBackNeverLengthensAFile) {
+  vgtest::TempDir tmp;
+  tmp.put("short.txt", "abc");
+  const int fd = ::open(tmp.path("short.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  vt::CutBack(fd, 1000);  // a size from before the file was emptied elsewhere
+  vt::CutBack(fd, 2);
+  ::close(fd);
+  EXPECT_EQ(vgtest::ReadBytes(tmp.path("short.txt")), "ab");
 }
 
 }  // namespace
