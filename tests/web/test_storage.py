@@ -66,30 +66,24 @@ class TwoTabs(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # (Class clean-ups run also when the set-up fails.)
         cls.session = web_driver.Session().__enter__()
-        try:
-            first = cls.session.open(seed=1)
-            first.page.eval(STORE_AS_EARLIER_PAGES % (list(EARLIER_PAGE), list(EARLIER_LINE)),
-                            await_promise=True)
-            cls.a = cls.session.open(seed=SEED_A)
-            cls.b = cls.session.open(seed=SEED_B)
-            cls.a.answer_until(NOTICE)
-            cls.b.answer_until(NOTICE)
-            cls.a.answer_until(CLOSING)
-            cls.b.answer_until(CLOSING)
-            cls.on_closing_pages = stored_now(cls.session)
-            for page in (cls.b, cls.a):
-                page.press("Enter")
-                page.page.wait_until("VortelPage.status === 0 && !Module.savePending()",
-                                     "the run to end")
-            cls.after_the_ends = stored_now(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+        cls.addClassCleanup(cls.session.__exit__, None, None, None)
+        first = cls.session.open(seed=1)
+        first.page.eval(STORE_AS_EARLIER_PAGES % (list(EARLIER_PAGE), list(EARLIER_LINE)),
+                        await_promise=True)
+        cls.a = cls.session.open(seed=SEED_A)
+        cls.b = cls.session.open(seed=SEED_B)
+        cls.a.answer_until(NOTICE)
+        cls.b.answer_until(NOTICE)
+        cls.a.answer_until(CLOSING)
+        cls.b.answer_until(CLOSING)
+        cls.on_closing_pages = stored_now(cls.session)
+        for page in (cls.b, cls.a):
+            page.press("Enter")
+            page.page.wait_until("VortelPage.status === 0 && !Module.savePending()",
+                                 "the run to end")
+        cls.after_the_ends = stored_now(cls.session)
 
     def test_both_characters_stored_in_the_order_filed(self):
         page_a, line_a = terminal_files(SEED_A, self.a.sent)
