@@ -87,14 +87,32 @@ Aptitudes ReadAptitudes(std::string_view folder) {
   return ParseAptitudes(ReadDataFile(folder, APTITUDEFILE), APTITUDEFILE);
 }
 
-int AptitudeScore(const MainStats& traits, const std::vector<int>& attributes) {
-  if (attributes.empty()) return 0;
-  int sum = 0;
-  for (int a : attributes) {
-    const UsualValue usual = USUALATTRIBUTES[static_cast<std::size_t>(a)];
-    sum += (10 * AttributeValue(traits, a) - usual.mean10) * 16 / usual.spread10;
+AttributeDistances DistancesOf(const MainStats& traits) {
+  AttributeDistances d{};
+  for (std::size_t a = 1; a < d.size(); ++a) {
+    const UsualValue usual = USUALATTRIBUTES[a];
+    d[a] = (10 * AttributeValue(traits, static_cast<int>(a)) - usual.mean10) * 16 /
+           usual.spread10;
   }
-  return sum / static_cast<int>(attributes.size());
+  return d;
+}
+
+CareerAptitude CareerAptitude::Of(const std::vector<int>& attributes) {
+  CareerAptitude c;
+  for (int a : attributes)
+    if (c.count < MAXAPTITUDES) c.attributes[c.count++] = static_cast<std::uint8_t>(a);
+  return c;
+}
+
+int AptitudeScore(const AttributeDistances& distances, const CareerAptitude& career) {
+  static constexpr int kSixths[MAXAPTITUDES + 1] = {0, 6, 3, 2};
+  int sum = 0;
+  for (std::size_t i = 0; i < career.count; ++i) sum += distances[career.attributes[i]];
+  return sum * kSixths[career.count];
+}
+
+int AptitudeScore(const MainStats& traits, const std::vector<int>& attributes) {
+  return AptitudeScore(DistancesOf(traits), CareerAptitude::Of(attributes));
 }
 
 }  // namespace vg

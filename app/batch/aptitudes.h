@@ -49,9 +49,23 @@ Aptitudes ParseAptitudes(std::string_view bytes, std::string_view fileName = APT
 // file throws vt::RunError(2, ...).
 Aptitudes ReadAptitudes(std::string_view folder);
 
-// How well a character suits a career, in sixteenths of a spread: the mean,
-// over the career's attributes, of how far each lies above where that
-// attribute usually falls.  0 for a career that names none.
+// One career's attributes, as the chooser weighs them.
+struct CareerAptitude {
+  std::array<std::uint8_t, MAXAPTITUDES> attributes{};  // the first `count`
+  std::uint8_t count = 0;
+  static CareerAptitude Of(const std::vector<int>& attributes);  // at most 3 of them
+  friend bool operator==(const CareerAptitude&, const CareerAptitude&) = default;
+};
+
+// How far each of the character's attributes lies above where it usually
+// falls, in sixteenths of its spread, by number ([0] unused).
+using AttributeDistances = std::array<int, 9>;
+AttributeDistances DistancesOf(const MainStats& traits);
+// How well a character suits a career, in 96ths of a spread: six times the
+// mean distance of the career's attributes (sixfold, so that the mean of
+// one, two or three is whole without a division).  0 for a career that
+// names none.
+int AptitudeScore(const AttributeDistances& distances, const CareerAptitude& career);
 int AptitudeScore(const MainStats& traits, const std::vector<int>& attributes);
 
 // Where each attribute usually falls over the characters the dice make: its

@@ -37,7 +37,8 @@ void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
   for (int i = 1; i <= data.tables.careerCount; ++i) {
     const auto it =
         aptitudes.byCareer.find(data.tables.careers[static_cast<std::size_t>(i)].name.view());
-    if (it != aptitudes.byCareer.end()) data.aptitudes[static_cast<std::size_t>(i)] = it->second;
+    if (it != aptitudes.byCareer.end())
+      data.aptitudes[static_cast<std::size_t>(i)] = CareerAptitude::Of(it->second);
   }
   static std::atomic<std::uint64_t> loads{0};
   data.load = ++loads;
@@ -100,18 +101,18 @@ struct Working {
   std::array<int, 2> entered{};  // the careers the last character entered, 0: none
 };
 
-// The weight of a career that suits the character d sixteenths of a spread
-// less well than the career that suits it best (see AptitudeScore): each
-// sixteenth takes an eighth of the weight off (e to the -1/8), so that a
-// career one spread better is about e squared, seven times, likelier.  Every
-// career keeps a weight of at least 1.
-constexpr int kFitSteps = 160;
+// The weight of a career that suits the character d 96ths of a spread less
+// well than the career that suits it best (see AptitudeScore): each 96th
+// takes a 48th of the weight off (e to the -1/48), so that a career one
+// spread better is about e squared, seven times, likelier.  Every career
+// keeps a weight of at least 1 (ten spreads and more below the best).
+constexpr int kFitSteps = 960;
 constexpr std::array<std::uint32_t, kFitSteps + 1> kFitWeights = [] {
   std::array<std::uint32_t, kFitSteps + 1> w{};
   double weight = 1 << 20;
   for (std::uint32_t& x : w) {
     x = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(weight + 0.5));
-    weight *= 0.8824969025845955;  // e to the -1/8
+    weight *= 0.9793821813312401;  // e to the -1/48
   }
   return w;
 }();
@@ -351,10 +352,11 @@ int SuitedCareer(Player& player, const BatchData& data, const MainStats& t,
   std::array<int, MAXCAREERS> score{};
   std::array<std::uint32_t, MAXCAREERS> weight{};
   const std::size_t n = std::min(careers.size(), score.size());
+  const AttributeDistances distances = DistancesOf(t);
   int best = std::numeric_limits<int>::min();
   for (std::size_t i = 0; i < n; ++i) {
     const auto c = static_cast<std::size_t>(careers[i]);
-    score[i] = c < data.aptitudes.size() ? AptitudeScore(t, data.aptitudes[c]) : 0;
+    score[i] = c < data.aptitudes.size() ? AptitudeScore(distances, data.aptitudes[c]) : 0;
     best = std::max(best, score[i]);
   }
   for (std::size_t i = 0; i < n; ++i)

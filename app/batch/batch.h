@@ -57,7 +57,7 @@ struct BatchData {
   NameLists names;
   // The attributes that suit each career of the edition, by career number
   // ([0] unused; none for a career the aptitudes do not name).
-  std::vector<std::vector<int>> aptitudes;
+  std::vector<CareerAptitude> aptitudes;
   // Different for every load: MakeBatchCharacter keeps a working copy of
   // the tables of the load it was last given.
   std::uint64_t load = 0;

@@ -92,17 +92,19 @@ vg::MainStats Usual() {
   return t;
 }
 
-TEST(Aptitudes, TheScoreIsTheMeanDistanceAboveTheUsualInSixteenthsOfASpread) {
+TEST(Aptitudes, TheScoreIsSixTimesTheMeanDistanceAboveTheUsual) {
   vg::MainStats t = Usual();
-  t.intel = 20;  // (200 - 110) * 16 / 29 = 49
+  t.intel = 20;  // (200 - 110) * 16 / 29 = 49 sixteenths of a spread
   t.edu = 1;     // (10 - 123) * 16 / 42 = -43
-  EXPECT_EQ(vg::AptitudeScore(t, {6}), 49);
-  EXPECT_EQ(vg::AptitudeScore(t, {8}), -43);
-  EXPECT_EQ(vg::AptitudeScore(t, {6, 8}), 3);
+  EXPECT_EQ(vg::DistancesOf(t)[6], 49);
+  EXPECT_EQ(vg::DistancesOf(t)[8], -43);
+  EXPECT_EQ(vg::AptitudeScore(t, {6}), 6 * 49);
+  EXPECT_EQ(vg::AptitudeScore(t, {8}), 6 * -43);
+  EXPECT_EQ(vg::AptitudeScore(t, {6, 8}), 3 * (49 - 43));
   EXPECT_EQ(vg::AptitudeScore(t, {}), 0);
   EXPECT_EQ(vg::AptitudeScore(t, {7}), 0);  // 11, as usual
-  t.elo = 14;
-  EXPECT_EQ(vg::AptitudeScore(t, {7}), (140 - 110) * 16 / 29);
+  t.elo = 14;                                // (140 - 110) * 16 / 29 = 16
+  EXPECT_EQ(vg::AptitudeScore(t, {6, 8, 7}), 2 * (49 - 43 + 16));
 }
 
 TEST(Aptitudes, AttributesByNameAndNumber) {
@@ -212,14 +214,14 @@ TEST_F(ShippedFolder, TheBatchReadsTheAptitudesBesideItsGameData) {
   ASSERT_GT(scientist, 0);
   ASSERT_EQ(data.aptitudes.size(), static_cast<std::size_t>(data.tables.careerCount) + 1);
   EXPECT_EQ(data.aptitudes[static_cast<std::size_t>(scientist)],
-            (std::vector<int>{vg::AttributeNumber("Intelligence"),
-                              vg::AttributeNumber("Education")}));
+            vg::CareerAptitude::Of({vg::AttributeNumber("Intelligence"),
+                                    vg::AttributeNumber("Education")}));
 
   // Game data made in memory has none; a folder without the file is refused.
   auto inMemory = vg::LoadGameData(tmp_.dir().string());
   inMemory->folder.reset();
   vg::LoadBatchData(data, std::move(inMemory), 1, vg::NameLists{});
-  EXPECT_TRUE(data.aptitudes[static_cast<std::size_t>(scientist)].empty());
+  EXPECT_EQ(data.aptitudes[static_cast<std::size_t>(scientist)].count, 0);
   fs::remove(tmp_.path(vg::APTITUDEFILE));
   try {
     vg::LoadBatchData(data, vg::LoadGameData(tmp_.dir().string()), 1, vg::NameLists{});

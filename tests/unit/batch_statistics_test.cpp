@@ -267,12 +267,13 @@ void CountCareers(const vg::BatchData& data, const vg::MainStats& t, Named& name
     if (career.empty()) continue;
     const int n = vg::CareerNumber(data.tables, career.view());
     double distance = 0;
-    const std::vector<int>& suits = data.aptitudes.at(static_cast<std::size_t>(n));
-    for (int a : suits) {
+    const vg::CareerAptitude& suits = data.aptitudes.at(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < suits.count; ++i) {
+      const int a = suits.attributes[i];
       const vg::UsualValue usual = vg::USUALATTRIBUTES[static_cast<std::size_t>(a)];
       distance += (vg::AttributeValue(t, a) - usual.mean10 / 10.0) / (usual.spread10 / 10.0);
     }
-    named.suited[career.str()].add(suits.empty() ? 0 : distance / static_cast<double>(suits.size()));
+    named.suited[career.str()].add(suits.count == 0 ? 0 : distance / suits.count);
     named.intelligence[career.str()].add(t.intel);
   }
 }
