@@ -28,14 +28,21 @@ std::string Heading(const std::string& title) {
   return line;
 }
 
-// The rows of `counts`, the largest first (equals by name), at most `most`
-// of them and one for all the others.
-std::string Section(const std::string& title, const std::map<std::string, long>& counts,
-                    long of, std::size_t most) {
+// The names of `counts` with their counts negated, the largest count first
+// (equals by name).
+std::vector<std::pair<long, std::string>> Ranked(const std::map<std::string, long>& counts) {
   std::vector<std::pair<long, std::string>> rows;
   rows.reserve(counts.size());
   for (const auto& [name, n] : counts) rows.emplace_back(-n, name);
   std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The rows of `counts`, the largest first, at most `most` of them and one
+// for all the others.
+std::string Section(const std::string& title, const std::map<std::string, long>& counts,
+                    long of, std::size_t most) {
+  const std::vector<std::pair<long, std::string>> rows = Ranked(counts);
   std::string out = "\n" + Heading(title);
   long others = 0;
   std::size_t shown = 0;
@@ -89,9 +96,7 @@ std::string SheetStats::careerSection() const {
   // By the characters who followed each career, first or second.
   std::map<std::string, long> careers = firstCareers_;
   for (const auto& [name, n] : secondCareers_) careers[name] += n;
-  std::vector<std::pair<long, std::string>> rows;
-  for (const auto& [name, n] : careers) rows.emplace_back(-n, name);
-  std::sort(rows.begin(), rows.end());
+  const std::vector<std::pair<long, std::string>> rows = Ranked(careers);
   char line[128];
   std::snprintf(line, sizeof line, "\n%-*s %7s %7s %7s\n", kNameWidth + 2, "Career", "first",
                 "second", "share");

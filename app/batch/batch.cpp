@@ -111,7 +111,7 @@ constexpr std::array<std::uint32_t, kFitSteps + 1> kFitWeights = [] {
   std::array<std::uint32_t, kFitSteps + 1> w{};
   double weight = 1 << 20;
   for (std::uint32_t& x : w) {
-    x = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(weight + 0.5));
+    x = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(weight));
     weight *= 0.9793821813312401;  // e to the -1/48
   }
   return w;

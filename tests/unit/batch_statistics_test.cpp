@@ -432,6 +432,9 @@ TEST(BatchStatistics, AtLeast95PerCentOf10000CharactersHaveANameOfTheirOwn) {
 TEST(BatchStatistics, CareersGoToTheCharactersWhoseAttributesSuitThem) {
   const Made& made = Characters();
   for (const Named* named : {&made.ruleNamed, &made.extendedNamed}) {
+    // Over 10,000 characters or more (under the sanitizers, the extended
+    // edition's thousand are too few for a career's few dozen).
+    if (named->allIntelligence.n < 10000) continue;
     // Scientists are cleverer than most: by more than four standard errors.
     const Moments& scientists = named->intelligence.at("Research Scientist");
     const double error = named->allIntelligence.deviation() / std::sqrt(scientists.n);
