@@ -221,3 +221,17 @@ bool PrintFontCovers(std::u32string_view characters) {
 }
 
 }  // namespace vd
+
+// fontconfig 2.14 loses a few hundred bytes while it reads its
+// configuration, and keeps its font caches to the end: a build with
+// LeakSanitizer is told to pass over what fontconfig allocated.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTEL_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTEL_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef VORTEL_LEAK_CHECKS
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -128,7 +128,8 @@ int Sheets(const std::string& prog, const std::string& file, bool summary) {
 }
 
 // The options and operands of a command in the GNU manner: "--name value"
-// or "--name=value", "-o value" or "-ovalue", "--" ends the options.
+// or "--name=value", "-o value" or "-ovalue", "--" ends the options; "-"
+// and a dash before a digit are operands.
 struct CommandLine {
   std::map<std::string, std::string> values;  // by the option's name
   std::vector<std::string> flags;
@@ -143,7 +144,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
   bool options = true;
   for (std::size_t i = 0; i < args.size() && line.fault.empty(); ++i) {
     const std::string& a = args[i];
-    if (!options || a == "-" || a.empty() || a[0] != '-') {
+    // A dash before a digit starts an operand ("-3", the first three pages).
+    if (!options || a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
       line.operands.push_back(a);
       continue;
     }
