@@ -116,7 +116,8 @@ class ManPages(unittest.TestCase):
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         words = set(re.findall(r"vortel-data ([a-z]+)", usage)) | set(re.findall(r"--[a-z]+", usage))
         words |= {"-h", "--help"}
-        self.assertTrue({"build", "check", "dump", "--as"} <= words, usage)
+        self.assertTrue({"build", "check", "dump", "--as", "sheets", "print", "--csv",
+                         "--paper"} <= words, usage)
         for word in words:
             self.assertIn(word, text)
 
@@ -145,7 +146,12 @@ class BashCompletion(unittest.TestCase):
             ("vortelgen.bash-completion", ["vortelgen-fast", "-"], help_options()),
             ("vortelgen.bash-completion", ["vortelgen", "--seed", ""], []),
             ("vortel-data.bash-completion", ["vortel-data", ""],
-             ["build", "check", "dump", "--help"]),
+             ["build", "check", "dump", "print", "sheets", "--help"]),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "--paper", ""],
+             ["a4", "letter"]),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
+             ["--paper", "-o", "--json"]),
+            ("vortel-data.bash-completion", ["vortel-data", "sheets", "--c"], ["--csv"]),
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),
