@@ -37,11 +37,11 @@ TEST_P(SheetOnPaper, FillsItWithinTheMargins) {
   // 66 lines fill the height; 80 columns, centred, fill the width but for
   // what the lines' spacing leaves.
   EXPECT_NEAR(l.top, margin, 1e-9);
-  EXPECT_NEAR(l.top + vt::VHEIGHT * l.pitch, p.height - margin, 1e-9);
+  EXPECT_NEAR(l.top + vt::VHEIGHT * l.pitch, l.paperHeight - margin, 1e-9);
   const double right = l.left + vt::VWIDTH * l.columnWidth;
-  EXPECT_NEAR(l.left, p.width - right, 1e-9);
+  EXPECT_NEAR(l.left, l.paperWidth - right, 1e-9);
   EXPECT_GE(l.left, margin - 1e-9);
-  EXPECT_GT(right - l.left, 0.95 * (p.width - 2 * margin));
+  EXPECT_GT(right - l.left, 0.95 * (l.paperWidth - 2 * margin));
   EXPECT_LE(l.fontSize, l.pitch);
   EXPECT_NEAR(l.columnWidth, 0.602 * l.fontSize, 1e-9);
 }
