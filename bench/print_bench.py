@@ -84,12 +84,11 @@ def main():
         lines.append("%7d  %10d  %9.0f  %8.3f  %8.3f  %9d" % (
             row["characters"], f["bytes"], f["bytesPerRow"], f["wallS"], f["cpuS"],
             f["peakRssKiB"]))
-    text = "\n".join(lines) + "\n"
-    sys.stdout.write(text)
-    with open(os.path.join(results, "print.txt"), "w") as f:
-        f.write(text)
     with open(os.path.join(results, "print.json"), "w") as f:
         json.dump(rows, f, indent=2)
+    with open(os.path.join(results, "print.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
 
 
 if __name__ == "__main__":
