@@ -1,9 +1,9 @@
 #include "tools/sheet_print.h"
 
 #include <langinfo.h>
-#include <locale.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -126,15 +126,16 @@ std::optional<Paper> PaperNamed(std::string_view name) {
 }
 
 Paper PaperOfLocale() {
-  const locale_t loc = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return Paper::A4;
+  // setlocale rather than newlocale: glibc's newlocale loses the list of
+  // folders it makes of LOCPATH.
+  if (std::setlocale(LC_PAPER, "") == nullptr) return Paper::A4;
   // glibc answers these two with the number itself in place of a text.
-  const auto mm = [loc](nl_item item) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo_l(item, loc)));
+  const auto mm = [](nl_item item) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(item)));
   };
-  const bool letter = mm(_NL_PAPER_WIDTH) == kLetterWidthMm && mm(_NL_PAPER_HEIGHT) == kLetterHeightMm;
-  freelocale(loc);
-  return letter ? Paper::Letter : Paper::A4;
+  return mm(_NL_PAPER_WIDTH) == kLetterWidthMm && mm(_NL_PAPER_HEIGHT) == kLetterHeightMm
+             ? Paper::Letter
+             : Paper::A4;
 }
 
 SheetLayout LayOut(Paper paper, double advance) {
@@ -234,4 +235,6 @@ bool PrintFontCovers(std::u32string_view characters) {
 #endif
 #ifdef VORTEL_LEAK_CHECKS
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Without the count of what was passed over on stderr at every exit.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -20,7 +20,8 @@ enum class Paper { A4, Letter };
 // The paper named on the command line ("a4", "letter", in any case).
 std::optional<Paper> PaperNamed(std::string_view name);
 // The paper of the locale's LC_PAPER: letter when its page is US Letter,
-// otherwise (and when the locale cannot be had) A4.
+// otherwise (and when the locale cannot be had) A4.  Sets the program's
+// LC_PAPER category from the environment.
 Paper PaperOfLocale();
 
 // Where the lines go on the paper, in points from its top left corner.
