@@ -50,8 +50,8 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-// The printing font at `points`, with unhinted metrics so that its sizes
-// scale exactly: a PDF is printed at any resolution.
+// The printing font, with unhinted metrics so that its sizes scale
+// exactly: a PDF is printed at any resolution.
 class Typeface {
  public:
   explicit Typeface(cairo_t* cr) : context_(pango_cairo_create_context(cr)) {
@@ -61,8 +61,6 @@ class Typeface {
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context_.get(), options.get());
   }
-
-  PangoContext* context() const { return context_.get(); }
 
   // A layout of one line in the font at `points`.
   Owned<PangoLayout> layout(double points) const {

@@ -265,6 +265,19 @@ class Print(SheetFiles):
                              "vortel-data: print: the PDF would be written over %s\n" % args[1])
         self.assertEqual(read(sheets), before)
 
+    def test_without_its_font_it_names_the_package_and_writes_nothing(self):
+        sheets = self.make(1, 6)
+        # fontconfig told of no font at all.
+        conf = self.write("fonts.conf", ('<?xml version="1.0"?>\n<fontconfig><cachedir>%s'
+                                         '</cachedir></fontconfig>\n' % self.path("cache"))
+                          .encode())
+        out = self.path("out.pdf")
+        r = tool("print", "-o", out, sheets, env=dict(os.environ, FONTCONFIG_FILE=conf))
+        self.assertEqual((r.returncode, r.stdout), (1, b""))
+        self.assertEqual(r.stderr.decode(), "vortel-data: the font DejaVu Sans Mono is not "
+                                            "installed (Debian package fonts-dejavu-core)\n")
+        self.assertFalse(os.path.exists(out))
+
     def test_a_page_off_the_layout_is_left_out_and_named(self):
         sheets = self.make(3, 44)
         saved = pages(sheets)
