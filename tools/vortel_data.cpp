@@ -43,7 +43,7 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " sheets [--json|--summary] <sheet file>\n"
          "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
-         "                   [--json <JSON Lines file>] <sheet file> [<pages>]\n";
+         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n";
 }
 
 int Help(const std::string& prog) {
