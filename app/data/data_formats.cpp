@@ -98,7 +98,7 @@ Faults ColonyLineFaults(std::string_view line) {
     f.push_back({"year founded", Quoted(year), "is not a year (a whole number above 0)"});
   TextField(f, line, "systemName", COLONY_SYSTEM);
   TextField(f, line, "worldName", COLONY_WORLD);
-  // A control character there is neither letter either.
+  // A control character there is neither letter, so this covers it too.
   const std::string_view location = ListField(line, COLONY_LOCATION);
   if (location != "C" && location != "F")
     f.push_back({"location", Quoted(location), "is neither C nor F"});
@@ -118,7 +118,8 @@ Faults ColonyLineFaults(std::string_view line) {
 
 Faults NationLineFaults(std::string_view line) {
   Faults f;
-  // A control character there is in no code of the table either.
+  // A control character there is in no code of the table, so this covers
+  // it too.
   const std::string_view region = ListField(line, NATION_REGION);
   if (RegionName(region) == UNKNOWNREGION)
     f.push_back({"region code", Quoted(region), "is not in the region table"});

@@ -18,7 +18,11 @@
 //   0, the location C or F, the gravity a number of g from 0, the gravity
 //   class 1..4, no control character in a text;
 // - EARTHNAT.DAT (NationLineFaults): a region code of the region table, no
-//   control character in a text.
+//   control character in a text;
+// - both lists: a record after the heading, no more than their tables hold
+//   (ListRecords, list_file.h).
+// NAMES.DAT, which only the batch reads, has its checks with its reader
+// (ParseNameLists, app/nationality/name_lists.h).
 // What the data says beyond its format (enough careers, names that match
 // between files, gravities within their class, ...) is vortel-data check's
 // alone: the generator can take it.

@@ -69,7 +69,8 @@ void ParseSkills(std::string_view file, std::string_view fileName, Edition& edit
     e.frontierFlag = rec.frontierFlag;
     e.coreFlag = rec.coreFlag;
   }
-  // The careers' skill indexes are record numbers: a gap would move them too.
+  // A gap would hide the last skill from the tables (their counts are of
+  // names), and the careers' skill indexes would point past it.
   RefuseGap(fileName, edition.skills, MAXSKILLS, "skills");
   for (int i = 1; i <= edition.skillCount; ++i) {
     const SkillEntry& e = edition.skills[i];
