@@ -26,8 +26,8 @@ void KeyLog::text(std::string_view s) {
   for (char c : s) byte(static_cast<std::uint8_t>(c));
 }
 
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names, std::optional<bool> female) {
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   std::optional<bool> female) {
   RefuseMissingNames(names, FirstLanguages(game->colonies, game->nations), female);
   data.game = std::move(game);
   data.tables = CareerWork{};

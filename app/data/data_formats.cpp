@@ -25,8 +25,7 @@ Faults CheckCareer(const ACareer& rec, int skillCount) {
   for (int j = 1; j <= skillCount && j <= MAXSKILLS; ++j) {
     int t = rec.skillType[j];
     if (t < 1 || t > 3)
-      f.push_back({"skillType[" + std::to_string(j) + "]", std::to_string(t),
-                   "is not 1, 2 or 3"});
+      f.push_back({"skillType[" + std::to_string(j) + "]", std::to_string(t), "is not 1, 2 or 3"});
   }
   for (int k = 1; k <= 8; ++k) {
     std::vector<int> members = GroupMembers(rec, k);
@@ -38,8 +37,7 @@ Faults CheckCareer(const ACareer& rec, int skillCount) {
     } else {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rec.specKinds[k - 1])));
       if (c != 'P' && c != 'R' && c != 'U' && c != 'T')
-        f.push_back({group, Quoted(std::string(1, rec.specKinds[k - 1])),
-                     "is not P, R, U or T"});
+        f.push_back({group, Quoted(std::string(1, rec.specKinds[k - 1])), "is not P, R, U or T"});
     }
     // The points the group grants: one digit.
     const std::string points = "specPoints[" + std::to_string(k) + "]";
@@ -50,7 +48,8 @@ Faults CheckCareer(const ACareer& rec, int skillCount) {
       if (p < '0' || p > '9') f.push_back({points, Quoted(std::string(1, p)), "is not a digit"});
     }
     if (members.size() > static_cast<std::size_t>(MAXSPECGROUP))
-      f.push_back({"specialty group " + std::to_string(k), std::to_string(members.size()) + " skills",
+      f.push_back({"specialty group " + std::to_string(k),
+                   std::to_string(members.size()) + " skills",
                    "is more than " + std::to_string(MAXSPECGROUP)});
     for (int i : members)
       if (i > skillCount)

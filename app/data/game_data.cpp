@@ -39,8 +39,7 @@ const std::uint8_t* Records(std::string_view bytes, std::string_view fileName,
 
 // Records 1..`count` of `table` must hold every name (RecordGap).
 template <class Table>
-void RefuseGap(std::string_view fileName, const Table& table, int count,
-               std::string_view records) {
+void RefuseGap(std::string_view fileName, const Table& table, int count, std::string_view records) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) names.push_back(table[static_cast<std::size_t>(i)].name.str());

@@ -28,8 +28,8 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number) {
 
 std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view fileName,
                                    LineFaults* faults) {
-  return ParseRecords<AColony>(bytes, fileName, MAXCOLONIES, "colony", "colonies",
-                               ParseColonyLine, ColonyLineFaults, faults);
+  return ParseRecords<AColony>(bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
+                               ColonyLineFaults, faults);
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {

@@ -42,8 +42,7 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number);
 // them: more than MAXCOLONIES lines throws vt::RunError(3, "<fileName> line
 // <n>: more than 140 colonies"), and so does a line whose fields do not have
 // their format (ColonyLineFaults), unless `faults` is given to take them.
-std::vector<AColony> ParseColonies(std::string_view bytes,
-                                   std::string_view fileName = COLONYFILE,
+std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view fileName = COLONYFILE,
                                    LineFaults* faults = nullptr);
 
 // The same as the table the colony step browses.

@@ -20,8 +20,8 @@ ANation ParseNationLine(std::string_view line, std::int16_t number) {
 
 std::vector<ANation> ParseNations(std::string_view bytes, std::string_view fileName,
                                   LineFaults* faults) {
-  return ParseRecords<ANation>(bytes, fileName, MAXNATIONS, "nation", "nations",
-                               ParseNationLine, NationLineFaults, faults);
+  return ParseRecords<ANation>(bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
+                               NationLineFaults, faults);
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {

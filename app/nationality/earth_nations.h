@@ -35,8 +35,7 @@ ANation ParseNationLine(std::string_view line, std::int16_t number);
 // them: more than MAXNATIONS lines throws vt::RunError(3, "<fileName> line
 // <n>: more than 128 nations"), and so does a line whose fields do not have
 // their format (NationLineFaults), unless `faults` is given to take them.
-std::vector<ANation> ParseNations(std::string_view bytes,
-                                  std::string_view fileName = NATIONFILE,
+std::vector<ANation> ParseNations(std::string_view bytes, std::string_view fileName = NATIONFILE,
                                   LineFaults* faults = nullptr);
 
 // The same as the table the nation step looks in.

@@ -119,7 +119,8 @@ void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& lan
         {set.family.empty(), "family names"}};
     for (const auto& [lacking, what] : kinds)
       if (lacking)
-        throw vt::RunError(3, file + ": the " + (own ? "list " + Quoted(language) : "mixed list \"*\"") +
+        throw vt::RunError(3, file + ": the " +
+                                  (own ? "list " + Quoted(language) : "mixed list \"*\"") +
                                   " has no " + what + (own ? "" : ", and names " + whose));
   }
 }

@@ -102,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"a gravity with a blank after it",
                    [](auto& f) { Put(f.colonies, 2, COLONY_GRAVITY, "1.0 "); },
                    "CLNYLIST.DAT line 2: gravity \"1.0 \" is not a number"},
-        FormatCase{"a gravity below 0",
-                   [](auto& f) { Put(f.colonies, 2, COLONY_GRAVITY, "-0.5"); },
+        FormatCase{"a gravity below 0", [](auto& f) { Put(f.colonies, 2, COLONY_GRAVITY, "-0.5"); },
                    "CLNYLIST.DAT line 2: gravity \"-0.5\" is below 0"},
         FormatCase{"gravity class 0", [](auto& f) { Put(f.colonies, 2, COLONY_CLASS, "0"); },
                    "CLNYLIST.DAT line 2: gravity class \"0\" is not 1, 2, 3 or 4"},
@@ -119,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Put(f.colonies, 2, COLONY_LOCATION, "X");
                    },
                    "CLNYLIST.DAT line 2: location \"X\" is neither C nor F"},
-        FormatCase{"a colony list of printable garbage",
-                   [](auto& f) { f.colonies = Garbage(1); },
+        FormatCase{"a colony list of printable garbage", [](auto& f) { f.colonies = Garbage(1); },
                    "CLNYLIST.DAT line 2: year founded \"^d<x\" is not a year (a whole number "
                    "above 0)"},
         FormatCase{"a region code outside the table",
@@ -132,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"an empty line among the nations",
                    [](auto& f) { f.nations.insert(f.nations.find("\r\n") + 2, "\r\n"); },
                    "EARTHNAT.DAT line 2: region code \"\" is not in the region table"},
-        FormatCase{"a nations list of printable garbage",
-                   [](auto& f) { f.nations = Garbage(3); },
+        FormatCase{"a nations list of printable garbage", [](auto& f) { f.nations = Garbage(3); },
                    "EARTHNAT.DAT line 2: region code \"sxY\" is not in the region table"},
         FormatCase{"specialty points that are no digit",
                    [](auto& f) {
@@ -145,13 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& f) { f.careers[0].langInfo = " x 00 English"; },
                    "CAREERS.DAT record 1 (\"Courier\"): langInfo points \" x\" is not a number"},
         FormatCase{"a gap among the careers",
-                   [](auto& f) {
-                     f.careers.insert(f.careers.begin(), ACareer{});
-                   },
+                   [](auto& f) { f.careers.insert(f.careers.begin(), ACareer{}); },
                    "CAREERS.DAT record 1: an empty name before the named record 2 "
                    "(\"Courier\"); the careers must fill the first records without a gap"},
-        FormatCase{"a gap among the languages",
-                   [](auto& f) { f.langs[1] = ""; },
+        FormatCase{"a gap among the languages", [](auto& f) { f.langs[1] = ""; },
                    "LANGS.DAT record 2: an empty name before the named record 3 (\"Lunar "
                    "Creole\"); the languages must fill the first records without a gap"}),
     vgtest::ByWhat());
@@ -160,14 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
 // of it.
 TEST(FormatFault, ContentIsNoFaultOfFormat) {
   vgtest::DataFiles files;
-  Put(files.colonies, 2, COLONY_FOUNDED, "2500");   // after the setting's year
-  Put(files.colonies, 3, COLONY_GRAVITY, "3.00");   // far outside class 3
+  Put(files.colonies, 2, COLONY_FOUNDED, "2500");         // after the setting's year
+  Put(files.colonies, 3, COLONY_GRAVITY, "3.00");         // far outside class 3
   Put(files.colonies, 3, COLONY_NATIONALITY, "Nowhere");  // no Earth nation
-  Put(files.colonies, 3, COLONY_FOUNDED, "+229");   // a sign is allowed
-  Put(files.colonies, 2, COLONY_GRAVITY, "  .5");   // so are leading blanks
-  Put(files.nations, 2, NATION_FLAG, "x");          // any flag but S means none
-  Put(files.nations, 3, NATION_LANGUAGES, "Klingish");  // not in LANGS.DAT
-  files.careers[0].langInfo = "-1 00 Gibberish";    // a language LANGS.DAT lacks
+  Put(files.colonies, 3, COLONY_FOUNDED, "+229");         // a sign is allowed
+  Put(files.colonies, 2, COLONY_GRAVITY, "  .5");         // so are leading blanks
+  Put(files.nations, 2, NATION_FLAG, "x");                // any flag but S means none
+  Put(files.nations, 3, NATION_LANGUAGES, "Klingish");    // not in LANGS.DAT
+  files.careers[0].langInfo = "-1 00 Gibberish";          // a language LANGS.DAT lacks
   vgtest::TempDir dir;
   files.write(dir);
   const std::unique_ptr<GameData> data = LoadGameData(dir.dir().string());

@@ -32,8 +32,7 @@ std::string Refusal(Call call) {
 
 TEST(ParseNameLists, AFileWithoutANameIsRefused) {
   for (const char* bytes : {"", "Kind Language Name", "Kind Language Name\r\n"})
-    EXPECT_EQ(Refusal([&] { ParseNameLists(bytes); }),
-              "NAMES.DAT: no name after the heading line")
+    EXPECT_EQ(Refusal([&] { ParseNameLists(bytes); }), "NAMES.DAT: no name after the heading line")
         << '"' << bytes << '"';
   EXPECT_EQ(Refusal([] { ParseNameLists("H\r\n" + FormatNameLine('S', "*", "Vance")); }), "");
 }
@@ -92,31 +91,53 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NamesCover,
     testing::Values(
         CoverCase{"own lists", Lists({"English:MFS", "French:MFS"}), {"English", "French"}, {}, ""},
-        CoverCase{"the mixed list for the rest", Lists({"English:MFS", "*:MFS"}),
-                  {"English", "French", ""}, {}, ""},
-        CoverCase{"no list and no mixed one", Lists({"English:MFS"}), {"English", "French"}, {},
+        CoverCase{"the mixed list for the rest",
+                  Lists({"English:MFS", "*:MFS"}),
+                  {"English", "French", ""},
+                  {},
+                  ""},
+        CoverCase{"no list and no mixed one",
+                  Lists({"English:MFS"}),
+                  {"English", "French"},
+                  {},
                   "NAMES.DAT: no mixed list (\"*\") to name the characters whose first language "
                   "is \"French\" (it has no list of its own)"},
-        CoverCase{"characters with no native language", Lists({"English:MFS"}), {"", "English"},
-                  {}, "NAMES.DAT: no mixed list (\"*\") to name the characters with no native "
+        CoverCase{"characters with no native language",
+                  Lists({"English:MFS"}),
+                  {"", "English"},
+                  {},
+                  "NAMES.DAT: no mixed list (\"*\") to name the characters with no native "
                   "language"},
-        CoverCase{"no women's names", Lists({"English:M-S"}), {"English"}, {},
+        CoverCase{"no women's names",
+                  Lists({"English:M-S"}),
+                  {"English"},
+                  {},
                   "NAMES.DAT: the list \"English\" has no given names of women"},
         CoverCase{"no women's names, men only", Lists({"English:M-S"}), {"English"}, false, ""},
         CoverCase{"no men's names, women only", Lists({"English:-FS"}), {"English"}, true, ""},
-        CoverCase{"no men's names, men only", Lists({"English:-FS"}), {"English"}, false,
+        CoverCase{"no men's names, men only",
+                  Lists({"English:-FS"}),
+                  {"English"},
+                  false,
                   "NAMES.DAT: the list \"English\" has no given names of men"},
-        CoverCase{"no family names", Lists({"English:MF-"}), {"English"}, true,
+        CoverCase{"no family names",
+                  Lists({"English:MF-"}),
+                  {"English"},
+                  true,
                   "NAMES.DAT: the list \"English\" has no family names"},
         CoverCase{"an own list lacking a kind is not made up from the mixed one",
-                  Lists({"English:M-S", "*:MFS"}), {"English"}, {},
+                  Lists({"English:M-S", "*:MFS"}),
+                  {"English"},
+                  {},
                   "NAMES.DAT: the list \"English\" has no given names of women"},
         CoverCase{"a mixed list lacking a kind",
-                  Lists({"*:MF-"}), {"Hindi"}, {},
+                  Lists({"*:MF-"}),
+                  {"Hindi"},
+                  {},
                   "NAMES.DAT: the mixed list \"*\" has no family names, and names the "
                   "characters whose first language is \"Hindi\""},
-        CoverCase{"a list no character needs", Lists({"English:MFS", "Norn:M--"}), {"English"},
-                  {}, ""}),
+        CoverCase{
+            "a list no character needs", Lists({"English:MFS", "Norn:M--"}), {"English"}, {}, ""}),
     vgtest::ByWhat());
 
 // The batch's load refuses such lists before it takes the data.
