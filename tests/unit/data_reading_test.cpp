@@ -278,14 +278,10 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
       {"skill name length", [](DataSet& d) { d.patchSkills = [](auto& b) { b[2 * 31] = 40; }; },
        "SKILLS.DAT record 3 (\"Skill 3"},
       {"no Core background",
-       [](DataSet& d) {
-         for (auto& s : d.skills) s.coreFlag = 0;
-       },
+       [](DataSet& d) { for (auto& s : d.skills) s.coreFlag = 0; },
        "SKILLS.DAT: no background skill for Core worlds (coreFlag)"},
       {"no Frontier background",
-       [](DataSet& d) {
-         for (auto& s : d.skills) s.frontierFlag = 0;
-       },
+       [](DataSet& d) { for (auto& s : d.skills) s.frontierFlag = 0; },
        "SKILLS.DAT: no background skill for Frontier worlds (frontierFlag)"},
       {"language name length", [](DataSet& d) { d.patchLangs = [](auto& b) { b[27] = 200; }; },
        "LANGS.DAT record 2: name length byte 200 is above its capacity 26"},
@@ -298,17 +294,15 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
       {"kind missing", [](DataSet& d) { d.careers[0].specKinds = "P"; },
        "CAREERS.DAT record 1 (\"Career 1\"): specKinds[2] (missing) for a group that has skills"},
       {"big group",
-       [](DataSet& d) {
-         for (int j = 1; j <= 22; ++j) d.careers[2].specMask[j] |= 4;
-         d.careers[2].specKinds = "PTU";
-       },
+       [](DataSet& d) { for (int j = 1; j <= 22; ++j) d.careers[2].specMask[j] |= 4; d.careers[2].specKinds = "PTU"; },
        "CAREERS.DAT record 3 (\"Career 3\"): specialty group 3 22 skills is more than 21"},
       {"member beyond the skills", [](DataSet& d) { d.careers[1].specMask[41] = 1; },
-       "CAREERS.DAT record 2 (\"Career 2\"): specMask[41] 1 puts a skill beyond the last loaded "
-       "skill (40) in group 1"},
-      {"langInfo length", [](DataSet& d) { d.patchCareers = [](auto& b) { b[539 + 56] = 81; }; },
+       "CAREERS.DAT record 2 (\"Career 2\"): specMask[41] 1 puts a skill beyond the last loaded skill (40) in group 1"},
+      {"langInfo length",
+       [](DataSet& d) { d.patchCareers = [](auto& b) { b[539 + 56] = 81; }; },
        "CAREERS.DAT record 2 (\"Career 2\"): langInfo length byte 81 is above its capacity 80"},
-      {"specKinds length", [](DataSet& d) { d.patchCareers = [](auto& b) { b[146] = 9; }; },
+      {"specKinds length",
+       [](DataSet& d) { d.patchCareers = [](auto& b) { b[146] = 9; }; },
        "CAREERS.DAT record 1 (\"Career 1\"): specKinds length byte 9 is above its capacity 8"},
       {"no career", [](DataSet& d) { d.careers.clear(); },
        "CAREERS.DAT: no career (every name is empty)"},
@@ -318,10 +312,7 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
        "skills must fill the first records without a gap"},
       // The tables count the names: a gap would show an empty record and
       // hide the last one.
-      {"language gap",
-       [](DataSet& d) {
-         d.langs = {"English", "", "Hindi"};
-       },
+      {"language gap", [](DataSet& d) { d.langs = {"English", "", "Hindi"}; },
        "LANGS.DAT record 2: an empty name before the named record 3 (\"Hindi\"); the "
        "languages must fill the first records without a gap"},
       {"career gap", [](DataSet& d) { d.careers[0].name = ""; },

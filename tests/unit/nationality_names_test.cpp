@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/data/game_data.h"
-#include "app/data/list_file.h"
 #include "app/run/steps.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
+#include "app/data/game_data.h"
+#include "app/data/list_file.h"
 
 namespace vg {
 namespace {
@@ -20,8 +20,8 @@ std::unique_ptr<GameData> ListsOnly() {
   auto data = std::make_unique<GameData>();
   data->colonies = ReadColonies(lists, "colonies_pick.dat");
   LineFaults faults;  // its nations of codes outside the region table are kept
-  data->nations =
-      NationList::Of(ParseNations(ReadDataFile(lists, "nations_small.dat"), NATIONFILE, &faults));
+  data->nations = NationList::Of(
+      ParseNations(ReadDataFile(lists, "nations_small.dat"), NATIONFILE, &faults));
   return data;
 }
 
