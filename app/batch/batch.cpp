@@ -15,11 +15,11 @@
 namespace vg {
 
 void KeyLog::down(int n) {
-  while (n-- > 0) ext(80);
+  while (n-- > 0) ext(vt::scan::Down);
 }
 
 void KeyLog::up(int n) {
-  while (n-- > 0) ext(72);
+  while (n-- > 0) ext(vt::scan::Up);
 }
 
 void KeyLog::text(std::string_view s) {

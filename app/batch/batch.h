@@ -18,6 +18,7 @@
 #include "app/nationality/name_lists.h"
 #include "app/run/record.h"
 #include "app/data/work_tables.h"
+#include "console/console.h"
 
 namespace vg {
 
@@ -33,10 +34,10 @@ struct BatchAnswers {
 // The DOS key bytes of a run (a zero byte and a scan code for an arrow).
 class KeyLog {
  public:
-  void enter() { bytes_.push_back(13); }
+  void enter() { bytes_.push_back(vt::key::Enter); }
   void down(int n);
   void up(int n);
-  void right() { ext(77); }
+  void right() { ext(vt::scan::Right); }
   void text(std::string_view s);
   void byte(std::uint8_t b) { bytes_.push_back(b); }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
