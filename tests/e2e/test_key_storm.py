@@ -5,6 +5,7 @@ save exactly one page."""
 
 import os
 import random
+import sys
 import unittest
 
 import harness
@@ -57,6 +58,9 @@ class KeyStorm(unittest.TestCase):
         seed = storm_seed()
         rng = random.Random(seed)
         where = "storm seed %d (VORTEL_STORM_SEED=%d repeats it)" % (seed, seed)
+        # Said before the first key, so that a storm that never ends can be
+        # repeated too.
+        print("key storm in %s: %s" % (locale, where), file=sys.stderr, flush=True)
         weights = [w for w, _ in KINDS]
         with harness.Run(args=["--seed", str(seed % 1000)], rows=25,
                          env={"LC_ALL": locale}) as r:

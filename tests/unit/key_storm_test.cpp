@@ -6,11 +6,13 @@
 // screen, must end every wait in a key, and every run that reaches its end
 // must save exactly one page of 66 lines.
 //
-// The storm is seeded afresh each time; a failure prints the seed.  Run one
-// storm again with VORTEL_STORM_SEED=<seed>.
+// The storm is seeded afresh each time and says its seed before its first
+// key, so that even a storm that never ends can be repeated: run it again
+// with VORTEL_STORM_SEED=<seed>.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -222,6 +224,9 @@ std::uint64_t StormSeed() {
 
 TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
   const std::uint64_t seed = StormSeed();
+  std::printf("key storm: seed %llu (VORTEL_STORM_SEED=%llu repeats it)\n",
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
+  std::fflush(stdout);
   SCOPED_TRACE("storm seed " + std::to_string(seed) + " (VORTEL_STORM_SEED=" +
                std::to_string(seed) + " repeats it)");
   RandomTerminal terminal(seed);
@@ -270,8 +275,8 @@ TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
                          << " interrupted";
   RecordProperty("keys", static_cast<int>(keys));
   RecordProperty("finished", finished);
-  std::printf("key storm: seed %llu, %ld keys, %d runs finished, %d given up, %d interrupted\n",
-              static_cast<unsigned long long>(seed), keys, finished, givenUp, interrupted);
+  std::printf("key storm: %ld keys, %d runs finished, %d given up, %d interrupted\n", keys,
+              finished, givenUp, interrupted);
 }
 
 }  // namespace
