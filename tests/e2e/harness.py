@@ -401,7 +401,10 @@ class Run:
         ends before `text` shows): Enter on
         menus (the first choice, usually the dice), "Kim" in a field that
         Enter alone does not pass, 'q' and 'y' to finish a spending term,
-        'n' to any other yes/no question."""
+        'n' to any other yes/no question.  On the career table Enter takes
+        the line under the bar; when that is the career the character had
+        before a switch, the table is asked again looking just the same, and
+        the next line is taken instead."""
         deadline = time.monotonic() + deadline_s
         while True:
             screen = self.settled_text()
@@ -417,6 +420,8 @@ class Run:
                 attempts = [["n"], ["y"]]
             elif "to finish term" in screen:
                 attempts = [["q"]]
+            elif "Branch and Career Available Table" in screen:
+                attempts = [["Enter"], ["Down", "Enter"]]
             else:
                 attempts = [["Enter"], ["literal:Kim", "Enter"]]
             for keys in attempts:
