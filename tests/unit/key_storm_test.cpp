@@ -11,14 +11,17 @@
 // with VORTEL_STORM_SEED=<seed>.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/run/dice.h"
@@ -217,13 +220,21 @@ std::vector<std::string> Lines(const std::string& path, bool& whole) {
   return lines;
 }
 
-std::uint64_t StormSeed() {
-  if (const char* s = std::getenv("VORTEL_STORM_SEED")) return std::strtoull(s, nullptr, 10);
-  return std::random_device{}();
+// VORTEL_STORM_SEED's seed, or a fresh one; none when that is not a number.
+std::optional<std::uint64_t> StormSeed() {
+  const char* s = std::getenv("VORTEL_STORM_SEED");
+  if (s == nullptr || *s == '\0') return std::random_device{}();
+  const std::string_view text(s);
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
 }
 
 TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
-  const std::uint64_t seed = StormSeed();
+  const std::optional<std::uint64_t> given = StormSeed();
+  ASSERT_TRUE(given) << "VORTEL_STORM_SEED is not a seed: " << std::getenv("VORTEL_STORM_SEED");
+  const std::uint64_t seed = *given;
   std::printf("key storm: seed %llu (VORTEL_STORM_SEED=%llu repeats it)\n",
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
   std::fflush(stdout);
