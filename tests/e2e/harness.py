@@ -546,6 +546,8 @@ class Run:
             read, waiting = _program_io(self.program_pid())
         except (OSError, HarnessError):
             return None  # ending: the status file comes next
+        # The count of bytes read takes in the program's other reads too (the
+        # time zone's file when it saves): it can run ahead, never behind.
         # A resize is taken once the terminal has its size (the kernel sends
         # the signal then) and the program sleeps with no signal pending (the
         # signal's handler wakes it up to take it).
