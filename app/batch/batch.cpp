@@ -16,19 +16,20 @@
 namespace vg {
 
 void KeyLog::down(int n) {
-  while (n-- > 0) ext(80);
+  while (n-- > 0) ext(vt::scan::Down);
 }
 
 void KeyLog::up(int n) {
-  while (n-- > 0) ext(72);
+  while (n-- > 0) ext(vt::scan::Up);
 }
 
 void KeyLog::text(std::string_view s) {
   for (char c : s) byte(static_cast<std::uint8_t>(c));
 }
 
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names, const Aptitudes& aptitudes) {
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   const Aptitudes& aptitudes, std::optional<bool> female) {
+  RefuseMissingNames(names, NativeLanguages(game->colonies, game->nations), female);
   data.game = std::move(game);
   data.tables = CareerWork{};
   ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
@@ -44,10 +45,10 @@ void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
   data.load = ++loads;
 }
 
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names) {
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   std::optional<bool> female) {
   const Aptitudes aptitudes = game->folder ? ReadAptitudes(*game->folder) : Aptitudes{};
-  LoadBatchData(data, std::move(game), edition, std::move(names), aptitudes);
+  LoadBatchData(data, std::move(game), edition, std::move(names), aptitudes, female);
 }
 
 int CareerNumber(const CareerWork& tables, std::string_view name) {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "app/data/data_records.h"
 #include "app/data/list_file.h"
-#include "console/prompts.h"
 #include "base/run_error.h"
+#include "console/prompts.h"
 
 namespace vg {
 
 namespace {
-
 
 bool NameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' || c == '-' ||
@@ -18,15 +18,21 @@ bool NameChar(char c) {
 
 }  // namespace
 
-const NameSet& NameLists::For(std::string_view languages) const {
-  auto it = byLanguage.end();
-  for (std::size_t at = 0; it == byLanguage.end() && at <= languages.size();) {
+std::string_view NameLists::ListLanguage(std::string_view languages) const {
+  for (std::size_t at = 0; at <= languages.size();) {
     const std::size_t star = std::min(languages.find('*', at), languages.size());
     const std::string_view language = languages.substr(at, star - at);
-    if (!language.empty()) it = byLanguage.find(language);
+    if (!language.empty()) {
+      const auto it = byLanguage.find(language);
+      if (it != byLanguage.end()) return it->first;
+    }
     at = star + 1;
   }
-  if (it == byLanguage.end()) it = byLanguage.find(MIXEDNAMES);
+  return MIXEDNAMES;
+}
+
+const NameSet& NameLists::For(std::string_view languages) const {
+  const auto it = byLanguage.find(ListLanguage(languages));
   static const NameSet kNone;
   return it == byLanguage.end() ? kNone : it->second;
 }
@@ -88,11 +94,62 @@ NameLists ParseNameLists(std::string_view bytes, std::string_view fileName) {
     }
     last = n;
   }
+  if (lists.byLanguage.empty())
+    throw vt::RunError(3, std::string(fileName) + ": no name after the heading line");
   return lists;
 }
 
 NameLists ReadNameLists(std::string_view folder) {
   return ParseNameLists(ReadDataFile(folder, NAMESFILE), NAMESFILE);
+}
+
+std::set<std::string> NativeLanguages(const ColonyList& colonies, const NationList& nations) {
+  std::set<std::string> languages;
+  bool open = false;
+  for (std::int16_t i = 1; i <= colonies.count; ++i) {
+    MainStats home;
+    SetHome(home, colonies.rows[static_cast<std::size_t>(i)]);
+    if (NeedsNation(home)) {
+      open = true;
+    } else {
+      LookUpNation(home, nations);
+      languages.emplace(home.natLang.view());
+    }
+  }
+  if (open)
+    for (std::int16_t i = 1; i <= nations.count; ++i)
+      languages.emplace(nations.rows[static_cast<std::size_t>(i)].languages.view());
+  return languages;
+}
+
+void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& languages,
+                        std::optional<bool> female) {
+  const std::string file(NAMESFILE);
+  for (const std::string& natLang : languages) {
+    const std::string_view listed = lists.ListLanguage(natLang);
+    const bool own = listed != MIXEDNAMES;
+    const bool one = natLang.find('*') == std::string::npos;
+    const std::string whose =
+        natLang.empty() ? "the characters with no native language"
+                        : "the characters whose native language" + std::string(one ? " is " : "s are ") +
+                              Quoted(natLang);
+    if (!own && !lists.byLanguage.count(MIXEDNAMES))
+      throw vt::RunError(3, file + ": no mixed list (\"*\") to name " + whose +
+                                (natLang.empty() ? ""
+                                 : one           ? " (it has no list of its own)"
+                                                 : " (none of them has a list of its own)"));
+    const std::string language(listed);
+    const NameSet& set = lists.For(natLang);
+    const std::pair<bool, const char*> kinds[] = {
+        {female != true && set.male.empty(), "given names of men"},
+        {female != false && set.female.empty(), "given names of women"},
+        {set.family.empty(), "family names"}};
+    for (const auto& [lacking, what] : kinds)
+      if (lacking)
+        throw vt::RunError(3, file + ": the " +
+                                  (own ? "list " + Quoted(language) : "mixed list \"*\"") +
+                                  " has no " + what + (own ? "" : ", and names " + whose));
+  }
 }
 
 }  // namespace vg

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/data/game_facts.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
 #include "app/run/record.h"
 
 namespace vg {
@@ -38,8 +42,11 @@ struct NameSet {
 
 struct NameLists {
   std::map<std::string, NameSet, std::less<>> byLanguage;
-  // The list of the first of `languages` (a "*"-separated list, as a
-  // nation's native languages are) that has one, else the mixed list.
+  // The language of the list that names the characters of `languages` (a
+  // "*"-separated list, as a nation's native languages are): the first of
+  // them that has a list, else the mixed list's "*".
+  std::string_view ListLanguage(std::string_view languages) const;
+  // That list (none when it is the mixed one and there is no mixed list).
   const NameSet& For(std::string_view languages) const;
 };
 
@@ -61,10 +68,27 @@ std::string FormatNameLine(char kind, std::string_view language, std::string_vie
 
 // Every list of the file's bytes (a heading line, then one name a line).
 // A line that does not read, or a W line that does not follow an S line of
-// its language, throws vt::RunError(3, "<file> line <n>: ...").
+// its language, throws vt::RunError(3, "<file> line <n>: ..."), and so does
+// a file without a name ("<file>: no name after the heading line").
 NameLists ParseNameLists(std::string_view bytes, std::string_view fileName = NAMESFILE);
 // Reads NAMES.DAT from `folder` (empty: the current directory); a missing
 // file throws vt::RunError(2, ...).
 NameLists ReadNameLists(std::string_view folder);
+
+// The native languages ("*"-separated, as a nation lists them) that
+// characters from these colonies and nations can have: those of the nation
+// a colony's nationality names, and when a colony is open to every nation
+// ("*"), those of every nation.  An empty one stands for the characters with
+// none (a nationality that is no nation of the list, a nation without
+// languages).
+std::set<std::string> NativeLanguages(const ColonyList& colonies, const NationList& nations);
+
+// Refuses (vt::RunError 3) name lists that would leave a character without
+// a name: the list that names the characters of each of `languages` (that
+// of the first of them with a list of its own, else the mixed one) must
+// hold family names and the given names of each gender made (`female`:
+// only women, only men, or with no value both).
+void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& languages,
+                        std::optional<bool> female);
 
 }  // namespace vg
