@@ -20,17 +20,15 @@ through the scripted backend on the same characters (scripted-bench): the
 ratio.  Set BENCH_MAX to stop at a smaller N.
 """
 
-import json
 import os
 import re
 import shutil
 import statistics
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
+from bench_io import folders, write
+
 CORE = os.environ.get("BENCH_CORE", "0")
 
 
@@ -70,9 +68,7 @@ def summary(n, runs):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results")
-    os.makedirs(out, exist_ok=True)
+    build, out = folders()
     program = os.path.join(build, "vortelgen-fast")
     gamedata = os.path.join(build, "gamedata")
     most = int(os.environ.get("BENCH_MAX", "1000000"))
@@ -120,13 +116,9 @@ def main():
         lines.append("baseline: " + baseline + " on " + baseline_data)
     lines.append("")
     lines.append("in one process, 3000 characters: " + scripted.stdout.strip())
-    text = "\n".join(lines) + "\n"
-    sys.stdout.write(text)
-    with open(os.path.join(out, "batch.txt"), "w") as f:
-        f.write(text)
-    with open(os.path.join(out, "batch.json"), "w") as f:
-        json.dump({"core": CORE, "repeat": repeat, "baseline": baseline, "rows": rows,
-                   "scripted": scripted.stdout.strip()}, f, indent=2)
+    write(out, "batch", "\n".join(lines) + "\n",
+          {"core": CORE, "repeat": repeat, "baseline": baseline, "rows": rows,
+           "scripted": scripted.stdout.strip()})
 
 
 if __name__ == "__main__":

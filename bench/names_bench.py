@@ -12,16 +12,14 @@ results go to names.txt and names.json in the results folder.
 """
 
 import collections
-import json
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
+from bench_io import folders, write
+
 NAME = re.compile(rb'"name":"((?:[^"\\]|\\.)*)"')
 
 
@@ -44,9 +42,7 @@ def names_of(program, gamedata, n):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results")
-    os.makedirs(out, exist_ok=True)
+    build, out = folders()
     program = os.path.join(build, "vortelgen-fast")
     gamedata = os.path.join(build, "gamedata")
     most = int(os.environ.get("BENCH_MAX", "1000000"))
@@ -64,12 +60,7 @@ def main():
         lines.append("%9d %9d %8.2f%% %8.2f%%  %s" % (
             total, len(counts), 100.0 * len(counts) / total, 100.0 * shared / total,
             ", ".join("%s (%d)" % t for t in top)))
-    text = "\n".join(lines) + "\n"
-    sys.stdout.write(text)
-    with open(os.path.join(out, "names.txt"), "w") as f:
-        f.write(text)
-    with open(os.path.join(out, "names.json"), "w") as f:
-        json.dump(rows, f, indent=2)
+    write(out, "names", "\n".join(lines) + "\n", rows)
 
 
 if __name__ == "__main__":
