@@ -14,6 +14,7 @@
 #include "base/run_error.h"
 #include "case_names.h"
 #include "temp_dir.h"
+#include "thrown.h"
 #include "tools/data_check.h"
 #include "tools/data_sources.h"
 
@@ -51,13 +52,8 @@ struct LineCase {
 class AptitudeFileFault : public testing::TestWithParam<LineCase> {};
 
 TEST_P(AptitudeFileFault, IsRefusedWithItsLine) {
-  try {
-    vg::ParseAptitudes(File({vg::FormatAptitudeLine("Physician", {6}), GetParam().line}));
-    ADD_FAILURE() << "accepted";
-  } catch (const vt::RunError& e) {
-    EXPECT_EQ(e.code, 3);
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
+  const std::string bytes = File({vg::FormatAptitudeLine("Physician", {6}), GetParam().line});
+  vgtest::ExpectHas(vgtest::Thrown<vt::RunError>([&] { vg::ParseAptitudes(bytes); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,12 +145,9 @@ struct SourceCase {
 class AptitudeSourceFault : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(AptitudeSourceFault, IsRefusedWithItsFileAndLine) {
-  try {
-    vd::ParseSources(kSkills, Career("Scout", GetParam().attributes), kLanguages, "", "");
-    ADD_FAILURE() << "accepted";
-  } catch (const vd::SourceError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
+  const std::string careers = Career("Scout", GetParam().attributes);
+  vgtest::ExpectHas(vgtest::Thrown<vd::SourceError>(
+                  [&] { vd::ParseSources(kSkills, careers, kLanguages, "", ""); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

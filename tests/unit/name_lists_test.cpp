@@ -17,6 +17,7 @@
 #include "base/run_error.h"
 #include "case_names.h"
 #include "game_data_fixture.h"
+#include "thrown.h"
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"
 
@@ -242,12 +243,7 @@ struct LineCase {
 class NameFileFault : public testing::TestWithParam<LineCase> {};
 
 TEST_P(NameFileFault, IsRefusedWithItsLine) {
-  try {
-    vg::ParseNameLists(File(GetParam().lines));
-    ADD_FAILURE() << "accepted";
-  } catch (const vt::RunError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
+  vgtest::ExpectHas(vgtest::Thrown<vt::RunError>([] { vg::ParseNameLists(File(GetParam().lines)); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,12 +324,8 @@ struct SourceCase {
 class NameSourceFault : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(NameSourceFault, IsRefusedWithItsFileAndLine) {
-  try {
-    vd::ParseNameSources(Source(GetParam().family, GetParam().more));
-    ADD_FAILURE() << "accepted";
-  } catch (const vd::SourceError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
+  vgtest::ExpectHas(vgtest::Thrown<vd::SourceError>(
+                  [] { vd::ParseNameSources(Source(GetParam().family, GetParam().more)); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
