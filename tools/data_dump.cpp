@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/batch/aptitudes.h"
-#include "app/nationality/colony_list.h"
 #include "app/data/data_records.h"
+#include "app/nationality/colony_list.h"
 #include "app/nationality/earth_nations.h"
 #include "base/text_files.h"
 #include "tools/data_sources.h"
@@ -245,8 +245,9 @@ std::string DumpFile(const std::string& path, const std::string& kindGiven) {
   if (kind == "nations") return head + DumpNations(bytes);
   if (kind == "colonies") return head + DumpColonies(bytes);
   if (kind == "aptitudes") return head + DumpAptitudes(bytes);
-  throw SourceError(path + ": cannot tell which data file this is; give --as skills, careers, "
-                           "languages, colonies, nations or aptitudes");
+  throw SourceError(path +
+                    ": cannot tell which data file this is; give --as skills, careers, "
+                    "languages, colonies, nations or aptitudes");
 }
 
 }  // namespace vd

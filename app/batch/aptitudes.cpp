@@ -11,8 +11,8 @@ namespace vg {
 namespace {
 
 constexpr std::array<std::string_view, 9> kNames = {
-    "",           "Size",         "Strength",  "Dexterity", "Endurance",
-    "Determination", "Intelligence", "Eloquence", "Education"};
+    "",          "Size",     "Strength", "Dexterity", "Endurance", "Determination", "Intelligence",
+    "Eloquence", "Education"};
 
 }  // namespace
 
@@ -28,15 +28,24 @@ std::string_view AttributeName(int number) {
 
 std::int16_t AttributeValue(const MainStats& t, int number) {
   switch (number) {
-    case 1: return t.size;
-    case 2: return t.strength;
-    case 3: return t.dex;
-    case 4: return t.endur;
-    case 5: return t.det;
-    case 6: return t.intel;
-    case 7: return t.elo;
-    case 8: return t.edu;
-    default: return 0;
+    case 1:
+      return t.size;
+    case 2:
+      return t.strength;
+    case 3:
+      return t.dex;
+    case 4:
+      return t.endur;
+    case 5:
+      return t.det;
+    case 6:
+      return t.intel;
+    case 7:
+      return t.elo;
+    case 8:
+      return t.edu;
+    default:
+      return 0;
   }
 }
 
@@ -56,8 +65,8 @@ Aptitudes ParseAptitudes(std::string_view bytes, std::string_view fileName) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty() && i + 1 == lines.size()) break;
     auto fault = [&](const std::string& what) {
-      return vt::RunError(3, std::string(fileName) + " line " + std::to_string(i + 2) + ": " +
-                                 what);
+      return vt::RunError(3,
+                          std::string(fileName) + " line " + std::to_string(i + 2) + ": " + what);
     };
     const std::string career = vt::CEW(ListField(lines[i], APTITUDE_CAREER));
     if (career.empty()) throw fault("no career");
@@ -91,8 +100,7 @@ AttributeDistances DistancesOf(const MainStats& traits) {
   AttributeDistances d{};
   for (std::size_t a = 1; a < d.size(); ++a) {
     const UsualValue usual = USUALATTRIBUTES[a];
-    d[a] = (10 * AttributeValue(traits, static_cast<int>(a)) - usual.mean10) * 16 /
-           usual.spread10;
+    d[a] = (10 * AttributeValue(traits, static_cast<int>(a)) - usual.mean10) * 16 / usual.spread10;
   }
   return d;
 }

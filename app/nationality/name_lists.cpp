@@ -129,10 +129,10 @@ void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& lan
     const std::string_view listed = lists.ListLanguage(natLang);
     const bool own = listed != MIXEDNAMES;
     const bool one = natLang.find('*') == std::string::npos;
-    const std::string whose =
-        natLang.empty() ? "the characters with no native language"
-                        : "the characters whose native language" + std::string(one ? " is " : "s are ") +
-                              Quoted(natLang);
+    const std::string whose = natLang.empty()
+                                  ? "the characters with no native language"
+                                  : "the characters whose native language" +
+                                        std::string(one ? " is " : "s are ") + Quoted(natLang);
     if (!own && !lists.byLanguage.count(MIXEDNAMES))
       throw vt::RunError(3, file + ": no mixed list (\"*\") to name " + whose +
                                 (natLang.empty() ? ""
