@@ -202,7 +202,8 @@ TEST_F(ShippedFolder, TheCheckReportsAMissingFileAndACareerNoFileHas) {
 
 TEST_F(ShippedFolder, TheBatchReadsTheAptitudesBesideItsGameData) {
   vg::BatchData data;
-  vg::LoadBatchData(data, vg::LoadGameData(tmp_.dir().string()), 1, vg::NameLists{});
+  vg::LoadBatchData(data, vg::LoadGameData(tmp_.dir().string()), 1,
+                    vg::ReadNameLists(VORTEL_GAME_DATA));
   const int scientist = vg::CareerNumber(data.tables, "Research Scientist");
   ASSERT_GT(scientist, 0);
   ASSERT_EQ(data.aptitudes.size(), static_cast<std::size_t>(data.tables.careerCount) + 1);
@@ -213,11 +214,12 @@ TEST_F(ShippedFolder, TheBatchReadsTheAptitudesBesideItsGameData) {
   // Game data made in memory has none; a folder without the file is refused.
   auto inMemory = vg::LoadGameData(tmp_.dir().string());
   inMemory->folder.reset();
-  vg::LoadBatchData(data, std::move(inMemory), 1, vg::NameLists{});
+  vg::LoadBatchData(data, std::move(inMemory), 1, vg::ReadNameLists(VORTEL_GAME_DATA));
   EXPECT_EQ(data.aptitudes[static_cast<std::size_t>(scientist)].count, 0);
   fs::remove(tmp_.path(vg::APTITUDEFILE));
   try {
-    vg::LoadBatchData(data, vg::LoadGameData(tmp_.dir().string()), 1, vg::NameLists{});
+    vg::LoadBatchData(data, vg::LoadGameData(tmp_.dir().string()), 1,
+                      vg::ReadNameLists(VORTEL_GAME_DATA));
     ADD_FAILURE() << "loaded without APTITUDE.DAT";
   } catch (const vt::RunError& e) {
     EXPECT_EQ(e.code, 2);
