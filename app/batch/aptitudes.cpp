@@ -27,26 +27,10 @@ std::string_view AttributeName(int number) {
 }
 
 std::int16_t AttributeValue(const MainStats& t, int number) {
-  switch (number) {
-    case 1:
-      return t.size;
-    case 2:
-      return t.strength;
-    case 3:
-      return t.dex;
-    case 4:
-      return t.endur;
-    case 5:
-      return t.det;
-    case 6:
-      return t.intel;
-    case 7:
-      return t.elo;
-    case 8:
-      return t.edu;
-    default:
-      return 0;
-  }
+  static constexpr std::int16_t MainStats::*kFields[9] = {
+      nullptr,         &MainStats::size,  &MainStats::strength, &MainStats::dex, &MainStats::endur,
+      &MainStats::det, &MainStats::intel, &MainStats::elo,      &MainStats::edu};
+  return number >= 1 && number <= 8 ? t.*kFields[static_cast<std::size_t>(number)] : 0;
 }
 
 std::string FormatAptitudeLine(std::string_view career, const std::vector<int>& attributes) {
