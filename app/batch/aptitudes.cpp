@@ -30,7 +30,8 @@ std::int16_t AttributeValue(const MainStats& t, int number) {
   static constexpr std::int16_t MainStats::*kFields[9] = {
       nullptr,         &MainStats::size,  &MainStats::strength, &MainStats::dex, &MainStats::endur,
       &MainStats::det, &MainStats::intel, &MainStats::elo,      &MainStats::edu};
-  return number >= 1 && number <= 8 ? t.*kFields[static_cast<std::size_t>(number)] : 0;
+  if (number < 1 || number > 8) return 0;
+  return t.*kFields[static_cast<std::size_t>(number)];
 }
 
 std::string FormatAptitudeLine(std::string_view career, const std::vector<int>& attributes) {
