@@ -97,13 +97,6 @@ CareerAptitude CareerAptitude::Of(const std::vector<int>& attributes) {
   return c;
 }
 
-int AptitudeScore(const AttributeDistances& distances, const CareerAptitude& career) {
-  static constexpr int kSixths[MAXAPTITUDES + 1] = {0, 6, 3, 2};
-  int sum = 0;
-  for (std::size_t i = 0; i < career.count; ++i) sum += distances[career.attributes[i]];
-  return sum * kSixths[career.count];
-}
-
 int AptitudeScore(const MainStats& traits, const std::vector<int>& attributes) {
   return AptitudeScore(DistancesOf(traits), CareerAptitude::Of(attributes));
 }

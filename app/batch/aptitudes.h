@@ -51,21 +51,27 @@ Aptitudes ReadAptitudes(std::string_view folder);
 
 // One career's attributes, as the chooser weighs them.
 struct CareerAptitude {
-  std::array<std::uint8_t, MAXAPTITUDES> attributes{};  // the first `count`
+  // The first `count`, the rest 0 (whose distance is always 0).
+  std::array<std::uint8_t, MAXAPTITUDES> attributes{};
   std::uint8_t count = 0;
   static CareerAptitude Of(const std::vector<int>& attributes);  // at most 3 of them
   friend bool operator==(const CareerAptitude&, const CareerAptitude&) = default;
 };
 
 // How far each of the character's attributes lies above where it usually
-// falls, in sixteenths of its spread, by number ([0] unused).
+// falls, in sixteenths of its spread, by number ([0] always 0).
 using AttributeDistances = std::array<int, 9>;
 AttributeDistances DistancesOf(const MainStats& traits);
 // How well a character suits a career, in 96ths of a spread: six times the
 // mean distance of the career's attributes (sixfold, so that the mean of
 // one, two or three is whole without a division).  0 for a career that
 // names none.
-int AptitudeScore(const AttributeDistances& distances, const CareerAptitude& career);
+inline int AptitudeScore(const AttributeDistances& distances, const CareerAptitude& career) {
+  static_assert(MAXAPTITUDES == 3);
+  constexpr int kSixths[MAXAPTITUDES + 1] = {0, 6, 3, 2};
+  const auto& a = career.attributes;
+  return (distances[a[0]] + distances[a[1]] + distances[a[2]]) * kSixths[career.count];
+}
 int AptitudeScore(const MainStats& traits, const std::vector<int>& attributes);
 
 // Where each attribute usually falls over the characters the dice make: its

@@ -350,8 +350,9 @@ bool Terms(Player& player, Dice& dice, CareerWork& work, MainStats& t, bool mayS
 // character suits it, as a sensible player looks at the attributes rolled.
 int SuitedCareer(Player& player, const BatchData& data, const MainStats& t,
                  std::span<const int> careers) {
-  std::array<int, MAXCAREERS> score{};
-  std::array<std::uint32_t, MAXCAREERS> weight{};
+  // Only the first n of each are written and read.
+  std::array<int, MAXCAREERS> score;
+  std::array<std::uint32_t, MAXCAREERS> weight;
   const std::size_t n = std::min(careers.size(), score.size());
   const AttributeDistances distances = DistancesOf(t);
   int best = std::numeric_limits<int>::min();
