@@ -169,6 +169,10 @@ class Console {
   void waitForKey();
   // Blocking read of one whole key.
   Key getKey();
+  // From now on every key byte taken (readKey, pollKey, getKey) is also
+  // appended to `log`; nullptr ends that.
+  void recordKeys(std::vector<std::uint8_t>* log) { keyLog_ = log; }
+  bool recordingKeys() const { return keyLog_ != nullptr; }
 
   // Push the model to the backend now.
   void flush();
@@ -214,6 +218,7 @@ class Console {
   int bells_ = 0;
   int totalBells_ = 0;
   std::deque<std::uint8_t> pending_;
+  std::vector<std::uint8_t>* keyLog_ = nullptr;
 };
 
 }  // namespace vt

@@ -407,6 +407,7 @@ void MakeBatchCharacter(const BatchData& data, const BatchAnswers& answers, Dice
   CopyResults(*work, ch.skills, ch.langs);
   t.bcd = StrikeDamage(*work, t.strength);
 
+  if (keys != nullptr) keys->endAnswers();
   player.enter();  // the notice before the sheet
   player.enter();  // any key after the sheet
   player.enter();  // the closing page

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,16 @@ class KeyLog {
   void text(std::string_view s);
   void byte(std::uint8_t b) { bytes_.push_back(b); }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // The answers end here: what follows (the keys after the sheet's notice)
+  // changes nothing on the page, and the character code leaves it out.
+  void endAnswers() { answered_ = bytes_.size(); }
+  std::span<const std::uint8_t> answers() const {
+    return std::span<const std::uint8_t>(bytes_).first(answered_);
+  }
+  void clear() {
+    bytes_.clear();
+    answered_ = 0;
+  }
 
  private:
   void ext(std::uint8_t scan) {
@@ -47,6 +58,7 @@ class KeyLog {
     bytes_.push_back(scan);
   }
   std::vector<std::uint8_t> bytes_;
+  std::size_t answered_ = 0;
 };
 
 // Everything a batch reads, read once.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/data/data_fingerprint.h"
 #include "app/data/data_records.h"
 #include "app/data/list_file.h"
 #include "base/run_error.h"
@@ -162,6 +163,7 @@ std::unique_ptr<GameData> LoadGameData(std::string_view folder) {
   data->editions[1] = LoadEdition(folder, EXTENDEDSKILLS, EXTENDEDCAREERS);
   data->colonies = ReadColonies(folder);
   data->nations = ReadNations(folder);
+  data->fingerprint = DataFingerprint(folder);
   return data;
 }
 

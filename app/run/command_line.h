@@ -19,6 +19,7 @@ struct RunOptions {
   std::string outputFile;             // --output: empty means VRTLCHAR.TXT
   std::string jsonFile;               // --json: also the character as JSON
   std::optional<long long> batch;     // --batch: that many, with no screen
+  std::optional<std::string> replay;  // --replay: a character code to make again
   // The questions a batch is told the answers of.
   int edition = 1;                    // --edition: 1 rulebook, 2 extended
   std::optional<bool> female;         // --gender

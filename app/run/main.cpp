@@ -17,7 +17,9 @@
 #include "app/run/dice.h"
 #include "app/run/command_line.h"
 #include "app/data/data_folder.h"
+#include "app/run/character_code.h"
 #include "app/run/driver.h"
+#include "app/run/replay.h"
 #include "app/data/game_data.h"
 #include "app/run/record.h"
 #include "console/console.h"
@@ -53,7 +55,8 @@ int Print(const std::string& text) {
   return vt::FlushOutput(stdout) ? 0 : 1;
 }
 
-// The line after a finished run: who went where, and the seed to repeat it.
+// The line after a finished run: who went where, the seed to repeat it and
+// the code that makes it again.
 std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
                     std::uint64_t seed) {
   std::string name;
@@ -77,7 +80,51 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   std::string line = prog + ": " + name + " appended to " + where + " (";
   if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
   line += "dice seed " + std::to_string(seed);
+  if (!filed.code.empty()) line += ", code " + filed.code;
   return line + ")\n";
+}
+
+// Reports a failed save: the error line, then the record that was not
+// saved, for copying by hand.  Returns the exit status.
+int ReportUnsaved(const std::string& message, const std::string& unsaved, int status) {
+  // Standard error may be a file at its size limit too: a failed echo
+  // shows in the status, never as the signal.
+  const vt::FileSizeSignalIgnored sizeSignal;
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!unsaved.empty() && std::fwrite(unsaved.data(), 1, unsaved.size(), stderr) != unsaved.size())
+    return errno != 0 ? errno : 1;
+  if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
+  return status;
+}
+
+// --replay: the character of `code` made again on `data` and filed.
+int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::GameData& data,
+              const std::string& dataFolder, const vg::Outputs& outputs) {
+  const std::string refusal = vg::ReplayRefusal(code, data, dataFolder);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", prog.c_str(), refusal.c_str());
+    return 2;
+  }
+  std::string message, unsaved;
+  int status = 0;
+  try {
+    vg::SeededSource source(code.seed);
+    vg::RunFiling filing(outputs, kVersion, &source);
+    auto character = std::make_unique<vg::Character>();
+    const vg::RunEnd end = vg::Replay(code, data, source, filing, *character);
+    return Print(Summary(prog, *character, end.filed, source.lastSeed()));
+  } catch (const vg::CodeRefused& e) {
+    status = e.code;
+    message = prog + ": " + e.what();
+  } catch (const vg::SaveError& e) {
+    status = e.code;
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+    unsaved = e.page + e.line;
+  } catch (const vt::RunError& e) {
+    status = e.code;
+    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+  }
+  return ReportUnsaved(message, unsaved, status);
 }
 
 void OnTerminate() {
@@ -103,6 +150,17 @@ int main(int argc, char** argv) {
       std::fputs(vg::UsageErrorText(prog, cl.problem).c_str(), stderr);
       return 2;
     case vg::CommandLine::Action::Run: break;
+  }
+
+  // A code is read before anything else: a damaged one needs no data.
+  std::optional<vg::CodeContent> replay;
+  if (cl.options.replay) {
+    replay.emplace();
+    const vg::CodeFault fault = vg::ReadCharacterCode(*cl.options.replay, *replay);
+    if (fault != vg::CodeFault::None) {
+      std::fprintf(stderr, "%s: %s\n", prog.c_str(), vg::CodeFaultText(fault).c_str());
+      return 2;
+    }
   }
 
   // The data folder and the output file are settled before the terminal is
@@ -147,6 +205,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
     return e.code;
   }
+  if (replay) return ReplayRun(prog, *replay, *data, dataFolder, outputs);
 
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
@@ -186,15 +245,10 @@ int main(int argc, char** argv) {
   }
   backend->restore();
   if (!message.empty() || !unsaved.empty()) {
-    // Standard error may be a file at its size limit too: a failed echo
-    // shows in the status, never as the signal.
-    const vt::FileSizeSignalIgnored sizeSignal;
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     // The character is not lost: its page and its JSON line, to be copied
     // by hand.
-    if (!unsaved.empty() && std::fwrite(unsaved.data(), 1, unsaved.size(), stderr) != unsaved.size())
-      return errno != 0 ? errno : 1;
-    if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
+    const int reported = ReportUnsaved(message, unsaved, status);
+    if (reported != status) return reported;
   }
   if (!summary.empty()) return Print(summary);
   return status;
