@@ -12,6 +12,7 @@ void Beep(Console& con) { con.write('\a'); }
 }  // namespace
 
 void SetBuildWord(std::string_view word) { buildWord = std::string(word); }
+const std::string& BuildWord() { return buildWord; }
 
 std::string TitleLine() {
   return "VORTEL Character Generator" + std::string(19, ' ') + "Version 1.3 " +

@@ -17,6 +17,7 @@
 #include "app/run/steps.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"
+#include "console/prompts.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
 
@@ -142,7 +143,9 @@ int RunBatch(const BatchRun& run) {
     // With JSON Lines, each character's code: its answers are kept as keys.
     KeyLog keys;
     KeyLog* const keeping = filer->hasJson() ? &keys : nullptr;
-    const std::uint32_t fingerprint = data->game->fingerprint;
+    CodeHead head;
+    head.data = data->game->fingerprint;
+    head.slowBuild = vt::BuildWord() == "SLOW";
     std::string code;
     for (long long i = 0; i < run.count && !gStop; ++i) {
       if ((i & 1023) == 0) facts.date = Today();
@@ -156,7 +159,9 @@ int RunBatch(const BatchRun& run) {
       if (filer->hasJson()) {
         facts.seed = seed;
         code.clear();
-        AppendCharacterCode(seed, facts.date, fingerprint, keys.answers(), code);
+        head.seed = seed;
+        head.day = facts.date;
+        AppendCharacterCode(head, keys.answers(), code);
         facts.code = code;
         waiting.addLine([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
       }

@@ -12,6 +12,9 @@ namespace {
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr std::size_t kChecksumChars = 4;  // 24 bits
+// More key bytes than any run reads: a code that holds more is refused
+// before they are made.
+constexpr std::uint64_t kMostKeys = std::uint64_t{1} << 22;
 
 // The value of a character of the alphabet, -1 for any other.
 constexpr std::array<std::int8_t, 256> kValues = [] {
@@ -156,18 +159,21 @@ void PutRun(BitWriter& w, std::span<const std::uint8_t> k, const Run& r) {
 
 }  // namespace
 
-void AppendCharacterCode(std::uint64_t seed, SheetDate day, std::uint32_t data,
-                         std::span<const std::uint8_t> keys, std::string& out) {
+void AppendCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys,
+                         std::string& out) {
+  const std::uint64_t seed = head.seed;
+  const SheetDate day = head.day;
   const std::size_t from = out.size();
   BitWriter w(out);
   w.put(CODEFORMAT, 6);
+  w.put(head.slowBuild ? 1 : 0, 1);
   const int seedBits = std::bit_width(seed);
   w.put(static_cast<unsigned>(seedBits), 7);
   if (seedBits > 1) w.put(seed, seedBits - 1);
   w.put(static_cast<unsigned>(day.year) & 0x3FFFu, 14);
   w.put(static_cast<unsigned>(day.month) & 0xFu, 4);
   w.put(static_cast<unsigned>(day.day) & 0x1Fu, 5);
-  w.put(data, 32);
+  w.put(head.data, 32);
   std::size_t runs = 0;
   for (std::size_t i = 0; i < keys.size(); i += NextRun(keys, i).length) ++runs;
   w.gamma(runs + 1);
@@ -182,10 +188,9 @@ void AppendCharacterCode(std::uint64_t seed, SheetDate day, std::uint32_t data,
   for (std::size_t i = kChecksumChars; i-- > 0;) out.push_back(kAlphabet[(sum >> (6 * i)) & 63u]);
 }
 
-std::string MakeCharacterCode(std::uint64_t seed, SheetDate day, std::uint32_t data,
-                              std::span<const std::uint8_t> keys) {
+std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys) {
   std::string code;
-  AppendCharacterCode(seed, day, data, keys, code);
+  AppendCharacterCode(head, keys, code);
   return code;
 }
 
@@ -207,6 +212,7 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
   if (format == 0) return CodeFault::Damaged;
   if (format > CODEFORMAT) return CodeFault::Newer;
   CodeContent c;
+  c.slowBuild = r.get(1) == 1;
   const auto seedBits = static_cast<int>(r.get(7));
   if (seedBits > 64) return CodeFault::Damaged;
   if (seedBits > 0)
@@ -244,7 +250,7 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
       }
     }
     const std::uint64_t times = r.gamma();
-    if (!r.ok() || times > body.size() * 6) return CodeFault::Damaged;
+    if (!r.ok() || times > kMostKeys - c.keys.size()) return CodeFault::Damaged;
     for (std::uint64_t j = 0; j < times; ++j) {
       if (extended) c.keys.push_back(0);
       c.keys.push_back(key);

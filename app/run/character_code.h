@@ -10,6 +10,7 @@
 // code from one of a format it does not know.  What format 1 holds after
 // its first character, as bits, most significant first:
 //
+//   the build word of the title line (1 bit: 0 FAST, 1 SLOW);
 //   the seed: its length in bits (7 bits, 0..64), then the bits below its
 //     leading one;
 //   the day: the year (14 bits), the month (4), the day of the month (5);
@@ -41,20 +42,24 @@ namespace vg {
 // The format this program writes (and the newest it reads).
 inline constexpr int CODEFORMAT = 1;
 
-struct CodeContent {
+// What a code holds besides the keys.
+struct CodeHead {
   std::uint64_t seed = 0;
   SheetDate day;
-  std::uint32_t data = 0;           // DataFingerprint of the game data
-                                    // (app/data/data_fingerprint.h)
-  std::vector<std::uint8_t> keys;   // the DOS key bytes read
+  std::uint32_t data = 0;  // DataFingerprint of the game data
+                           // (app/data/data_fingerprint.h)
+  bool slowBuild = false;  // the title line's build word is SLOW, not FAST
+};
+
+struct CodeContent : CodeHead {
+  std::vector<std::uint8_t> keys;  // the DOS key bytes read
 };
 
 // The code of a run.
-std::string MakeCharacterCode(std::uint64_t seed, SheetDate day, std::uint32_t data,
-                              std::span<const std::uint8_t> keys);
+std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys);
 // The same appended to `out`.
-void AppendCharacterCode(std::uint64_t seed, SheetDate day, std::uint32_t data,
-                         std::span<const std::uint8_t> keys, std::string& out);
+void AppendCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys,
+                         std::string& out);
 
 enum class CodeFault {
   None,

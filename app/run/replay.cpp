@@ -2,6 +2,7 @@
 
 #include "base/run_error.h"
 #include "console/console.h"
+#include "console/prompts.h"
 #include "console/scripted_backend.h"
 
 namespace vg {
@@ -40,6 +41,20 @@ class ReplayBackend : public vt::ScriptedBackend {
   vt::Console* console_ = nullptr;
 };
 
+// The title line's build word of the code while it lives.
+class BuildWordOf {
+ public:
+  explicit BuildWordOf(const CodeHead& code) : before_(vt::BuildWord()) {
+    vt::SetBuildWord(code.slowBuild ? "SLOW" : "FAST");
+  }
+  ~BuildWordOf() { vt::SetBuildWord(before_); }
+  BuildWordOf(const BuildWordOf&) = delete;
+  BuildWordOf& operator=(const BuildWordOf&) = delete;
+
+ private:
+  std::string before_;
+};
+
 }  // namespace
 
 std::string ReplayRefusal(const CodeContent& code, const GameData& data,
@@ -55,6 +70,7 @@ RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& sourc
   vt::Console con(&script);
   Dice dice(source);
   const SheetDate day = code.day;
+  const BuildWordOf word(code);
   try {
     return Generate(con, dice, ch, data, filing, [day] { return day; });
   } catch (const vt::ScriptExhausted&) {

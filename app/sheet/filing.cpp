@@ -16,6 +16,7 @@
 #include "app/run/character_code.h"
 #include "app/run/steps.h"
 #include "app/sheet/character_json.h"
+#include "console/prompts.h"
 
 namespace vg {
 
@@ -377,7 +378,14 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
   const std::string text = SheetText(page);
   std::string line;
   std::string code;
-  if (seed_ != nullptr) code = MakeCharacterCode(seed_->lastSeed(), date, data, answers);
+  if (seed_ != nullptr) {
+    CodeHead head;
+    head.seed = seed_->lastSeed();
+    head.day = date;
+    head.data = data;
+    head.slowBuild = vt::BuildWord() == "SLOW";
+    code = MakeCharacterCode(head, answers);
+  }
   Records record;
   record.addPage([&](std::string& pages) { pages += text; });
   if (filer_.hasJson()) {
