@@ -18,6 +18,7 @@
 #include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
 #include "tools/sheet_reader.h"
+#include "tools/verify.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
 
@@ -28,7 +29,8 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " build --install <source folder>\n"
          "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
          "       " + prog + " check <data folder>\n"
-         "       " + prog + " sheets [--json|--summary] <sheet file>\n";
+         "       " + prog + " sheets [--json|--summary] <sheet file>\n"
+         "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n";
 }
 
 int Help(const std::string& prog) {
@@ -47,6 +49,15 @@ int Help(const std::string& prog) {
               "         or of text (--summary); a page that does not follow the\n"
               "         layout gets one line on standard error naming its page\n"
               "         and row, and the exit status is then 1\n"
+              "  verify make every character of a JSON Lines file (vortelgen\n"
+              "         --json) again from its character code and compare it with\n"
+              "         its line, and with its page in the sheet file when one is\n"
+              "         given (the pages in the order of the lines); one line per\n"
+              "         character that differs, naming the first row or field, and\n"
+              "         the exit status is then 1.  It shows that each page follows\n"
+              "         from its seed and its answers, not that the seed was the\n"
+              "         first one tried.  The game data is looked for as vortelgen\n"
+              "         looks for it (--data DIR names the folder)\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when standard output cannot be written), 2 for a bad\n"
@@ -141,6 +152,11 @@ int main(int argc, char** argv) {
                                                       (args[1] == "--json" ||
                                                        args[1] == "--summary")))) {
       return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
+    }
+    if (args[0] == "verify") {
+      const int status =
+          vd::VerifyCommand(prog, std::vector<std::string>(args.begin() + 1, args.end()));
+      return status == 2 ? Usage(prog) : status;
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);
