@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,8 @@ volatile sig_atomic_t gStop = 0;
 
 extern "C" void OnStopSignal(int sig) { gStop = sig; }
 
-// Ctrl-C (and a polite kill) end the batch after the page being made.
+// Ctrl-C, a polite kill and a terminal that hangs up end the batch after
+// the page being made.
 class StopSignals {
  public:
   StopSignals() {
@@ -38,10 +40,12 @@ class StopSignals {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
+    sigaction(SIGHUP, &sa, &oldHup_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGHUP, &oldHup_, nullptr);
   }
 
  private:
@@ -50,6 +54,7 @@ class StopSignals {
   vt::FileSizeSignalIgnored sizeSignal_;
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
+  struct sigaction oldHup_ {};
 };
 
 // The progress line on a terminal's standard error, for batches that take
@@ -91,7 +96,8 @@ class Progress {
 // The first seed of a batch without --seed.  Not the time of day in
 // hundredths, as a run's: a batch takes seeds from its first on, so two
 // batches started a second apart would share most of their characters.
-std::uint64_t UnseededStart() {
+// The batch's last seed is still a seed: the start leaves room for `count`.
+std::uint64_t UnseededStart(long long count) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::uint64_t z = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull +
@@ -99,7 +105,16 @@ std::uint64_t UnseededStart() {
                     (static_cast<std::uint64_t>(getpid()) << 40);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+  z ^= z >> 31;
+  const std::uint64_t room = UINT64_MAX - static_cast<std::uint64_t>(count - 1);
+  return room == UINT64_MAX ? z : z % (room + 1);
+}
+
+// "seed 7", or "seeds 7 to 26".
+std::string SeedsText(std::uint64_t first, long long count) {
+  if (count <= 1) return "dice seed " + std::to_string(first);
+  return "dice seeds " + std::to_string(first) + " to " +
+         std::to_string(first + static_cast<std::uint64_t>(count - 1));
 }
 
 }  // namespace
@@ -107,6 +122,7 @@ std::uint64_t UnseededStart() {
 int RunBatch(const BatchRun& run) {
   const std::string& prog = run.program;
   std::unique_ptr<Filer> filer;
+  std::uint64_t first = 0;
   Progress progress(run.count);
   StopSignals signals;
   gStop = 0;
@@ -124,13 +140,21 @@ int RunBatch(const BatchRun& run) {
                    prog.c_str(), run.answers.career.c_str(), list.c_str());
       return 2;
     }
+    if (run.seed && static_cast<std::uint64_t>(run.count - 1) > UINT64_MAX - *run.seed) {
+      std::fprintf(stderr,
+                   "%s: --batch %lld from --seed %llu would need seeds past %llu, the last "
+                   "there is\n",
+                   prog.c_str(), run.count, static_cast<unsigned long long>(*run.seed),
+                   static_cast<unsigned long long>(UINT64_MAX));
+      return 2;
+    }
     const Outputs outputs{run.outputFile, run.jsonFile};
     // Into regular files the characters go some 64 KiB at a time; into a
     // pipe or a device each as soon as it is made.
     const bool gather = CheckOutputs(outputs);
     filer = std::make_unique<Filer>(outputs, Filer::Options{});
 
-    const std::uint64_t first = run.seed ? *run.seed : UnseededStart();
+    first = run.seed ? *run.seed : UnseededStart(run.count);
     SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
     Dice dice(diceSource);
     auto ch = std::make_unique<Character>();
@@ -181,8 +205,9 @@ int RunBatch(const BatchRun& run) {
     return e.code;
   }
   const long long written = filer->filed();
-  std::string where = run.outputFile;
+  std::string where = run.outputFile == "-" ? std::string("standard output") : run.outputFile;
   if (!run.jsonFile.empty()) where += " and " + run.jsonFile;
+  if (written > 0) where += " (" + SeedsText(first, written) + ")";
   if (gStop) {
     std::fprintf(stderr, "%s: interrupted: %lld of %lld characters appended to %s\n",
                  prog.c_str(), written, run.count, where.c_str());

@@ -196,6 +196,12 @@ int main(int argc, char** argv) {
     return vg::RunBatch(run);
   }
 
+  // A run's screen is on standard output: "-" for a file is for a batch.
+  if (outputFile == "-" || cl.options.jsonFile == "-") {
+    std::fprintf(stderr, "%s: runtime error 2: standard output shows the run; '-' for a file "
+                 "goes with --batch\n", prog.c_str());
+    return 2;
+  }
   std::unique_ptr<vg::GameData> data;
   const vg::Outputs outputs{outputFile, cl.options.jsonFile};
   try {

@@ -40,10 +40,17 @@ class Descriptor {
   int fd_;
 };
 
+// "-" names standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+std::string Shown(std::string_view fileName) {
+  return fileName == kStandardOutput ? std::string("standard output") : std::string(fileName);
+}
+
 std::string Reason(std::string_view fileName, int err) {
-  const std::string name(fileName);
+  const std::string name = Shown(fileName);
   struct stat st {};
-  if (err == ENXIO && ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+  if (err == ENXIO && ::stat(std::string(fileName).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
     return "cannot write " + name + ": it is a named pipe that no program is reading";
   return "cannot write " + name + ": " + std::strerror(err);
 }
@@ -114,13 +121,21 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-// Checks one output; whether it is (or would be made as) a regular file.
+// Checks one output; whether it is (or would be made as) a regular file
+// that a failed write can be cut back in.
 bool CheckOutput(const std::string& name) {
   auto fail = [&](int err, const std::string& reason = {}) {
     throw vt::RunError(err, reason.empty() ? Reason(name, err) : reason);
   };
-  const std::string path = LinkTarget(name);
   struct stat st {};
+  // Standard output is another program's to open and to cut: it only
+  // takes what it is given.
+  if (name == kStandardOutput) {
+    if (::fstat(STDOUT_FILENO, &st) != 0) fail(errno);
+    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write standard output: " + std::string(kWrongKind));
+    return false;
+  }
+  const std::string path = LinkTarget(name);
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) fail(EISDIR);
     if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + name + ": " + kWrongKind);
@@ -154,7 +169,7 @@ std::string PlaceOf(const std::string& path) {
 }
 
 std::string SameFile(const Outputs& o) {
-  return "cannot write both " + o.pageFile + " and " + o.jsonFile +
+  return "cannot write both " + Shown(o.pageFile) + " and " + Shown(o.jsonFile) +
          ": they are the same file, and the pages and the JSON lines need a file each";
 }
 
@@ -182,14 +197,16 @@ bool CheckOutputs(const Outputs& outputs) {
   bool regular = CheckOutput(outputs.pageFile);
   if (outputs.jsonFile.empty()) return regular;
   regular = CheckOutput(outputs.jsonFile) && regular;
-  const std::string page = LinkTarget(outputs.pageFile);
-  const std::string json = LinkTarget(outputs.jsonFile);
+  auto statOf = [](const std::string& name, struct stat& st) {
+    if (name == kStandardOutput) return ::fstat(STDOUT_FILENO, &st) == 0;
+    return ::stat(LinkTarget(name).c_str(), &st) == 0;
+  };
   struct stat a {}, b {};
-  if (::stat(page.c_str(), &a) == 0 && ::stat(json.c_str(), &b) == 0) {
-    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) throw vt::RunError(2, SameFile(outputs));
-  } else if (PlaceOf(page) == PlaceOf(json)) {
+  const bool bothThere = statOf(outputs.pageFile, a) && statOf(outputs.jsonFile, b);
+  if (bothThere ? a.st_dev == b.st_dev && a.st_ino == b.st_ino
+                : outputs.pageFile != kStandardOutput && outputs.jsonFile != kStandardOutput &&
+                      PlaceOf(LinkTarget(outputs.pageFile)) == PlaceOf(LinkTarget(outputs.jsonFile)))
     throw vt::RunError(2, SameFile(outputs));
-  }
   return regular;
 }
 
@@ -204,6 +221,7 @@ void Records::clear() {
 struct Filer::Target {
   std::string name;  // as the user named it
   bool json = false;
+  bool stream = false;  // standard output
   int fd = -1;
   bool regular = false;
   bool created = false;  // by this Filer: removed again if no record stays
@@ -242,7 +260,8 @@ void Filer::open() {
     Target t;
     t.name = name;
     t.json = targets_.size() == 1;
-    t.fd = OpenRetrying(name, kAppend);
+    t.stream = name == kStandardOutput;
+    t.fd = t.stream ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenRetrying(name, kAppend);
     if (t.fd < 0 && errno == ENOENT) {
       t.fd = OpenRetrying(name, kAppend | O_CREAT | O_EXCL);
       t.created = t.fd >= 0;
@@ -252,7 +271,7 @@ void Filer::open() {
     targets_.push_back(t);
     struct stat st {};
     if (::fstat(t.fd, &st) != 0) fail(errno, Reason(name, errno));
-    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + name + ": " + kWrongKind);
+    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + Shown(name) + ": " + kWrongKind);
     const int flags = ::fcntl(t.fd, F_GETFL);
     if (flags < 0 || ::fcntl(t.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
       fail(errno, Reason(name, errno));
@@ -263,7 +282,7 @@ void Filer::open() {
     fail(2, SameFile(outputs_));
   for (std::size_t i = 0; i < targets_.size(); ++i) {
     Target& t = targets_[i];
-    t.regular = S_ISREG(stats[i].st_mode);
+    t.regular = S_ISREG(stats[i].st_mode) && !t.stream;
     if (!t.regular) continue;
     t.committed = stats[i].st_size;
     const bool count = options_.countPages && !t.json;
