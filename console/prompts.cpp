@@ -60,6 +60,7 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   con.gotoXY(x + 1, y);
   con.write(buffer);
 
+  con.markQuestion();
   for (;;) {
     const Key key = con.getKey();
     if (key.extended) {
@@ -87,6 +88,7 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
         con.gotoXY(con.whereX() - 1, con.whereY());
       }
     } else if (k == key::Enter) {
+      con.markAnswer();
       break;
     } else if (k == key::CtrlX || k == key::Escape) {
       con.gotoXY(x + 1, y);

@@ -14,18 +14,6 @@
 
 namespace vg {
 
-void KeyLog::down(int n) {
-  while (n-- > 0) ext(80);
-}
-
-void KeyLog::up(int n) {
-  while (n-- > 0) ext(72);
-}
-
-void KeyLog::text(std::string_view s) {
-  for (char c : s) byte(static_cast<std::uint8_t>(c));
-}
-
 void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
                    NameLists names) {
   data.game = std::move(game);

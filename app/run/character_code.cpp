@@ -32,21 +32,31 @@ constexpr std::uint8_t kDown = 80, kRight = 77, kUp = 72, kLeft = 75, kEnter = 1
 class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
+  // The low `bits` bits of `value` (bits <= 32).
   void put(std::uint64_t value, int bits) {
-    for (int i = bits - 1; i >= 0; --i) {
-      acc_ = (acc_ << 1) | static_cast<unsigned>((value >> i) & 1u);
-      if (++held_ == 6) {
-        out_.push_back(kAlphabet[acc_]);
-        acc_ = 0;
-        held_ = 0;
-      }
+    acc_ = (acc_ << bits) | (value & ((std::uint64_t{1} << bits) - 1));
+    held_ += bits;
+    while (held_ >= 6) {
+      held_ -= 6;
+      out_.push_back(kAlphabet[(acc_ >> held_) & 63u]);
     }
+  }
+  void putWide(std::uint64_t value, int bits) {
+    if (bits > 32) {
+      put(value >> 32, bits - 32);
+      bits = 32;
+    }
+    put(value, bits);
   }
   // Elias gamma of n >= 1: as many zeros as n has bits after its first, then n.
   void gamma(std::uint64_t n) {
     const int width = std::bit_width(n);
-    put(0, width - 1);
-    put(n, width);
+    if (width <= 16) {
+      put(n, 2 * width - 1);  // the zeros come with the value
+      return;
+    }
+    putWide(0, width - 1);
+    putWide(n, width);
   }
   void finish() {
     if (held_ > 0) put(0, 6 - held_);
@@ -54,7 +64,7 @@ class BitWriter {
 
  private:
   std::string& out_;
-  unsigned acc_ = 0;
+  std::uint64_t acc_ = 0;
   int held_ = 0;
 };
 
@@ -100,88 +110,59 @@ class BitReader {
 
 bool Printable(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
 
-// One run of the keys: the key's bytes (one, or a zero and a scan code)
-// that many times over, or a text of printable characters.
-struct Run {
-  std::size_t start = 0, length = 0;  // the bytes it covers
-  bool text = false;
-  std::uint8_t first = 0, second = 0;  // the key (second: a scan code)
-  bool extended = false;
-  std::uint64_t times = 0;
-};
-
-// The run that starts at `i`.
-Run NextRun(std::span<const std::uint8_t> k, std::size_t i) {
-  Run r;
-  r.start = i;
-  const std::uint8_t b = k[i];
-  if (Printable(b)) {
-    std::size_t j = i;
-    while (j < k.size() && Printable(k[j])) ++j;
-    r.text = true;
-    r.length = j - i;
-    return r;
-  }
-  r.extended = b == 0 && i + 1 < k.size();
-  r.first = b;
-  r.second = r.extended ? k[i + 1] : 0;
-  const std::size_t width = r.extended ? 2 : 1;
-  std::size_t j = i;
-  while (j + width <= k.size() && k[j] == b && (!r.extended || k[j + 1] == r.second)) {
-    j += width;
-    ++r.times;
-  }
-  r.length = j - i;
-  return r;
-}
-
-void PutRun(BitWriter& w, std::span<const std::uint8_t> k, const Run& r) {
+void PutRun(BitWriter& w, const KeyRuns& keys, const KeyRuns::Run& r) {
   if (r.text) {
     w.put(0b1101, 4);
-    w.gamma(r.length);
-    for (std::size_t j = r.start; j < r.start + r.length; ++j) w.put(k[j], 7);
+    w.gamma(r.times);
+    for (std::size_t j = r.at; j < r.at + r.times; ++j)
+      w.put(static_cast<std::uint8_t>(keys.text()[j]), 7);
     return;
   }
-  if (r.extended && r.second == kDown) w.put(0b00, 2);
-  else if (r.extended && r.second == kRight) w.put(0b01, 2);
-  else if (r.extended && r.second == kUp) w.put(0b100, 3);
-  else if (!r.extended && r.first == kEnter) w.put(0b101, 3);
-  else if (r.extended && r.second == kLeft) w.put(0b1100, 4);
-  else if (!r.extended) {
-    w.put(0b1110, 4);
-    w.put(r.first, 8);
-  } else {
-    w.put(0b1111, 4);
-    w.put(r.second, 8);
-  }
+  if (r.extended && r.key == kDown) w.put(0b00, 2);
+  else if (r.extended && r.key == kRight) w.put(0b01, 2);
+  else if (r.extended && r.key == kUp) w.put(0b100, 3);
+  else if (!r.extended && r.key == kEnter) w.put(0b101, 3);
+  else if (r.extended && r.key == kLeft) w.put(0b1100, 4);
+  else w.put(r.extended ? 0b11110000'0000u | r.key : 0b11100000'0000u | r.key, 12);
   w.gamma(r.times);
 }
 
 }  // namespace
 
-void AppendCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys,
-                         std::string& out) {
-  const std::uint64_t seed = head.seed;
-  const SheetDate day = head.day;
+void KeyRuns::addBytes(std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0 && i + 1 < bytes.size()) add(bytes[++i], true);
+    else add(bytes[i]);
+  }
+}
+
+void KeyRuns::appendBytes(std::vector<std::uint8_t>& out) const {
+  for (const Run& r : runs_) {
+    if (r.text) {
+      out.insert(out.end(), text_.begin() + r.at, text_.begin() + r.at + r.times);
+      continue;
+    }
+    for (std::uint32_t i = 0; i < r.times; ++i) {
+      if (r.extended) out.push_back(0);
+      out.push_back(r.key);
+    }
+  }
+}
+
+void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out) {
   const std::size_t from = out.size();
   BitWriter w(out);
   w.put(CODEFORMAT, 6);
   w.put(head.slowBuild ? 1 : 0, 1);
-  const int seedBits = std::bit_width(seed);
+  const int seedBits = std::bit_width(head.seed);
   w.put(static_cast<unsigned>(seedBits), 7);
-  if (seedBits > 1) w.put(seed, seedBits - 1);
-  w.put(static_cast<unsigned>(day.year) & 0x3FFFu, 14);
-  w.put(static_cast<unsigned>(day.month) & 0xFu, 4);
-  w.put(static_cast<unsigned>(day.day) & 0x1Fu, 5);
+  if (seedBits > 1) w.putWide(head.seed, seedBits - 1);
+  w.put(static_cast<unsigned>(head.day.year), 14);
+  w.put(static_cast<unsigned>(head.day.month), 4);
+  w.put(static_cast<unsigned>(head.day.day), 5);
   w.put(head.data, 32);
-  std::size_t runs = 0;
-  for (std::size_t i = 0; i < keys.size(); i += NextRun(keys, i).length) ++runs;
-  w.gamma(runs + 1);
-  for (std::size_t i = 0; i < keys.size();) {
-    const Run r = NextRun(keys, i);
-    PutRun(w, keys, r);
-    i += r.length;
-  }
+  w.gamma(keys.runs().size() + 1);
+  for (const KeyRuns::Run& r : keys.runs()) PutRun(w, keys, r);
   w.finish();
   const std::uint32_t sum =
       Crc32(std::string_view(out).substr(from)) & ((1u << (6 * kChecksumChars)) - 1);
@@ -189,8 +170,10 @@ void AppendCharacterCode(const CodeHead& head, std::span<const std::uint8_t> key
 }
 
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys) {
+  KeyRuns runs;
+  runs.addBytes(keys);
   std::string code;
-  AppendCharacterCode(head, keys, code);
+  AppendCharacterCode(head, runs, code);
   return code;
 }
 

@@ -55,11 +55,55 @@ struct CodeContent : CodeHead {
   std::vector<std::uint8_t> keys;  // the DOS key bytes read
 };
 
+// Keys as the code holds them: runs of one key, and texts of printable
+// characters.  Built a key at a time, runs of the same key and printable
+// characters in a row are joined as they come.
+class KeyRuns {
+ public:
+  struct Run {
+    bool text = false;      // the printable characters text[at, at + times)
+    bool extended = false;  // a zero byte and `key`, else the byte `key`
+    std::uint8_t key = 0;
+    std::uint32_t times = 0;  // or the length of the text
+    std::uint32_t at = 0;
+  };
+  // One key: a character byte, or with `extended` a scan code.
+  void add(std::uint8_t key, bool extended = false, std::uint32_t times = 1) {
+    if (!extended && key >= 0x20 && key <= 0x7E) {
+      for (std::uint32_t i = 0; i < times; ++i) text_.push_back(static_cast<char>(key));
+      if (runs_.empty() || !runs_.back().text)
+        runs_.push_back(Run{true, false, 0, 0, static_cast<std::uint32_t>(text_.size() - times)});
+      runs_.back().times += times;
+      return;
+    }
+    if (!runs_.empty() && !runs_.back().text && runs_.back().extended == extended &&
+        runs_.back().key == key) {
+      runs_.back().times += times;
+      return;
+    }
+    runs_.push_back(Run{false, extended, key, times, 0});
+  }
+  // Every key of the DOS key bytes (a zero byte and a scan code for an
+  // extended key; a zero byte at the very end stands for itself).
+  void addBytes(std::span<const std::uint8_t> bytes);
+  void clear() {
+    runs_.clear();
+    text_.clear();
+  }
+  const std::vector<Run>& runs() const { return runs_; }
+  const std::string& text() const { return text_; }
+  // The keys as DOS key bytes, appended to `out`.
+  void appendBytes(std::vector<std::uint8_t>& out) const;
+
+ private:
+  std::vector<Run> runs_;
+  std::string text_;
+};
+
 // The code of a run.
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys);
-// The same appended to `out`.
-void AppendCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys,
-                         std::string& out);
+// The same from keys in runs, appended to `out`.
+void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out);
 
 enum class CodeFault {
   None,

@@ -1,5 +1,7 @@
 #include "app/run/replay.h"
 
+#include <memory>
+
 #include "base/run_error.h"
 #include "console/console.h"
 #include "console/prompts.h"
@@ -9,12 +11,16 @@ namespace vg {
 
 namespace {
 
+// Thrown by a replay that stops where the answers end.
+struct AnswersDone {};
+
 // The code's keys, then Enter for whatever follows the answers (the notice
-// before the sheet, the sheet, the closing page).  Answers that run out
-// before the run has all it asks, or that are left over, are refused.
+// before the sheet, the sheet, the closing page), or with `stopAtEnd`
+// AnswersDone there.  Answers that run out before the run has all it asks,
+// or that are left over, are refused.
 class ReplayBackend : public vt::ScriptedBackend {
  public:
-  explicit ReplayBackend(const std::vector<std::uint8_t>& keys) {
+  ReplayBackend(const std::vector<std::uint8_t>& keys, bool stopAtEnd) : stopAtEnd_(stopAtEnd) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       if (keys[i] == 0 && i + 1 < keys.size()) ext(keys[++i]);
       else byte(keys[i]);
@@ -25,8 +31,10 @@ class ReplayBackend : public vt::ScriptedBackend {
     ScriptedBackend::present(con);
   }
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override {
-    if (console_ != nullptr && !console_->recordingKeys() && remaining() > 0)
-      throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+    if (console_ != nullptr && !console_->recordingKeys()) {
+      if (remaining() > 0) throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+      if (stopAtEnd_) throw AnswersDone{};
+    }
     return ScriptedBackend::nextKey(out, block);
   }
 
@@ -39,6 +47,7 @@ class ReplayBackend : public vt::ScriptedBackend {
 
  private:
   vt::Console* console_ = nullptr;
+  bool stopAtEnd_;
 };
 
 // The title line's build word of the code while it lives.
@@ -66,7 +75,7 @@ std::string ReplayRefusal(const CodeContent& code, const GameData& data,
 
 RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
               RunFiling& filing, Character& ch) {
-  ReplayBackend script(code.keys);
+  ReplayBackend script(code.keys, false);
   vt::Console con(&script);
   Dice dice(source);
   const SheetDate day = code.day;
@@ -76,6 +85,47 @@ RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& sourc
   } catch (const vt::ScriptExhausted&) {
     throw CodeRefused(CodeFaultText(CodeFault::Damaged));
   }
+}
+
+std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& data) {
+  ReplayBackend script(code.keys, true);
+  vt::Console con(&script);
+  std::vector<std::size_t> starts;
+  con.recordAnswers(&starts);
+  SeededSource source(code.seed);
+  Dice dice(source);
+  RunFiling nowhere(Outputs{}, {}, &source);  // never reached: nothing is filed
+  auto ch = std::make_unique<Character>();
+  const SheetDate day = code.day;
+  const BuildWordOf word(code);
+  try {
+    Generate(con, dice, *ch, data, nowhere, [day] { return day; });
+  } catch (const AnswersDone&) {
+    return starts;
+  } catch (const vt::ScriptExhausted&) {
+  }
+  throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+}
+
+TakeBackBackend::TakeBackBackend(std::span<const std::uint8_t> keys, vt::Backend& terminal)
+    : keys_(keys.begin(), keys.end()), terminal_(terminal) {
+  terminal_.setResizeHandler([this] { resized(); });
+}
+
+TakeBackBackend::~TakeBackBackend() { terminal_.setResizeHandler({}); }
+
+void TakeBackBackend::present(vt::Console& con) {
+  // Nothing is shown while the answers are played: the cells they change
+  // stay marked, and the first look at the terminal shows them all.
+  if (next_ >= keys_.size()) terminal_.present(con);
+}
+
+bool TakeBackBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
+  if (next_ >= keys_.size()) return terminal_.nextKey(out, block);
+  const bool extended = keys_[next_] == 0 && next_ + 1 < keys_.size();
+  out.push_back(keys_[next_++]);
+  if (extended) out.push_back(keys_[next_++]);
+  return true;
 }
 
 }  // namespace vg

@@ -42,6 +42,18 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
+// The answers of a batch character as key bytes, and their code.
+Bytes AnswerBytes(const vg::KeyLog& keys) {
+  Bytes b;
+  keys.answers().appendBytes(b);
+  return b;
+}
+std::string CodeOf(const vg::CodeHead& head, const vg::KeyLog& keys) {
+  std::string code;
+  vg::AppendCharacterCode(head, keys.answers(), code);
+  return code;
+}
+
 struct RoundTrip {
   const char* what;
   vg::CodeHead head;
@@ -211,7 +223,8 @@ TEST_P(BatchCodes, EachLinesCodeMakesItsRecordAgain) {
     facts.edition = kind.edition;
     facts.seed = seed;
     facts.version = "1.3";
-    facts.code = vg::MakeCharacterCode(head, keys.answers());
+    facts.code = CodeOf(head, keys);
+    EXPECT_EQ(*facts.code, vg::MakeCharacterCode(head, AnswerBytes(keys)));
     vt::Screen page;
     vg::MakeSheet(page, ch->traits, ch->skills, ch->langs, day);
     const std::string line = vg::CharacterJsonLine(*ch, facts);
@@ -258,9 +271,10 @@ TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
 
   vt::ScriptedBackend script;
   script.setSize(80, 30);
-  for (std::size_t i = 0; i < keys.answers().size(); ++i) {
-    const std::uint8_t b = keys.answers()[i];
-    if (b == 0) script.ext(keys.answers()[++i]);
+  const Bytes answers = AnswerBytes(keys);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const std::uint8_t b = answers[i];
+    if (b == 0) script.ext(answers[++i]);
     else script.byte(b);
   }
   script.enter().ext(vt::scan::PgDn, 2).ext(vt::scan::Up).enter().enter();
@@ -276,7 +290,7 @@ TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
   head.seed = seed;
   head.day = day;
   head.data = data->game->fingerprint;
-  EXPECT_EQ(end.filed.code, vg::MakeCharacterCode(head, keys.answers()));
+  EXPECT_EQ(end.filed.code, CodeOf(head, keys));
 }
 
 // Codes the data or the answers do not fit are refused before anything is
@@ -305,7 +319,7 @@ TEST(Replay, RefusesOtherDataAndAnswersThatDoNotMakeOneRun) {
   content.data = data->game->fingerprint;
   EXPECT_EQ(vg::ReplayRefusal(content, *data->game, "/srv/house-rules"), "");
 
-  const std::vector<std::uint8_t> all(keys.answers().begin(), keys.answers().end());
+  const Bytes all = AnswerBytes(keys);
   const std::vector<std::uint8_t> shorter(all.begin(), all.end() - 1);
   std::vector<std::uint8_t> longer = all;
   longer.push_back(13);
