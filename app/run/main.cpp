@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/batch/batch_run.h"
 #include "app/sheet/filing.h"
@@ -211,7 +212,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
     return e.code;
   }
-  if (replay) return ReplayRun(prog, *replay, *data, dataFolder, outputs);
+  // --take-back: the answers to play before the terminal takes over.
+  std::optional<std::vector<std::uint8_t>> played;
+  if (replay && cl.options.takeBack) {
+    std::string refusal = vg::ReplayRefusal(*replay, *data, dataFolder);
+    try {
+      if (refusal.empty()) {
+        const std::vector<std::size_t> starts = vg::AnswerStarts(*replay, *data);
+        const auto back = static_cast<std::size_t>(*cl.options.takeBack);
+        if (back > starts.size())
+          refusal = "the character code holds " + std::to_string(starts.size()) +
+                    " answers: --take-back " + std::to_string(back) + " is more than that";
+        else
+          played.emplace(replay->keys.begin(),
+                         replay->keys.begin() +
+                             static_cast<std::ptrdiff_t>(starts[starts.size() - back]));
+      }
+    } catch (const vg::CodeRefused& e) {
+      refusal = e.what();
+    }
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "%s: %s\n", prog.c_str(), refusal.c_str());
+      return 2;
+    }
+  } else if (replay) {
+    return ReplayRun(prog, *replay, *data, dataFolder, outputs);
+  }
 
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
@@ -226,8 +252,10 @@ int main(int argc, char** argv) {
   std::string unsaved;  // the record of a failed save
   std::string summary;
   try {
-    vt::Console con(backend.get());
-    vg::SeededSource source(cl.options.seed);
+    std::optional<vg::TakeBackBackend> takeBack;
+    if (played) takeBack.emplace(*played, *backend);
+    vt::Console con(takeBack ? static_cast<vt::Backend*>(&*takeBack) : backend.get());
+    vg::SeededSource source(replay ? std::optional<std::uint64_t>(replay->seed) : cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
     vg::RunFiling filing(outputs, kVersion, &source);

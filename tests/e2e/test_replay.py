@@ -2,6 +2,7 @@
 with vortelgen --replay (no terminal), page and JSON line byte for byte, and
 every code --replay refuses, with its status and its one line."""
 
+import json
 import os
 import re
 import shutil
@@ -61,6 +62,45 @@ class ReplayOfARun(unittest.TestCase):
             self.assertEqual((m2.group(1), m2.group(3), m2.group(4), m2.group(5)),
                              (m.group(1), "1", m.group(4), code))
             self.assertEqual(m2.group(2), os.path.join(r.cwd, "again.txt"))
+
+
+class TakeBack(unittest.TestCase):
+
+    def test_the_last_answer_is_asked_again_on_the_terminal(self):
+        # This batch character's last answer is its name.
+        with harness.Run(args=["--batch", "1", "--seed", "12", "--json", "made.jsonl",
+                               "-o", "made.txt"], rows=25) as made:
+            self.assertEqual(made.wait_exit(), 0, made.stderr())
+            with open(os.path.join(made.cwd, "made.jsonl"), encoding="utf-8") as f:
+                code = json.loads(f.read())["code"]
+            first = read(os.path.join(made.cwd, "made.txt")).split(b"\r\n")
+        with harness.Run(args=["--replay", code, "--take-back", "1"], rows=25) as r:
+            screen = r.wait_for("Character's Name")
+            self.assertEqual(screen[0].split()[:3], ["VORTEL", "Character", "Generator"])
+            r.type("Ada Lane")
+            r.keys("Enter")
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            r.wait_for("vortelgen-e2e: exited")
+            m = SUMMARY.search(r.joined_text())
+            self.assertIsNotNone(m, r.joined_text())
+            self.assertEqual((m.group(1), m.group(4)), ("Ada Lane", "12"))
+            self.assertNotEqual(m.group(5), code)
+            page = read(os.path.join(r.cwd, "VRTLCHAR.TXT")).split(b"\r\n")
+        # The same character but for the name the user gave.
+        self.assertTrue(page[3].startswith(b"Ada Lane "), page[3])
+        self.assertEqual(page[:3] + page[4:], first[:3] + first[4:])
+
+    def test_more_than_the_code_holds_is_refused(self):
+        with harness.Run(args=["--batch", "1", "--seed", "5", "--json", "made.jsonl"],
+                         rows=25) as made:
+            self.assertEqual(made.wait_exit(), 0, made.stderr())
+            with open(os.path.join(made.cwd, "made.jsonl"), encoding="utf-8") as f:
+                code = json.loads(f.read())["code"]
+            r = replay(made.cwd, "--replay", code, "--take-back", "9999")
+        self.assertEqual(r.returncode, 2)
+        self.assertRegex(r.stderr, r"^vortelgen-fast: the character code holds \d+ answers: "
+                                   r"--take-back 9999 is more than that\n$")
 
 
 class Refusals(unittest.TestCase):
@@ -124,6 +164,7 @@ class Refusals(unittest.TestCase):
                      "--replay and --batch cannot go together")
         self.refused(["--seed", "4", "--replay", self.code],
                      "--replay takes the seed from its code: --seed cannot go with it")
+        self.refused(["--take-back", "1"], "--take-back goes with --replay")
 
 
 if __name__ == "__main__":
