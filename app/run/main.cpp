@@ -85,17 +85,57 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   return line + ")\n";
 }
 
-// Reports a failed save: the error line, then the record that was not
-// saved, for copying by hand.  Returns the exit status.
-int ReportUnsaved(const std::string& message, const std::string& unsaved, int status) {
-  // Standard error may be a file at its size limit too: a failed echo
-  // shows in the status, never as the signal.
-  const vt::FileSizeSignalIgnored sizeSignal;
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  if (!unsaved.empty() && std::fwrite(unsaved.data(), 1, unsaved.size(), stderr) != unsaved.size())
-    return errno != 0 ? errno : 1;
-  if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
-  return status;
+// How a run ended: its summary line, or its exit status with the line
+// that says why and the record a failed save could not keep.
+struct Outcome {
+  int status = 0;
+  std::string summary, message, unsaved;
+};
+
+// Runs `make` (which returns the summary line), catching what ends a run.
+template <class Make>
+Outcome Caught(const std::string& prog, Make&& make) {
+  Outcome o;
+  try {
+    o.summary = make();
+  } catch (const vt::Interrupted& e) {
+    o.status = e.status;
+  } catch (const vg::CodeRefused& e) {
+    o.status = e.code;
+    o.message = prog + ": " + e.what();
+  } catch (const vg::SaveError& e) {
+    o.status = e.code;
+    o.message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+    o.unsaved = e.page + e.line;
+  } catch (const vt::RunError& e) {
+    o.status = e.code;
+    o.message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+  } catch (const std::exception& e) {
+    o.status = 70;
+    o.message = prog + ": internal error: " + e.what();
+  } catch (...) {
+    o.status = 70;
+    o.message = prog + ": internal error: unknown exception";
+  }
+  return o;
+}
+
+// Reports how the run ended; returns the exit status.
+int Report(const Outcome& o) {
+  if (!o.message.empty() || !o.unsaved.empty()) {
+    // Standard error may be a file at its size limit too: a failed echo
+    // shows in the status, never as the signal.
+    const vt::FileSizeSignalIgnored sizeSignal;
+    if (!o.message.empty()) std::fprintf(stderr, "%s\n", o.message.c_str());
+    // The character is not lost: its page and its JSON line, to be copied
+    // by hand.
+    if (!o.unsaved.empty() &&
+        std::fwrite(o.unsaved.data(), 1, o.unsaved.size(), stderr) != o.unsaved.size())
+      return errno != 0 ? errno : 1;
+    if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
+  }
+  if (!o.summary.empty()) return Print(o.summary);
+  return o.status;
 }
 
 // --replay: the character of `code` made again on `data` and filed.
@@ -106,26 +146,13 @@ int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::Ga
     std::fprintf(stderr, "%s: %s\n", prog.c_str(), refusal.c_str());
     return 2;
   }
-  std::string message, unsaved;
-  int status = 0;
-  try {
+  return Report(Caught(prog, [&] {
     vg::SeededSource source(code.seed);
     vg::RunFiling filing(outputs, kVersion, &source);
     auto character = std::make_unique<vg::Character>();
     const vg::RunEnd end = vg::Replay(code, data, source, filing, *character);
-    return Print(Summary(prog, *character, end.filed, source.lastSeed()));
-  } catch (const vg::CodeRefused& e) {
-    status = e.code;
-    message = prog + ": " + e.what();
-  } catch (const vg::SaveError& e) {
-    status = e.code;
-    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-    unsaved = e.page + e.line;
-  } catch (const vt::RunError& e) {
-    status = e.code;
-    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-  }
-  return ReportUnsaved(message, unsaved, status);
+    return Summary(prog, *character, end.filed, source.lastSeed());
+  }));
 }
 
 void OnTerminate() {
@@ -247,11 +274,7 @@ int main(int argc, char** argv) {
   }
   std::set_terminate(OnTerminate);
 
-  int status = 0;
-  std::string message;
-  std::string unsaved;  // the record of a failed save
-  std::string summary;
-  try {
+  const Outcome outcome = Caught(prog, [&] {
     std::optional<vg::TakeBackBackend> takeBack;
     if (played) takeBack.emplace(*played, *backend);
     vt::Console con(takeBack ? static_cast<vt::Backend*>(&*takeBack) : backend.get());
@@ -260,30 +283,8 @@ int main(int argc, char** argv) {
     auto character = std::make_unique<vg::Character>();
     vg::RunFiling filing(outputs, kVersion, &source);
     const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing);
-    summary = Summary(prog, *character, end.filed, source.lastSeed());
-  } catch (const vt::Interrupted& e) {
-    status = e.status;
-  } catch (const vg::SaveError& e) {
-    status = e.code;
-    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-    unsaved = e.page + e.line;
-  } catch (const vt::RunError& e) {
-    status = e.code;
-    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-  } catch (const std::exception& e) {
-    status = 70;
-    message = prog + ": internal error: " + e.what();
-  } catch (...) {
-    status = 70;
-    message = prog + ": internal error: unknown exception";
-  }
+    return Summary(prog, *character, end.filed, source.lastSeed());
+  });
   backend->restore();
-  if (!message.empty() || !unsaved.empty()) {
-    // The character is not lost: its page and its JSON line, to be copied
-    // by hand.
-    const int reported = ReportUnsaved(message, unsaved, status);
-    if (reported != status) return reported;
-  }
-  if (!summary.empty()) return Print(summary);
-  return status;
+  return Report(outcome);
 }

@@ -19,6 +19,7 @@
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
 #include "case_names.h"
+#include "made_characters.h"
 #include "temp_dir.h"
 
 namespace {
@@ -199,20 +200,12 @@ TEST_P(BatchCodes, EachLinesCodeMakesItsRecordAgain) {
   const BatchKind& kind = GetParam();
   vgtest::TempDir dir;
   vt::SetBuildWord(kind.buildWord);
-  auto data = std::make_unique<vg::BatchData>();
-  vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), kind.edition,
-                    vg::ReadNameLists(VORTEL_GAME_DATA));
-  vg::BatchAnswers answers;
-  answers.edition = kind.edition;
+  vgtest::BatchCharacters batch(kind.edition);
+  const vg::BatchData* data = &batch.data();
   const vg::SheetDate day{5, 17, 2031};
+  vg::KeyLog keys;
   for (std::uint64_t seed = 100; seed < 125; ++seed) {
-    vg::SeededSource diceSource(seed), chooser(vg::ChooserSeed(seed));
-    diceSource.seed();
-    chooser.seed();
-    vg::Dice dice(diceSource);
-    auto ch = std::make_unique<vg::Character>();
-    vg::KeyLog keys;
-    vg::MakeBatchCharacter(*data, answers, dice, chooser, *ch, &keys);
+    const vg::Character* ch = &batch.make(seed, &keys);
     vg::CodeHead head;
     head.seed = seed;
     head.day = day;
@@ -256,17 +249,11 @@ INSTANTIATE_TEST_SUITE_P(Batch, BatchCodes,
 // batch's, as the scrolling changes nothing on the page.
 TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
   vgtest::TempDir dir;
-  auto data = std::make_unique<vg::BatchData>();
-  vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), 1,
-                    vg::ReadNameLists(VORTEL_GAME_DATA));
+  vgtest::BatchCharacters batch(1);
+  const vg::BatchData* data = &batch.data();
   const std::uint64_t seed = 31337;
-  vg::SeededSource diceSource(seed), chooser(vg::ChooserSeed(seed));
-  diceSource.seed();
-  chooser.seed();
-  vg::Dice dice(diceSource);
-  auto ch = std::make_unique<vg::Character>();
   vg::KeyLog keys;
-  vg::MakeBatchCharacter(*data, vg::BatchAnswers{}, dice, chooser, *ch, &keys);
+  batch.make(seed, &keys);
   const vg::SheetDate day{1, 2, 2027};
 
   vt::ScriptedBackend script;
@@ -297,17 +284,11 @@ TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
 // filed, or with nothing filed.
 TEST(Replay, RefusesOtherDataAndAnswersThatDoNotMakeOneRun) {
   vgtest::TempDir dir;
-  auto data = std::make_unique<vg::BatchData>();
-  vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), 1,
-                    vg::ReadNameLists(VORTEL_GAME_DATA));
+  vgtest::BatchCharacters batch(1);
+  const vg::BatchData* data = &batch.data();
   const std::uint64_t seed = 8;
-  vg::SeededSource diceSource(seed), chooser(vg::ChooserSeed(seed));
-  diceSource.seed();
-  chooser.seed();
-  vg::Dice dice(diceSource);
-  auto ch = std::make_unique<vg::Character>();
   vg::KeyLog keys;
-  vg::MakeBatchCharacter(*data, vg::BatchAnswers{}, dice, chooser, *ch, &keys);
+  batch.make(seed, &keys);
 
   vg::CodeContent content;
   content.seed = seed;

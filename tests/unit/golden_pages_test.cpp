@@ -313,19 +313,24 @@ void PrintTo(const Plan& plan, std::ostream* out) { *out << plan.name; }
 
 class GoldenPages : public testing::TestWithParam<Plan> {};
 
+// A run answered by `player` from its plan, filed through `filing`.
+vg::RunEnd RunPlan(Player& player, vg::SeededSource& source, vg::RunFiling& filing) {
+  vt::Console con(&player);
+  player.watch(con);
+  vg::Dice dice(source);
+  auto character = std::make_unique<vg::Character>();
+  return vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay);
+}
+
 TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   const Plan& plan = GetParam();
   vgtest::TempDir dir;
   BuildWordFor word(plan.buildWord);
 
   Player player(plan);
-  vt::Console con(&player);
-  player.watch(con);
   vg::SeededSource source(plan.seed);
-  vg::Dice dice(source);
-  auto character = std::make_unique<vg::Character>();
   vg::RunFiling filing(vg::Outputs{dir.path(vg::OUTPUTFILE), {}});
-  vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay);
+  RunPlan(player, source, filing);
 
   EXPECT_TRUE(player.closed());
   EXPECT_EQ(player.remaining(), 0u) << "keys left over after the run";
@@ -353,13 +358,9 @@ TEST_P(GoldenPages, CodeMakesTheSameRecordAgain) {
   std::string code;
   {
     Player player(plan);
-    vt::Console con(&player);
-    player.watch(con);
     vg::SeededSource source(plan.seed);
-    vg::Dice dice(source);
-    auto character = std::make_unique<vg::Character>();
     vg::RunFiling filing(first, "1.3", &source);
-    code = vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay).filed.code;
+    code = RunPlan(player, source, filing).filed.code;
   }
   ASSERT_FALSE(code.empty());
 
