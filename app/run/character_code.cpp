@@ -50,7 +50,7 @@ class BitWriter {
   }
   // Elias gamma of n >= 1: as many zeros as n has bits after its first, then n.
   void gamma(std::uint64_t n) {
-    const int width = std::bit_width(n);
+    const auto width = static_cast<int>(std::bit_width(n));
     if (width <= 16) {
       put(n, 2 * width - 1);  // the zeros come with the value
       return;
@@ -98,7 +98,7 @@ class BitReader {
       ok_ = false;
       return 0;
     }
-    const auto v = static_cast<unsigned>(kValues[static_cast<std::uint8_t>(chars_[pos_ / 6])]);
+    const auto v = static_cast<std::uint8_t>(kValues[static_cast<std::uint8_t>(chars_[pos_ / 6])]);
     const unsigned b = (v >> (5 - pos_ % 6)) & 1u;
     ++pos_;
     return b;
@@ -154,7 +154,7 @@ void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string&
   BitWriter w(out);
   w.put(CODEFORMAT, 6);
   w.put(head.slowBuild ? 1 : 0, 1);
-  const int seedBits = std::bit_width(head.seed);
+  const auto seedBits = static_cast<int>(std::bit_width(head.seed));
   w.put(static_cast<unsigned>(seedBits), 7);
   if (seedBits > 1) w.putWide(head.seed, seedBits - 1);
   w.put(static_cast<unsigned>(head.day.year), 14);
