@@ -59,6 +59,22 @@ class Verify(unittest.TestCase):
         self.assertEqual(r.stderr, "vortel-data: 1 of 5 characters in c.jsonl not made again "
                                    "as filed\n")
 
+    def test_lines_of_both_layouts_follow_the_schema(self):
+        import jsonschema
+        import test_batch
+        self.batch("--batch", "1", "--seed", "3", "--json", "c.jsonl")
+        with open(os.path.join(self.dir, "c.jsonl"), encoding="utf-8") as f:
+            line = json.loads(f.read())
+        v = test_batch.validator()
+        v.validate(line)
+        old = dict(line, schemaVersion=1)
+        del old["code"]
+        v.validate(old)  # a line written before the code
+        for wrong in (dict(old, schemaVersion=2), dict(line, schemaVersion=1),
+                      dict(line, code="not a code!")):
+            with self.assertRaises(jsonschema.ValidationError):
+                v.validate(wrong)
+
     def test_a_bad_command_line_is_a_usage_error(self):
         for args in (["verify"], ["verify", "a", "b", "c"], ["verify", "--frob", "a"]):
             with self.subTest(args=" ".join(args)):
