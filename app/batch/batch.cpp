@@ -14,8 +14,9 @@
 
 namespace vg {
 
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names) {
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   std::optional<bool> female) {
+  RefuseMissingNames(names, FirstLanguages(game->colonies, game->nations), female);
   data.game = std::move(game);
   data.tables = CareerWork{};
   ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
@@ -191,12 +192,6 @@ class Player {
   RandomSource& random_;
   KeyLog* keys_;
 };
-
-// The first native language of a "*"-separated list.
-std::string_view FirstLanguage(std::string_view natLang) {
-  const std::size_t star = natLang.find('*');
-  return star == std::string_view::npos ? natLang : natLang.substr(0, star);
-}
 
 void Body(Player& player, const BatchAnswers& answers, Dice& dice, MainStats& t) {
   if (answers.female) {

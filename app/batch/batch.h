@@ -79,9 +79,11 @@ struct BatchData {
   std::uint64_t load = 0;
 };
 
-// Takes the edition's tables from `game`, with the name lists.
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names);
+// Takes the edition's tables from `game`, with the name lists; refuses
+// (vt::RunError 3) name lists that leave a character of `game` and of the
+// gender asked for (`female`, BatchAnswers' meaning) without a name.
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   std::optional<bool> female = std::nullopt);
 
 // The 1-based position of the named career, 0 when there is none.
 int CareerNumber(const CareerWork& tables, std::string_view name);
