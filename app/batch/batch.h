@@ -19,6 +19,7 @@
 #include "app/nationality/name_lists.h"
 #include "app/run/record.h"
 #include "app/data/work_tables.h"
+#include "console/console.h"
 
 namespace vg {
 
@@ -35,10 +36,10 @@ struct BatchAnswers {
 // runs, and the keys after them (which change nothing on the page) apart.
 class KeyLog {
  public:
-  void enter() { key(13); }
-  void down(int n) { ext(80, n); }
-  void up(int n) { ext(72, n); }
-  void right() { ext(77, 1); }
+  void enter() { key(vt::key::Enter); }
+  void down(int n) { ext(vt::scan::Down, n); }
+  void up(int n) { ext(vt::scan::Up, n); }
+  void right() { ext(vt::scan::Right, 1); }
   void text(std::string_view s) {
     for (char c : s) key(static_cast<std::uint8_t>(c));
   }

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "app/data/data_fingerprint.h"
+#include "console/console.h"
 
 namespace vg {
 
@@ -26,7 +27,8 @@ constexpr std::array<std::int8_t, 256> kValues = [] {
 }();
 
 // The scan codes and bytes of the keys with codes of their own.
-constexpr std::uint8_t kDown = 80, kRight = 77, kUp = 72, kLeft = 75, kEnter = 13;
+constexpr std::uint8_t kDown = vt::scan::Down, kRight = vt::scan::Right, kUp = vt::scan::Up,
+                       kLeft = vt::scan::Left, kEnter = vt::key::Enter;
 
 // Bits into characters of the alphabet, appended to a text as they fill.
 class BitWriter {
