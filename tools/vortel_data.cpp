@@ -33,6 +33,7 @@
 #include "tools/verify.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
+#include "app/run/command_line.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
          "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
-         "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n";
+         "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
+         "       " + prog + " --help | --version\n";
 }
 
 int Help(const std::string& prog) {
@@ -95,6 +97,24 @@ int Usage(const std::string& prog) {
              stderr);
   return 2;
 }
+
+// A command line that is wrong in one word: that word, and where to look.
+int UsageProblem(const std::string& prog, const std::string& problem) {
+  std::fputs(vg::UsageErrorText(prog, problem).c_str(), stderr);
+  return 2;
+}
+
+int Version(const std::string& prog) {
+  std::fputs((prog + " (vortelgen) " VORTEL_VERSION "\n"
+                     "Copyright (C) 2026 the vortelgen developers.\n"
+                     "This is free software under the MIT (Expat) licence: you may copy, change\n"
+                     "and share it.  There is NO WARRANTY, to the extent permitted by law.\n")
+                 .c_str(),
+             stdout);
+  return vt::FlushOutput(stdout) ? 0 : 1;
+}
+
+constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "verify"};
 
 // The bytes of a file named on the command line, or nothing after a line
 // on stderr saying why not.
@@ -342,6 +362,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) return Usage(prog);
   if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
+  if (args[0] == "--version" || args[0] == "-V")
+    return args.size() == 1 ? Version(prog) : Usage(prog);
+  if (std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands))
+    return UsageProblem(prog, args[0].starts_with("-")
+                                  ? "unrecognized option '" + args[0] + "'"
+                                  : "'" + args[0] + "' is not a command");
   try {
     const bool install = args.size() == 3 && args[0] == "build" && args[1] == "--install";
     if (args[0] == "build" && (args.size() == 2 || args.size() == 3)) {

@@ -130,9 +130,9 @@ def data_tool_usage():
 
 
 def data_tool_commands():
-    """The commands vortel-data's --help names, and --help."""
+    """The commands and the options of their own that vortel-data's --help names."""
     return sorted(set(re.findall(r"^(?:Usage:| +) vortel-data ([a-z]+)", data_tool_usage(),
-                                 re.M)) | {"--help"})
+                                 re.M)) | {"--help", "--version"})
 
 
 def data_tool_options(command):
