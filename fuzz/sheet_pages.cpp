@@ -1,0 +1,80 @@
+// The saved-sheet reader on any bytes, with a round trip: every page that
+// reads is written again as the program writes a page and read again, and
+// the second reading must be the first (the same JSON line, and the same
+// page written of it).  A fault must name its row as the reader's messages
+// do ("row R: ..."), and a JSON line must be JSON.  Anything else, a crash
+// or a sanitizer report included, is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run/steps.h"
+#include "app/sheet/character_json.h"
+#include "console/virtual_screen.h"
+#include "tools/sheet_reader.h"
+
+namespace {
+
+[[noreturn]] void Differ(const char* what, const std::string& first, const std::string& second) {
+  std::fprintf(stderr, "%s\n--- first:\n%s\n--- second:\n%s\n", what, first.c_str(),
+               second.c_str());
+  std::abort();
+}
+
+std::string PageOf(const vd::ReadSheet& s) {
+  vt::Screen page;
+  vg::MakeSheet(page, s.character.traits, s.character.skills, s.character.langs, s.date);
+  return vg::SheetText(page);
+}
+
+std::string JsonOf(const vd::ReadSheet& s) {
+  vg::RunFacts facts;
+  facts.date = s.date;
+  return vg::CharacterJsonLine(s.character, facts);
+}
+
+// The page's lines without their CR LF.
+std::vector<std::string> Lines(const std::string& page) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < page.size();) {
+    const std::size_t end = page.find("\r\n", at);
+    lines.push_back(page.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+void RoundTrip(const vd::ReadSheet& first) {
+  const std::string json = JsonOf(first);
+  if (!nlohmann::json::accept(json)) Differ("the JSON line is no JSON", json, "");
+  const std::string page = PageOf(first);
+  vd::ReadSheet second;
+  try {
+    second = vd::ReadPage(Lines(page));
+  } catch (const vd::SheetFault& e) {
+    Differ("the page written of what was read does not read", e.what(), page);
+  }
+  const std::string again = JsonOf(second);
+  if (again != json) Differ("read again, the character differs", json, again);
+  const std::string pageAgain = PageOf(second);
+  if (pageAgain != page) Differ("written again, the page differs", page, pageAgain);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  vd::ReadSheets(
+      bytes, [](int, const vd::ReadSheet& sheet) { RoundTrip(sheet); },
+      [](int, int row, const std::string& what) {
+        const std::string named = "row " + std::to_string(row) + ": ";
+        if (row < 1 || row > vt::VHEIGHT + 1 || what.rfind(named, 0) != 0)
+          Differ("a fault that does not name its row", std::to_string(row), what);
+      });
+  return 0;
+}
