@@ -2,8 +2,9 @@
 // reads is written again as the program writes a page and read again, and
 // the second reading must be the first (the same JSON line, and the same
 // page written of it).  A fault must name its row as the reader's messages
-// do ("row R: ..."), and a JSON line must be JSON.  Anything else, a crash
-// or a sanitizer report included, is a finding.
+// do ("row R: ..."), in UTF-8 with no control character (it goes to a
+// terminal), and a JSON line must be JSON.  Anything else, a crash or a
+// sanitizer report included, is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,29 @@ std::vector<std::string> Lines(const std::string& page) {
   return lines;
 }
 
+// UTF-8 (by the shape of its sequences) without a control character.
+bool PrintableUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (b >= 0xc2 && b <= 0xdf) {
+      length = 2;
+    } else if (b >= 0xe0 && b <= 0xef) {
+      length = 3;
+    } else if (b >= 0xf0 && b <= 0xf4) {
+      length = 4;
+    } else if (b >= 0x80 || b < 0x20 || b == 0x7f) {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
 void RoundTrip(const vd::ReadSheet& first) {
   const std::string json = JsonOf(first);
   if (!nlohmann::json::accept(json)) Differ("the JSON line is no JSON", json, "");
@@ -75,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string named = "row " + std::to_string(row) + ": ";
         if (row < 1 || row > vt::VHEIGHT + 1 || what.rfind(named, 0) != 0)
           Differ("a fault that does not name its row", std::to_string(row), what);
+        if (!PrintableUtf8(what)) Differ("a fault that is no printable UTF-8", what, "");
       });
   return 0;
 }

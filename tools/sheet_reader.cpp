@@ -10,6 +10,7 @@
 
 #include "app/body/attributes.h"
 #include "app/data/data_records.h"
+#include "app/sheet/character_json.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 
@@ -79,6 +80,11 @@ std::string RangeText(const Range& range, int decimals = 0) {
   return InUnits(range.lowest, decimals) + ".." + InUnits(range.highest, decimals);
 }
 
+// A text of the page as a fault quotes it: in UTF-8, as the program shows
+// the page's code page 437, so that no byte of the file reaches the
+// terminal as a control.
+std::string Quoted(std::string_view text) { return "\"" + vg::Utf8FromCp437(text) + "\""; }
+
 // A label's words, as a fault names the field: "Life Level = " gives
 // "Life Level", "Mass: " "Mass".
 std::string FieldName(std::string_view label) {
@@ -107,7 +113,7 @@ class Page {
   // `text` at column `col` of row `r`.
   void expect(int r, int col, std::string_view text) const {
     if (Cut(row(r), col, static_cast<int>(text.size())) != text)
-      fail(r, "\"" + std::string(text) + "\" expected at column " + std::to_string(col));
+      fail(r, Quoted(text) + " expected at column " + std::to_string(col));
   }
   void blank(int r, int from, int to) const {
     for (char c : Cut(row(r), from, to - from + 1))
@@ -122,9 +128,9 @@ class Page {
     long v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc::invalid_argument || end != t.data() + t.size())
-      fail(r, std::string("\"") + t + "\" is no number for " + what);
+      fail(r, Quoted(t) + " is no number for " + what);
     if (ec == std::errc::result_out_of_range || v < range.lowest || v > range.highest)
-      fail(r, std::string("\"") + t + "\" is outside " + RangeText(range) + " for " + what);
+      fail(r, Quoted(t) + " is outside " + RangeText(range) + " for " + what);
     return v;
   }
   std::int16_t whole(int r, std::string_view text, const char* what, const Range& range) const {
@@ -141,14 +147,13 @@ class Page {
     for (std::size_t i = 0; digits && i < t.size(); ++i)
       digits = i == point || (t[i] >= '0' && t[i] <= '9');
     if (!digits)
-      fail(r, std::string("\"") + t + "\" is no number of the form 0." +
+      fail(r, Quoted(t) + " is no number of the form 0." +
                   std::string(static_cast<std::size_t>(decimals), '0') + " for " + what);
     long units = 0;
     const std::string all = t.substr(0, point) + t.substr(point + 1);
     const auto [end, ec] = std::from_chars(all.data(), all.data() + all.size(), units);
     if (ec != std::errc{} || units < range.lowest || units > range.highest)
-      fail(r, std::string("\"") + t + "\" is outside " + RangeText(range, decimals) + " for " +
-                  what);
+      fail(r, Quoted(t) + " is outside " + RangeText(range, decimals) + " for " + what);
     return std::strtod(t.c_str(), nullptr);
   }
   // `text` when it is one of `words` (compared without their trailing
@@ -162,7 +167,7 @@ class Page {
       if (word == text) return i;
       known += (known.empty() ? "" : ", ") + std::string(word);
     }
-    fail(r, std::string("the ") + what + " \"" + std::string(text) + "\" is none of " + known);
+    fail(r, std::string("the ") + what + " " + Quoted(text) + " is none of " + known);
   }
 
   // "<value>/+<value div 4>" starting at `text`; returns the value and the
@@ -273,7 +278,7 @@ vg::SheetDate DateRow(const Page& p) {
   const std::chrono::year_month_day day{std::chrono::year(out.year),
                                         std::chrono::month(static_cast<unsigned>(out.month)),
                                         std::chrono::day(static_cast<unsigned>(out.day))};
-  if (!day.ok()) p.fail(2, "\"" + date + "\" is no day of the calendar");
+  if (!day.ok()) p.fail(2, Quoted(date) + " is no day of the calendar");
   return out;
 }
 

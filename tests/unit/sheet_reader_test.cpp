@@ -253,6 +253,23 @@ TEST(SheetReader, SkillsOnTheRightEndOnRowSixtyFour) {
   EXPECT_EQ(back.faults[0].what, "row 65: the skills end on row 64");
 }
 
+// A fault quotes the page's text as the program shows it, code page 437 in
+// UTF-8: no byte of the file reaches the terminal as a control.
+TEST(SheetReader, AFaultQuotesThePagesTextInUtf8) {
+  std::vector<std::string> lines = FixtureLines("readable_page.txt");
+  lines[9] = "Size  9/+2    Consciousness = 3         Female       Age: \x1b[2J\xe1";
+  lines[14] = "Elo   1/+0                              Body Type:   \x07" "Endomorph";
+  Read back = ReadAll(Joined(lines));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].what, "row 10: \"\u2190[2J\u00DF\" is no number for the age");
+  lines[9] = FixtureLines("readable_page.txt")[9];
+  back = ReadAll(Joined(lines));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].what,
+            "row 15: the body type \"\u2022Endomorph\" is none of Ectomorph, Normal, "
+            "Mesomorph, Endomorph");
+}
+
 TEST(SheetReader, AFileEndingInsideAPageNamesTheFirstRowMissing) {
   std::vector<std::string> lines = FixtureLines("readable_page.txt");
   lines.resize(30);
