@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/run/steps.h"
 #include "app/sheet/character_json.h"
@@ -37,17 +36,6 @@ std::string JsonOf(const vd::ReadSheet& s) {
   vg::RunFacts facts;
   facts.date = s.date;
   return vg::CharacterJsonLine(s.character, facts);
-}
-
-// The page's lines without their CR LF.
-std::vector<std::string> Lines(const std::string& page) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < page.size();) {
-    const std::size_t end = page.find("\r\n", at);
-    lines.push_back(page.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 // UTF-8 (by the shape of its sequences) without a control character.
@@ -78,11 +66,17 @@ void RoundTrip(const vd::ReadSheet& first) {
   if (!nlohmann::json::accept(json)) Differ("the JSON line is no JSON", json, "");
   const std::string page = PageOf(first);
   vd::ReadSheet second;
-  try {
-    second = vd::ReadPage(Lines(page));
-  } catch (const vd::SheetFault& e) {
-    Differ("the page written of what was read does not read", e.what(), page);
-  }
+  int read = 0;
+  vd::ReadSheets(
+      page,
+      [&](int, const vd::ReadSheet& s) {
+        second = s;
+        ++read;
+      },
+      [&](int, int, const std::string& what) {
+        Differ("the page written of what was read does not read", what, page);
+      });
+  if (read != 1) Differ("the page written of what was read is not one page", page, "");
   const std::string again = JsonOf(second);
   if (again != json) Differ("read again, the character differs", json, again);
   const std::string pageAgain = PageOf(second);

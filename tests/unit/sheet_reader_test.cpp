@@ -34,6 +34,17 @@ std::string ShownJson(const vg::Character& ch) {
   return vg::CharacterJsonLine(ch, facts);
 }
 
+// A page's lines without their CR LF.
+std::vector<std::string> LinesOf(const std::string& page) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < page.size();) {
+    const std::size_t end = page.find("\r\n", at);
+    lines.push_back(page.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
 struct Fault {
   int page, row;
   std::string what;
@@ -116,12 +127,7 @@ class BrokenPages : public testing::TestWithParam<Broken> {};
 TEST_P(BrokenPages, NameThePageAndTheRow) {
   const Broken& b = GetParam();
   const std::string good = PageOf(vgtest::HandMade(12, 3, false));
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < good.size();) {
-    const std::size_t end = good.find("\r\n", at);
-    lines.push_back(good.substr(at, end - at));
-    at = end + 2;
-  }
+  std::vector<std::string> lines = LinesOf(good);
   lines[static_cast<std::size_t>(b.row - 1)] = b.to;
   std::string broken;
   for (const std::string& l : lines) broken += l + "\r\n";
@@ -238,13 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Fixture, PageRows, testing::ValuesIn(LoadChangedRows())
 // With the left column full the skills go on below the languages, down to
 // row 64 as on the left: none is lost when the page is written again.
 TEST(SheetReader, SkillsOnTheRightEndOnRowSixtyFour) {
-  const std::string full = PageOf(vgtest::HandMade(128, 0, false));
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < full.size();) {
-    const std::size_t end = full.find("\r\n", at);
-    lines.push_back(full.substr(at, end - at));
-    at = end + 2;
-  }
+  std::vector<std::string> lines = LinesOf(PageOf(vgtest::HandMade(128, 0, false)));
   ASSERT_EQ(lines[63].substr(40), "           Skill number 87 10");
   ASSERT_EQ(lines[64], " ");
   lines[64] = std::string(40, ' ') + "           Skill number 88  1";
