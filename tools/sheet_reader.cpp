@@ -282,13 +282,20 @@ vg::SheetDate DateRow(const Page& p) {
   return out;
 }
 
+// A page of `rows` rows, not 66: the fault names the first row missing (or
+// the first too many).
+std::pair<int, std::string> PageLengthFault(std::size_t rows) {
+  const int row = static_cast<int>(std::min<std::size_t>(rows, vt::VHEIGHT)) + 1;
+  return {row, "row " + std::to_string(row) + ": the page has " + std::to_string(rows) +
+                   " rows, not 66"};
+}
+
 }  // namespace
 
 ReadSheet ReadPage(const std::vector<std::string>& lines) {
   if (lines.size() != static_cast<std::size_t>(vt::VHEIGHT)) {
-    const int row = std::min(static_cast<int>(lines.size()), vt::VHEIGHT) + 1;
-    throw SheetFault(row, "row " + std::to_string(row) + ": the page has " +
-                              std::to_string(lines.size()) + " rows, not 66");
+    const auto [row, what] = PageLengthFault(lines.size());
+    throw SheetFault(row, what);
   }
   const Page p(lines);
   for (int r = 1; r <= vt::VHEIGHT; ++r)
@@ -404,8 +411,8 @@ ReadSheet ReadPage(const std::vector<std::string>& lines) {
   return out;
 }
 
-void ReadSheets(std::string_view bytes,
-                const std::function<void(int page, const ReadSheet&)>& onSheet,
+void SplitPages(std::string_view bytes,
+                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
                 const std::function<void(int page, int row, const std::string&)>& onFault) {
   int page = 0;
   std::size_t at = 0;
@@ -427,16 +434,28 @@ void ReadSheets(std::string_view bytes,
       lines.emplace_back(bytes.substr(at, end - at));
       at = end + 2;
     }
-    if (fault) {
+    if (!fault && lines.size() != static_cast<std::size_t>(vt::VHEIGHT))
+      fault = PageLengthFault(lines.size());
+    if (fault)
       onFault(page, fault->first, fault->second);
-      continue;
-    }
-    try {
-      onSheet(page, ReadPage(lines));
-    } catch (const SheetFault& e) {
-      onFault(page, e.row, e.what());
-    }
+    else
+      onPage(page, lines);
   }
+}
+
+void ReadSheets(std::string_view bytes,
+                const std::function<void(int page, const ReadSheet&)>& onSheet,
+                const std::function<void(int page, int row, const std::string&)>& onFault) {
+  SplitPages(
+      bytes,
+      [&](int page, const std::vector<std::string>& lines) {
+        try {
+          onSheet(page, ReadPage(lines));
+        } catch (const SheetFault& e) {
+          onFault(page, e.row, e.what());
+        }
+      },
+      onFault);
 }
 
 std::string SheetSummary(int page, const vg::Character& ch) {

@@ -118,7 +118,8 @@ class ManPages(unittest.TestCase):
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         words = set(re.findall(r"vortel-data ([a-z]+)", usage)) | set(re.findall(r"--[a-z]+", usage))
         words |= {"-h", "--help"}
-        self.assertTrue({"build", "check", "dump", "--as"} <= words, usage)
+        self.assertTrue({"build", "check", "dump", "--as", "sheets", "print", "--csv",
+                         "--paper"} <= words, usage)
         for word in words:
             self.assertIn(word, text)
 
@@ -189,6 +190,11 @@ class BashCompletion(unittest.TestCase):
             ("vortel-data.bash-completion", ["vortel-data", ""], data_tool_commands()),
             ("vortel-data.bash-completion", ["vortel-data", "sheets", "--"],
              data_tool_options("sheets")),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "--paper", ""],
+             ["a4", "letter"]),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
+             ["--paper", "-o", "--json"]),
+            ("vortel-data.bash-completion", ["vortel-data", "sheets", "--c"], ["--csv"]),
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),
