@@ -9,7 +9,7 @@
 #include <span>
 
 #include "app/body/attributes.h"
-#include "app/data/data_records.h"
+#include "app/data/data_formats.h"
 #include "app/sheet/character_json.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
