@@ -205,6 +205,35 @@ std::string Refusal(int optopt, const char* arg, bool missingArgument) {
   return std::string("invalid option -- '") + c + "'";
 }
 
+// The problem as one line that the terminal shows as it stands: a control
+// character of a word quoted in it is written as its C escape (\n, \x1b).
+std::string OneLine(std::string_view problem) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (char c : problem) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xf];
+    }
+  }
+  return out;
+}
+
+void Refuse(CommandLine& cl, std::string_view problem) {
+  cl.action = CommandLine::Action::UsageError;
+  cl.problem = OneLine(problem);
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> ReadSeed(std::string_view text, std::string& problem) {
@@ -250,8 +279,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     const int c = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
     if (c == -1) break;
     if (c == '?' || c == ':') {
-      cl.action = CommandLine::Action::UsageError;
-      cl.problem = Refusal(optopt, argv[optind - 1], c == ':');
+      Refuse(cl, Refusal(optopt, argv[optind - 1], c == ':'));
       return cl;
     }
     const OptionRow* row = nullptr;
@@ -264,27 +292,21 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     if (row == nullptr) continue;
     std::string problem = row->apply(cl, optarg != nullptr ? optarg : "");
     if (!problem.empty()) {
-      cl.action = CommandLine::Action::UsageError;
-      cl.problem = problem;
+      Refuse(cl, problem);
       return cl;
     }
     if (cl.action != CommandLine::Action::Run) return cl;
   }
   if (optind < argc) {
-    cl.action = CommandLine::Action::UsageError;
-    cl.problem = std::string("extra operand '") + argv[optind] + "'";
+    Refuse(cl, std::string("extra operand '") + argv[optind] + "'");
   } else if (cl.options.batchAnswers && !cl.options.batch) {
-    cl.action = CommandLine::Action::UsageError;
-    cl.problem = "--edition, --gender, --homeworld, --career and --player go with --batch";
+    Refuse(cl, "--edition, --gender, --homeworld, --career and --player go with --batch");
   } else if (cl.options.replay && cl.options.batch) {
-    cl.action = CommandLine::Action::UsageError;
-    cl.problem = "--replay and --batch cannot go together";
+    Refuse(cl, "--replay and --batch cannot go together");
   } else if (cl.options.takeBack && !cl.options.replay) {
-    cl.action = CommandLine::Action::UsageError;
-    cl.problem = "--take-back goes with --replay";
+    Refuse(cl, "--take-back goes with --replay");
   } else if (cl.options.replay && cl.options.seed) {
-    cl.action = CommandLine::Action::UsageError;
-    cl.problem = "--replay takes the seed from its code: --seed cannot go with it";
+    Refuse(cl, "--replay takes the seed from its code: --seed cannot go with it");
   }
   return cl;
 }

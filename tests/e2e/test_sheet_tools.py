@@ -294,7 +294,7 @@ class Print(SheetFiles):
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode().splitlines(),
                          ["vortel-data: %s page 2 row 10: the line does not end in CR LF" % odd,
-                          "vortel-data: %s page 4 the page has 30 rows, not 66" % odd])
+                          "vortel-data: %s page 4 row 31: the page has 30 rows, not 66" % odd])
         self.assertEqual(len(pdf_pages(out)), 2)
 
 
