@@ -20,7 +20,10 @@ status=0
 if [ "$mode" = check ]; then
   for t in "${targets[@]}"; do
     name="$(basename "$t")"
-    if ! "$t" -runs=0 "$here/fuzz/corpus/$name" >"$build/$name.check.log" 2>&1; then
+    # An input that fails is kept in the build, never in the folder make runs in.
+    mkdir -p "$build/fuzz-findings/$name"
+    if ! "$t" -runs=0 -artifact_prefix="$build/fuzz-findings/$name/" "$here/fuzz/corpus/$name" \
+        >"$build/$name.check.log" 2>&1; then
       echo "fuzz.sh: $name fails on its seed corpus (log: $build/$name.check.log)"
       status=1
     fi

@@ -190,6 +190,7 @@ std::uint8_t Console::readKey() {
   waitForKey();
   std::uint8_t b = pending_.front();
   pending_.pop_front();
+  if (keyLog_ != nullptr) keyLog_->push_back(b);
   return b;
 }
 
@@ -209,6 +210,7 @@ std::uint8_t Console::pollKey() {
   if (!keyPressed()) return 0;
   std::uint8_t b = pending_.front();
   pending_.pop_front();
+  if (keyLog_ != nullptr) keyLog_->push_back(b);
   return b;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -20,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& p) {
-  std::optional<std::string> bytes = vt::ReadWholeFile(p.string());
-  if (!bytes) throw SourceError(p.string() + ": cannot open");
+  int err = 0;
+  std::optional<std::string> bytes = vt::ReadWholeFile(p.string(), &err);
+  if (!bytes) throw SourceError(p.string() + ": cannot open: " + std::strerror(err));
   return *std::move(bytes);
 }
 

@@ -1,9 +1,16 @@
 #include "tools/sheet_reader.h"
 
+#include <array>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <span>
 
 #include "app/body/attributes.h"
+#include "app/data/data_formats.h"
+#include "app/sheet/character_json.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 
@@ -12,7 +19,39 @@ namespace vd {
 namespace {
 
 constexpr int kFirstSkillRow = 21;
-constexpr int kLastLeftRow = 64;  // the left skills column ends here
+constexpr int kLastSkillRow = 64;  // both columns of skills end here
+// The page's last column is never written: a line holds at most 79.
+constexpr std::size_t kLineWidth = vt::VWIDTH - 1;
+
+// The values a number of the page may take, the ends included.
+struct Range {
+  long lowest, highest;
+};
+
+// An attribute: the rules make 1 to 28 (20 rolled, 8 of modifiers), and
+// the JSON layout takes up to 40.
+constexpr Range kAttribute{1, 40};
+// A count of the record's 16 bits.
+constexpr Range kCount{0, std::numeric_limits<std::int16_t>::max()};
+constexpr Range kCoolness{vg::COOLNESSLOWEST, vg::COOLNESSHIGHEST};  // the four columns
+// A character starts at 18 and the sheet has two columns for the age.
+constexpr Range kAge{18, 99};
+constexpr Range kBirthYear{vg::SETTINGYEAR - kAge.highest, vg::SETTINGYEAR - kAge.lowest};
+// Mass, encumbrance and throw: three columns.
+constexpr Range kMass{1, 999};
+constexpr Range kThreeColumns{0, 999};
+// At most six terms of at most ten years each.
+constexpr Range kTerms{0, 6};
+constexpr Range kYears{0, 60};
+constexpr Range kSkillLevel{0, 10};
+// The date of the clock, a year of four digits.
+constexpr Range kMonth{1, 12};
+constexpr Range kDay{1, 31};
+constexpr Range kYear{1900, 9999};
+// The real numbers, in hundredths and tenths: the gravity in its four
+// columns, the strike damage in its three.
+constexpr Range kGravityHundredths{0, 999};
+constexpr Range kStrikeTenths{0, 99};
 
 // The characters of a line from column `first` (1-based) on, `width` wide
 // (to the end without a width).
@@ -26,6 +65,39 @@ std::string Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return vt::CEW(s);
 }
+
+// A count of units of the last of `decimals` decimals as the sheet writes it.
+std::string InUnits(long units, int decimals) {
+  if (decimals == 0) return std::to_string(units);
+  long scale = 1;
+  for (int d = 0; d < decimals; ++d) scale *= 10;
+  std::string fraction = std::to_string(units % scale);
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  return std::to_string(units / scale) + "." + fraction;
+}
+
+std::string RangeText(const Range& range, int decimals = 0) {
+  return InUnits(range.lowest, decimals) + ".." + InUnits(range.highest, decimals);
+}
+
+// A text of the page as a fault quotes it: in UTF-8, as the program shows
+// the page's code page 437, so that no byte of the file reaches the
+// terminal as a control.
+std::string Quoted(std::string_view text) { return "\"" + vg::Utf8FromCp437(text) + "\""; }
+
+// A label's words, as a fault names the field: "Life Level = " gives
+// "Life Level", "Mass: " "Mass".
+std::string FieldName(std::string_view label) {
+  return vt::CEW(label.substr(0, std::min(label.find(" ="), label.find(':'))));
+}
+
+// The game's words of a field, as the record holds them (trailing blanks
+// and an empty entry 0 left out when compared).
+constexpr std::array<std::string_view, 5> kGravityClasses = {
+    vg::GRAVITYBANDS[0].name, vg::GRAVITYBANDS[1].name, vg::GRAVITYBANDS[2].name,
+    vg::GRAVITYBANDS[3].name, vg::GRAVITYBANDS[4].name};
+constexpr std::array<std::string_view, 2> kGenders = {vg::MALE, vg::FEMALE};
+constexpr std::array<std::string_view, 2> kCategories = {"Core", "Frontier"};
 
 // Reading one page; every fault names its row.
 class Page {
@@ -41,7 +113,7 @@ class Page {
   // `text` at column `col` of row `r`.
   void expect(int r, int col, std::string_view text) const {
     if (Cut(row(r), col, static_cast<int>(text.size())) != text)
-      fail(r, "\"" + std::string(text) + "\" expected at column " + std::to_string(col));
+      fail(r, Quoted(text) + " expected at column " + std::to_string(col));
   }
   void blank(int r, int from, int to) const {
     for (char c : Cut(row(r), from, to - from + 1))
@@ -49,22 +121,53 @@ class Page {
                                 " should be blank");
   }
 
-  // A whole number, blanks around it allowed.
-  long number(int r, std::string_view text, const char* what) const {
+  // A whole number within `range`, blanks around it allowed.
+  long number(int r, std::string_view text, const char* what, const Range& range) const {
     const std::string t = Trim(text);
     if (t.empty()) fail(r, std::string("no number for ") + what);
-    std::size_t i = t[0] == '-' ? 1 : 0;
-    if (i == t.size()) fail(r, std::string("\"") + t + "\" is no number for " + what);
-    for (; i < t.size(); ++i)
-      if (t[i] < '0' || t[i] > '9') fail(r, std::string("\"") + t + "\" is no number for " + what);
-    return std::strtol(t.c_str(), nullptr, 10);
-  }
-  double real(int r, std::string_view text, const char* what) const {
-    const std::string t = Trim(text);
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (t.empty() || *end != '\0') fail(r, std::string("\"") + t + "\" is no number for " + what);
+    long v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec == std::errc::invalid_argument || end != t.data() + t.size())
+      fail(r, Quoted(t) + " is no number for " + what);
+    if (ec == std::errc::result_out_of_range || v < range.lowest || v > range.highest)
+      fail(r, Quoted(t) + " is outside " + RangeText(range) + " for " + what);
     return v;
+  }
+  std::int16_t whole(int r, std::string_view text, const char* what, const Range& range) const {
+    return static_cast<std::int16_t>(number(r, text, what, range));
+  }
+  // A number with `decimals` decimals, as the sheet writes it ("1.50"),
+  // within `range` counted in units of its last decimal.
+  double real(int r, std::string_view text, int decimals, const char* what,
+              const Range& range) const {
+    const std::string t = Trim(text);
+    const std::size_t point = t.find('.');
+    bool digits = point != std::string::npos && point > 0 &&
+                  t.size() - point - 1 == static_cast<std::size_t>(decimals);
+    for (std::size_t i = 0; digits && i < t.size(); ++i)
+      digits = i == point || (t[i] >= '0' && t[i] <= '9');
+    if (!digits)
+      fail(r, Quoted(t) + " is no number of the form 0." +
+                  std::string(static_cast<std::size_t>(decimals), '0') + " for " + what);
+    long units = 0;
+    const std::string all = t.substr(0, point) + t.substr(point + 1);
+    const auto [end, ec] = std::from_chars(all.data(), all.data() + all.size(), units);
+    if (ec != std::errc{} || units < range.lowest || units > range.highest)
+      fail(r, Quoted(t) + " is outside " + RangeText(range, decimals) + " for " + what);
+    return std::strtod(t.c_str(), nullptr);
+  }
+  // `text` when it is one of `words` (compared without their trailing
+  // blanks); returns its index there.
+  std::size_t oneOf(int r, std::string_view text, std::span<const std::string_view> words,
+                    const char* what) const {
+    std::string known;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string_view word = vt::TrimmedRight(words[i]);
+      if (word.empty()) continue;
+      if (word == text) return i;
+      known += (known.empty() ? "" : ", ") + std::string(word);
+    }
+    fail(r, std::string("the ") + what + " " + Quoted(text) + " is none of " + known);
   }
 
   // "<value>/+<value div 4>" starting at `text`; returns the value and the
@@ -72,11 +175,11 @@ class Page {
   std::int16_t scored(int r, std::string_view& text, const char* what) const {
     const std::size_t slash = text.find("/+");
     if (slash == std::string_view::npos) fail(r, std::string("no \"/+\" for ") + what);
-    const long v = number(r, text.substr(0, slash), what);
+    const long v = number(r, text.substr(0, slash), what, kAttribute);
     std::string_view rest = text.substr(slash + 2);
     std::size_t digits = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    const long q = number(r, rest.substr(0, digits), what);
+    const long q = number(r, rest.substr(0, digits), what, kCount);
     if (q != v / 4) fail(r, std::string("the modifier of ") + what + " is not its value div 4");
     text = rest.substr(digits);
     return static_cast<std::int16_t>(v);
@@ -88,9 +191,10 @@ class Page {
 
 void GravityRow(const Page& p, int r, std::string_view label, vg::AttrTable& table) {
   p.expect(r, 1, label);
+  const std::string what = FieldName(label);
   std::string_view text = Cut(p.row(r), 5, 36);
   for (std::size_t e = 1; e <= 4; ++e) {
-    table[e] = p.scored(r, text, label.data());
+    table[e] = p.scored(r, text, what.c_str());
     if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
   if (!Trim(text).empty()) p.fail(r, "more than four gravity columns");
@@ -98,17 +202,18 @@ void GravityRow(const Page& p, int r, std::string_view label, vg::AttrTable& tab
 
 std::int16_t Attribute(const Page& p, int r, std::string_view label) {
   p.expect(r, 1, label);
+  const std::string what = FieldName(label);
   std::string_view text = Cut(p.row(r), 5, 10);
-  const std::int16_t v = p.scored(r, text, std::string(label).c_str());
-  if (!Trim(text).empty()) p.fail(r, "text after the " + std::string(label) + " value");
+  const std::int16_t v = p.scored(r, text, what.c_str());
+  if (!Trim(text).empty()) p.fail(r, "text after the " + what + " value");
   return v;
 }
 
-// "Label = n" at column 15.
-std::int16_t Counted(const Page& p, int r, std::string_view label) {
+// "Label = n" at column 15, the number up to column 40.
+std::int16_t Counted(const Page& p, int r, std::string_view label, const Range& range) {
   p.expect(r, 15, label);
-  return static_cast<std::int16_t>(
-      p.number(r, Cut(p.row(r), 15 + static_cast<int>(label.size()), 40 - 15 - static_cast<int>(label.size()) + 1), label.data()));
+  const int from = 15 + static_cast<int>(label.size());
+  return p.whole(r, Cut(p.row(r), from, 40 - from + 1), FieldName(label).c_str(), range);
 }
 
 // The right half's value at column 54 (after its label at 41).
@@ -118,21 +223,33 @@ std::string RightValue(const Page& p, int r, std::string_view label) {
   return vt::CEW(Cut(p.row(r), 54));
 }
 
-std::int16_t Measured(const Page& p, int r, std::string_view label, std::string_view unit) {
+// The right half's value when it must be one of the game's `words`.
+template <std::size_t N>
+std::string_view RightWord(const Page& p, int r, std::string_view label,
+                           const std::string_view (&words)[N], const char* what) {
+  return words[p.oneOf(r, RightValue(p, r, label), words, what)];
+}
+
+std::int16_t Measured(const Page& p, int r, std::string_view label, std::string_view unit,
+                      const Range& range) {
   const std::string v = RightValue(p, r, label);
   if (v.size() < unit.size() || v.substr(v.size() - unit.size()) != unit)
     p.fail(r, "\"" + std::string(unit) + "\" expected after the " + std::string(label));
-  return static_cast<std::int16_t>(p.number(r, std::string_view(v).substr(0, v.size() - unit.size()), label.data()));
+  return p.whole(r, std::string_view(v).substr(0, v.size() - unit.size()),
+                 FieldName(label).c_str(), range);
 }
 
+// "<terms> <name>" with the years at column 30 and "yrs" after them.
 void CareerRow(const Page& p, int r, vg::String26& name, std::int16_t& terms, std::int16_t& years) {
   const std::string_view line = p.row(r);
-  terms = static_cast<std::int16_t>(p.number(r, Cut(line, 1, 1), "terms"));
+  terms = p.whole(r, Cut(line, 1, 1), "the terms", kTerms);
   p.blank(r, 2, 2);
-  name = vt::CEW(Cut(line, 3, 27));
+  name = vt::CEW(Cut(line, 3, 26));
   if (name.empty()) p.fail(r, "no career name");
+  p.blank(r, 29, 29);
   if (Cut(line, 32, 3) != "yrs") p.fail(r, "\"yrs\" expected at column 32");
-  years = static_cast<std::int16_t>(p.number(r, Cut(line, 30, 2), "years"));
+  years = p.whole(r, Cut(line, 30, 2), "the years", kYears);
+  p.blank(r, 35, 40);
 }
 
 // A skill line: the name right-aligned in 26 columns, the level in 3.
@@ -143,38 +260,57 @@ std::optional<vg::ASkill> SkillAt(const Page& p, int r, int col) {
     p.fail(r, "a skill line at column " + std::to_string(col) + " is 29 columns wide");
   vg::ASkill s;
   s.name = Trim(part.substr(0, 26));
-  s.total = static_cast<std::int16_t>(p.number(r, part.substr(26, 3), "a skill level"));
-  if (s.name.empty() || s.total < 0 || s.total > 10)
-    p.fail(r, "not a skill and its level 0..10");
+  if (s.name.empty()) p.fail(r, "not a skill and its level 0..10");
+  s.total = p.whole(r, part.substr(26, 3), "the skill level", kSkillLevel);
   return s;
 }
 
-std::string PageLengthFault(std::size_t rows) {
-  return "the page has " + std::to_string(rows) + " rows, not 66";
+// Row 2's date, month-day-year.
+vg::SheetDate DateRow(const Page& p) {
+  const std::string date = Trim(Cut(p.row(2), 41));
+  const std::size_t a = date.find('-'), b = date.find('-', a + 1);
+  if (a == std::string::npos || b == std::string::npos) p.fail(2, "no date month-day-year");
+  const std::string_view d(date);
+  vg::SheetDate out;
+  out.month = static_cast<int>(p.number(2, d.substr(0, a), "the month", kMonth));
+  out.day = static_cast<int>(p.number(2, d.substr(a + 1, b - a - 1), "the day", kDay));
+  out.year = static_cast<int>(p.number(2, d.substr(b + 1), "the year", kYear));
+  const std::chrono::year_month_day day{std::chrono::year(out.year),
+                                        std::chrono::month(static_cast<unsigned>(out.month)),
+                                        std::chrono::day(static_cast<unsigned>(out.day))};
+  if (!day.ok()) p.fail(2, Quoted(date) + " is no day of the calendar");
+  return out;
+}
+
+// A page of `rows` rows, not 66: the fault names the first row missing (or
+// the first too many).
+std::pair<int, std::string> PageLengthFault(std::size_t rows) {
+  const int row = static_cast<int>(std::min<std::size_t>(rows, vt::VHEIGHT)) + 1;
+  return {row, "row " + std::to_string(row) + ": the page has " + std::to_string(rows) +
+                   " rows, not 66"};
 }
 
 }  // namespace
 
 ReadSheet ReadPage(const std::vector<std::string>& lines) {
-  if (lines.size() != static_cast<std::size_t>(vt::VHEIGHT))
-    throw SheetFault(static_cast<int>(lines.size()) + 1, PageLengthFault(lines.size()));
+  if (lines.size() != static_cast<std::size_t>(vt::VHEIGHT)) {
+    const auto [row, what] = PageLengthFault(lines.size());
+    throw SheetFault(row, what);
+  }
   const Page p(lines);
+  for (int r = 1; r <= vt::VHEIGHT; ++r)
+    if (p.row(r).size() > kLineWidth) p.fail(r, "the line is longer than 79 columns");
   ReadSheet out;
   vg::MainStats& t = out.character.traits;
 
   p.expect(2, 10, "VORTEL CHARACTER DATA");
-  {
-    const std::string date = Trim(Cut(p.row(2), 41));
-    const std::size_t a = date.find('-'), b = date.find('-', a + 1);
-    if (a == std::string::npos || b == std::string::npos) p.fail(2, "no date month-day-year");
-    out.date.month = static_cast<int>(p.number(2, std::string_view(date).substr(0, a), "month"));
-    out.date.day = static_cast<int>(p.number(2, std::string_view(date).substr(a + 1, b - a - 1), "day"));
-    out.date.year = static_cast<int>(p.number(2, std::string_view(date).substr(b + 1), "year"));
-  }
-  t.name = vt::CEW(Cut(p.row(4), 1, 40));
+  out.date = DateRow(p);
+  t.name = vt::CEW(Cut(p.row(4), 1, 26));
+  p.blank(4, 27, 40);
   t.nationality = RightValue(p, 4, "Nationality: ");
-  p.expect(5, 1, "%");
-  t.player = vt::CEW(Cut(p.row(5), 3, 38));
+  p.expect(5, 1, "% ");
+  t.player = vt::CEW(Cut(p.row(5), 3, 26));
+  p.blank(5, 29, 40);
   t.homeSystem = RightValue(p, 5, "Home System: ");
   p.expect(6, 1, "      Z-G    L-G    N-G    H-G");
   t.homeWorld = RightValue(p, 6, "Home Planet: ");
@@ -185,53 +321,58 @@ ReadSheet ReadPage(const std::vector<std::string>& lines) {
     const std::string_view g = Cut(p.row(7), 50);
     const std::size_t unit = g.find("g ");
     if (unit == std::string_view::npos) p.fail(7, "no \"g \" after the gravity");
-    t.gravityVal = p.real(7, g.substr(0, unit), "the gravity");
-    t.gravity = vt::CEW(g.substr(unit + 2));
+    t.gravityVal = p.real(7, g.substr(0, unit), 2, "the gravity", kGravityHundredths);
+    const std::size_t k = p.oneOf(7, vt::CEW(g.substr(unit + 2)), kGravityClasses, "gravity class");
+    t.gravity = kGravityClasses[k];
+    t.gClass = static_cast<std::uint8_t>(k);
   }
   GravityRow(p, 8, "Dex ", t.dexTable);
   {
     const std::string_view right = Cut(p.row(8), 41, 13);
     const std::size_t colon = right.find(':');
     if (colon == std::string_view::npos) p.fail(8, "no \"Core:\" or \"Frontier:\"");
-    t.frontierCore = right.substr(0, colon);
+    t.frontierCore = kCategories[p.oneOf(8, right.substr(0, colon), kCategories,
+                                         "homeworld category")];
+    p.blank(8, 41 + static_cast<int>(colon) + 1, 53);
     t.homeSize = vt::CEW(Cut(p.row(8), 54));
   }
   t.size = Attribute(p, 10, "Size");
-  t.consciousness = Counted(p, 10, "Consciousness = ");
-  t.gender = vt::CEW(Cut(p.row(10), 41, 13));
-  if (t.gender == "Male") t.gender = vg::MALE;
+  t.consciousness = Counted(p, 10, "Consciousness = ", kCount);
+  t.gender = kGenders[p.oneOf(10, vt::CEW(Cut(p.row(10), 41, 13)), kGenders, "gender")];
   p.expect(10, 54, "Age: ");
-  t.age = static_cast<std::int16_t>(p.number(10, Cut(p.row(10), 59), "the age"));
+  t.age = p.whole(10, Cut(p.row(10), 59), "the age", kAge);
   t.endur = Attribute(p, 11, "End ");
-  t.lifeLevel = Counted(p, 11, "Life Level = ");
+  t.lifeLevel = Counted(p, 11, "Life Level = ", kCount);
   p.expect(11, 41, "Birth Year:  ");
-  t.birthYear = static_cast<std::int16_t>(p.number(11, Cut(p.row(11), 54), "the birth year"));
-  t.looks = RightValue(p, 12, "Appearance: ");
+  t.birthYear = p.whole(11, Cut(p.row(11), 54), "the birth year", kBirthYear);
+  t.looks = RightWord(p, 12, "Appearance: ", vg::looksNames, "appearance");
   t.det = Attribute(p, 13, "Det ");
-  t.coolness = Counted(p, 13, "Coolness Under Fire = ");
-  t.eyeSight = RightValue(p, 13, "Eyesight: ");
+  t.coolness = Counted(p, 13, "Coolness Under Fire = ", kCoolness);
+  t.eyeSight = RightWord(p, 13, "Eyesight: ", vg::senseNames, "eyesight");
   t.intel = Attribute(p, 14, "Int ");
-  t.hearing = RightValue(p, 14, "Hearing: ");
+  t.hearing = RightWord(p, 14, "Hearing: ", vg::senseNames, "hearing");
   t.elo = Attribute(p, 15, "Elo ");
-  t.body = RightValue(p, 15, "Body Type: ");
+  t.body = RightWord(p, 15, "Body Type: ", vg::bodyNames, "body type");
   t.edu = Attribute(p, 16, "Edu ");
-  t.mass = Measured(p, 16, "Mass: ", " kg");
-  t.encum = Measured(p, 17, "Encumbrance: ", " kg");
+  t.mass = Measured(p, 16, "Mass: ", " kg", kMass);
+  t.encum = Measured(p, 17, "Encumbrance: ", " kg", kThreeColumns);
   CareerRow(p, 18, t.firstCareer, t.firstTerms, t.firstYears);
-  t.throw_ = Measured(p, 18, "Throw: ", " m");
+  t.throw_ = Measured(p, 18, "Throw: ", " m", kThreeColumns);
   if (!Trim(Cut(p.row(19), 1, 40)).empty())
     CareerRow(p, 19, t.secondCareer, t.secondTerms, t.secondYears);
   {
     p.expect(19, 41, "Strike Damage ");
     const std::string v = vt::CEW(Cut(p.row(19), 55));
     if (v.size() < 4 || v.substr(v.size() - 4) != " DPV") p.fail(19, "\" DPV\" expected");
-    t.bcd = p.real(19, std::string_view(v).substr(0, v.size() - 4), "the strike damage");
+    t.bcd = p.real(19, std::string_view(v).substr(0, v.size() - 4), 1, "the strike damage",
+                   kStrikeTenths);
   }
   t.strength = t.strTable[3];
   t.dex = t.dexTable[3];
 
   // Skills down the left column; languages down the right one, then, when
-  // the left column is full, the rest of the skills after one empty row.
+  // the left column is full, the rest of the skills after one empty row,
+  // down to the same row as on the left.
   vg::MainSkills& skills = out.character.skills;
   vg::MainSkills& langs = out.character.langs;
   for (std::size_t i = 1; i <= vg::MAXSKILLS; ++i) {
@@ -240,26 +381,28 @@ ReadSheet ReadPage(const std::vector<std::string>& lines) {
   }
   std::size_t skillCount = 0, langCount = 0;
   int r = kFirstSkillRow;
-  for (; r <= kLastLeftRow; ++r) {
+  for (; r <= kLastSkillRow; ++r) {
     const auto s = SkillAt(p, r, 1);
     if (!s) break;
     skills[++skillCount] = *s;
   }
-  const bool leftFull = r > kLastLeftRow;
-  for (int rest = r; rest <= kLastLeftRow; ++rest)
+  const bool leftFull = r > kLastSkillRow;
+  for (int rest = r; rest <= kLastSkillRow; ++rest)
     if (!Trim(Cut(p.row(rest), 1, 40)).empty()) p.fail(rest, "a skill after the end of the list");
   r = kFirstSkillRow;
   for (; r <= vt::VHEIGHT; ++r) {
     const std::string name = vt::CEW(Cut(p.row(r), 41));
     if (name.empty()) break;
     if (name.front() == ' ') p.fail(r, "a language starts at column 41");
+    if (name.size() > vg::String26::capacity) p.fail(r, "a language of more than 26 characters");
     if (langCount == vg::MAXSKILLS) p.fail(r, "too many languages");
     langs[++langCount] = vg::ASkill{vg::String26(name), 0};
   }
   for (++r; r <= vt::VHEIGHT; ++r) {
-    const auto s = leftFull ? SkillAt(p, r, 41) : std::nullopt;
+    const auto s = leftFull && r <= kLastSkillRow ? SkillAt(p, r, 41) : std::nullopt;
     if (!s) {
-      if (!Trim(Cut(p.row(r), 41)).empty()) p.fail(r, "text below the languages");
+      if (!Trim(Cut(p.row(r), 41)).empty())
+        p.fail(r, leftFull ? "the skills end on row 64" : "text below the languages");
       continue;
     }
     if (skillCount == vg::MAXSKILLS) p.fail(r, "too many skills");
@@ -292,7 +435,7 @@ void SplitPages(std::string_view bytes,
       at = end + 2;
     }
     if (!fault && lines.size() != static_cast<std::size_t>(vt::VHEIGHT))
-      fault = {{static_cast<int>(lines.size()) + 1, PageLengthFault(lines.size())}};
+      fault = PageLengthFault(lines.size());
     if (fault)
       onFault(page, fault->first, fault->second);
     else

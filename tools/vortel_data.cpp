@@ -31,8 +31,10 @@
 #include "tools/sheet_print.h"
 #include "tools/sheet_reader.h"
 #include "tools/sheet_stats.h"
+#include "tools/verify.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
+#include "app/run/command_line.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " sheets [--json|--summary|--stats] <sheet file>\n"
          "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
-         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n";
+         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
+         "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
+         "       " + prog + " --help | --version\n";
 }
 
 int Help(const std::string& prog) {
@@ -73,6 +77,15 @@ int Help(const std::string& prog) {
               "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
               "         to the file of -o, or to standard output when that is\n"
               "         no terminal; --json adds each character's code\n"
+              "  verify make every character of a JSON Lines file (vortelgen\n"
+              "         --json) again from its character code and compare it with\n"
+              "         its line, and with its page in the sheet file when one is\n"
+              "         given (the pages in the order of the lines); one line per\n"
+              "         character that differs, naming the first row or field, and\n"
+              "         the exit status is then 1.  It shows that each page follows\n"
+              "         from its seed and its answers, not that the seed was the\n"
+              "         first one tried.  The game data is looked for as vortelgen\n"
+              "         looks for it (--data DIR names the folder)\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when standard output cannot be written), 2 for a bad\n"
@@ -87,6 +100,24 @@ int Usage(const std::string& prog) {
              stderr);
   return 2;
 }
+
+// A command line that is wrong in one word: that word, and where to look.
+int UsageProblem(const std::string& prog, const std::string& problem) {
+  std::fputs(vg::UsageErrorText(prog, problem).c_str(), stderr);
+  return 2;
+}
+
+int Version(const std::string& prog) {
+  std::fputs((prog + " (vortelgen) " VORTEL_VERSION "\n"
+                     "Copyright (C) 2026 the vortelgen developers.\n"
+                     "This is free software under the MIT (Expat) licence: you may copy, change\n"
+                     "and share it.  There is NO WARRANTY, to the extent permitted by law.\n")
+                 .c_str(),
+             stdout);
+  return vt::FlushOutput(stdout) ? 0 : 1;
+}
+
+constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "verify"};
 
 // The bytes of a file named on the command line, or nothing after a line
 // on stderr saying why not.
@@ -349,6 +380,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) return Usage(prog);
   if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
+  if (args[0] == "--version" || args[0] == "-V")
+    return args.size() == 1 ? Version(prog) : Usage(prog);
+  if (std::find(std::begin(kCommands), std::end(kCommands), args[0]) == std::end(kCommands))
+    return UsageProblem(prog, args[0].starts_with("-")
+                                  ? "unrecognized option '" + args[0] + "'"
+                                  : "'" + args[0] + "' is not a command");
   try {
     const bool install = args.size() == 3 && args[0] == "build" && args[1] == "--install";
     if (args[0] == "build" && (args.size() == 2 || args.size() == 3)) {
@@ -395,6 +432,11 @@ int main(int argc, char** argv) {
                                                       (args[1] == "--json" ||
                                                        args[1] == "--summary")))) {
       return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
+    }
+    if (args[0] == "verify") {
+      const int status =
+          vd::VerifyCommand(prog, std::vector<std::string>(args.begin() + 1, args.end()));
+      return status == 2 ? Usage(prog) : status;
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);

@@ -58,6 +58,13 @@ inline constexpr std::int16_t dexGravMods[5][5] = {
 inline constexpr std::string_view bodyNames[5] = {"", "Ectomorph", "Normal",
                                                   "Mesomorph", "Endomorph"};
 
+// The appearance by a d10 of 1, 2-3, 4-7, 8-9 and 10; a sense (eyesight,
+// hearing) by a d10 of 1, 2-7, 8-9 and 10.
+inline constexpr std::string_view looksNames[5] = {"Unattractive", "Plain", "Good-Looking",
+                                                   "Attractive", "Sensational"};
+inline constexpr std::string_view senseNames[4] = {"Poor", "Average", "Excellent",
+                                                   "Exceptional"};
+
 // 4d6 less 4, rolled again while it comes out 0: 1..20.
 std::int16_t RollAttribute(Dice& dice);
 // The Education modifier of a Determination or Intelligence value.

@@ -5,18 +5,18 @@ namespace vg {
 namespace {
 
 std::string_view LooksFor(std::int16_t die) {
-  if (die <= 1) return "Unattractive";
-  if (die <= 3) return "Plain";
-  if (die <= 7) return "Good-Looking";
-  if (die <= 9) return "Attractive";
-  return "Sensational";
+  if (die <= 1) return looksNames[0];
+  if (die <= 3) return looksNames[1];
+  if (die <= 7) return looksNames[2];
+  if (die <= 9) return looksNames[3];
+  return looksNames[4];
 }
 
 std::string_view SenseFor(std::int16_t die) {
-  if (die <= 1) return "Poor";
-  if (die <= 7) return "Average";
-  if (die <= 9) return "Excellent";
-  return "Exceptional";
+  if (die <= 1) return senseNames[0];
+  if (die <= 7) return senseNames[1];
+  if (die <= 9) return senseNames[2];
+  return senseNames[3];
 }
 
 }  // namespace

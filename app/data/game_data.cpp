@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/data_fingerprint.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
 #include "app/data/list_file.h"
@@ -169,6 +170,7 @@ std::unique_ptr<GameData> LoadGameData(std::string_view folder) {
   data->colonies = ReadColonies(folder);
   data->nations = ReadNations(folder);
   data->folder = std::string(folder);
+  data->fingerprint = DataFingerprint(folder);
   return data;
 }
 

@@ -48,6 +48,8 @@ struct GameData {
   // The folder the data was loaded from ("": the current directory); none
   // for data made in memory.
   std::optional<std::string> folder;
+  // The seven files' DataFingerprint (0 for data made in memory).
+  std::uint32_t fingerprint = 0;
 
   // The edition read from these two files; throws std::logic_error when
   // neither is.

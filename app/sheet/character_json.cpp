@@ -23,11 +23,16 @@ constexpr std::string_view kGravityKeys[5] = {
     "", "{\"zeroG\":", ",\"lowG\":", ",\"normalG\":", ",\"highG\":"};
 
 // A real value as the sheet prints it, read back, so that the number and
-// the page never differ in the last digit.
+// the page never differ in the last digit.  Every digit counts: a value
+// too long for the usual room is printed again in room of its length.
 double AsPrinted(double value, int decimals) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  return std::strtod(buf, nullptr);
+  const int length = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  if (length < 0 || static_cast<std::size_t>(length) < sizeof buf)
+    return std::strtod(buf, nullptr);
+  std::string whole(static_cast<std::size_t>(length), '\0');
+  std::snprintf(whole.data(), whole.size() + 1, "%.*f", decimals, value);
+  return std::strtod(whole.c_str(), nullptr);
 }
 
 // The attribute objects of the values an attribute has, written once.
@@ -214,6 +219,11 @@ void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::st
   w << ",\"seed\":";
   if (facts.seed)
     w << *facts.seed;
+  else
+    w << "null";
+  w << ",\"code\":";
+  if (facts.code)  // the code's alphabet needs no escapes
+    w << "\"" << *facts.code << "\"";
   else
     w << "null";
   w << ",\"date\":{\"year\":" << facts.date.year << ",\"month\":" << facts.date.month

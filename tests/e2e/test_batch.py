@@ -22,6 +22,7 @@ import harness
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCHEMA = os.path.normpath(os.path.join(HERE, "..", "..", "docs", "character.schema.json"))
+SHEET_FIXTURES = os.path.normpath(os.path.join(HERE, "..", "fixtures", "sheet"))
 PAGE_BYTES_MIN = 66 * 2  # 66 lines, each at least its CR LF
 
 
@@ -57,9 +58,29 @@ def read_back(path, *options):
                           capture_output=True, text=True, timeout=120)
 
 
+def changed_pages():
+    """The cases of tests/fixtures/sheet/page_rows.txt: (name, page bytes,
+    the fault or None), each page readable_page.txt with its rows changed."""
+    with open(os.path.join(SHEET_FIXTURES, "readable_page.txt"), "rb") as f:
+        good = f.read().split(b"\n")[:-1]
+    cases = []
+    with open(os.path.join(SHEET_FIXTURES, "page_rows.txt"), "rb") as f:
+        for line in f.read().split(b"\n"):
+            if not line or line.startswith(b"#"):
+                continue
+            if line.startswith(b"== "):
+                cases.append([line[3:].decode(), list(good), None])
+            elif line.startswith(b"fault: "):
+                cases[-1][2] = line[7:].decode()
+            elif line != b"reads":
+                row, text = line.split(b"|", 1)
+                cases[-1][1][int(row) - 1] = text
+    return [(name, b"".join(l + b"\r\n" for l in rows), fault) for name, rows, fault in cases]
+
+
 def without_run_facts(obj):
     obj = dict(obj)
-    for key in ("version", "edition", "seed"):
+    for key in ("version", "edition", "seed", "code"):
         obj[key] = None
     return obj
 
@@ -407,6 +428,31 @@ class Sheets(InDataFolder):
         self.assertEqual([l.split(":")[0] for l in lines], ["page 1", "page 3"])
         self.assertRegex(r.stderr, r"broken\.txt page 2 row 10: ")
         self.assertEqual(len(r.stderr.splitlines()), 1)
+
+    def test_changed_rows_read_within_the_schema_or_are_named(self):
+        # A changed page between two good ones: off the layout, it is the one
+        # page refused, in the reader's words; else all three read, and every
+        # object read follows the schema.
+        v = validator()
+        with open(os.path.join(SHEET_FIXTURES, "readable_page.txt"), "rb") as f:
+            good = f.read().replace(b"\n", b"\r\n")
+        cases = changed_pages()
+        self.assertGreater(len(cases), 40)
+        for name, page, fault in cases:
+            with self.subTest(name):
+                path = self.path(name + ".txt")
+                with open(path, "wb") as f:
+                    f.write(good + page + good)
+                r = read_back(path)
+                objects = [json.loads(line) for line in r.stdout.splitlines()]
+                for obj in objects:
+                    v.validate(obj)
+                if fault is None:
+                    self.assertEqual((r.returncode, r.stderr, len(objects)), (0, "", 3))
+                else:
+                    self.assertEqual(r.returncode, 1)
+                    self.assertEqual(r.stderr, "vortel-data: %s page 2 %s\n" % (path, fault))
+                    self.assertEqual(len(objects), 2)
 
 
 if __name__ == "__main__":

@@ -148,8 +148,8 @@ class DataTool(unittest.TestCase):
                            timeout=30)
         self.assertEqual(p.returncode, 2)
         self.assertEqual(p.stdout, "")
-        self.assertTrue(p.stderr.startswith("Usage: vortel-data build"), p.stderr)
-        self.assertIn("Try 'vortel-data --help' for more information.", p.stderr)
+        self.assertEqual(p.stderr.splitlines(), ["vortel-data: 'frobnicate' is not a command",
+                                                 "Try 'vortel-data --help' for more information."])
 
 
 if __name__ == "__main__":

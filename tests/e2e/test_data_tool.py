@@ -99,6 +99,28 @@ class DataToolTest(unittest.TestCase):
         self.assertIn("EARTHNAT.DAT: missing", lines)
         self.assertIn("%d faults" % len(lines), r.stderr)
 
+    def test_the_command_line_says_what_is_wrong_in_one_line(self):
+        cases = [
+            (["--bogus"], 2, ["vortel-data: unrecognized option '--bogus'"]),
+            (["frob", "x"], 2, ["vortel-data: 'frob' is not a command"]),
+            (["dump", os.path.join(self.dir, "nosuch.DAT")], 1,
+             ["vortel-data: %s: cannot open: No such file or directory"
+              % os.path.join(self.dir, "nosuch.DAT")]),
+        ]
+        for args, status, said in cases:
+            with self.subTest(args=args):
+                p = run(*args)
+                self.assertEqual(p.returncode, status, p.stderr)
+                lines = p.stderr.splitlines()
+                if status == 2:
+                    self.assertEqual(lines, said + ["Try 'vortel-data --help' for more "
+                                                    "information."])
+                else:
+                    self.assertEqual(lines, said)
+        p = run("--version")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertRegex(p.stdout.splitlines()[0], r"^vortel-data \(vortelgen\) \d+\.\d+$")
+
     def test_dump_shows_each_file(self):
         self.build()
         expected = {

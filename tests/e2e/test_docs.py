@@ -130,9 +130,9 @@ def data_tool_usage():
 
 
 def data_tool_commands():
-    """The commands vortel-data's --help names, and --help."""
+    """The commands and the options of their own that vortel-data's --help names."""
     return sorted(set(re.findall(r"^(?:Usage:| +) vortel-data ([a-z]+)", data_tool_usage(),
-                                 re.M)) | {"--help"})
+                                 re.M)) | {"--help", "--version"})
 
 
 def data_tool_options(command):
@@ -195,6 +195,8 @@ class BashCompletion(unittest.TestCase):
             ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
              ["--paper", "-o", "--json"]),
             ("vortel-data.bash-completion", ["vortel-data", "sheets", "--c"], ["--csv"]),
+            ("vortel-data.bash-completion", ["vortel-data", "verify", "--"],
+             data_tool_options("verify")),
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),

@@ -75,6 +75,12 @@ std::vector<Awkward> AwkwardCases() {
        "  Ada   Quist", "", "Male", 0.7, 1.5, 1},
       {"bytes that are no UTF-8 in a plain field", "Ada", "Sam", "F\xFF\x01", 1.005, 0.05, 7, true,
        "Ada", "Sam", "F\uFFFD\u0001", 1.0, 0.1, 1},
+      // Far past the sheet's columns: the number as printed, every digit of it.
+      {"reals of three hundred digits", "Ada", "Sam", "Female", 1e300, 3.5e307, 9, false, "Ada",
+       "Sam", "Female", 1e300, 3.5e307, 2},
+      {"the largest and the smallest real", "Ada", "Sam", "Female", 1.7976931348623157e308,
+       -1.7976931348623157e308, 9, false, "Ada", "Sam", "Female", 1.7976931348623157e308,
+       -1.7976931348623157e308, 2},
   };
 }
 
@@ -164,11 +170,11 @@ TEST(CharacterJson, KeysComeInTheirOrder) {
   EXPECT_EQ(keys,
             (std::vector<std::string>{
                 "schemaVersion", "program",     "version",    "edition",    "seed",
-                "date",          "name",        "player",     "gender",     "age",
-                "birthYear",     "nationality", "homeSystem", "homePlanet", "homeworldCategory",
-                "colonySize",    "gravity",     "body",       "attributes", "derived",
-                "appearance",    "eyesight",    "hearing",    "careers",    "skills",
-                "languages"}));
+                "code",          "date",        "name",       "player",     "gender",
+                "age",           "birthYear",   "nationality", "homeSystem", "homePlanet",
+                "homeworldCategory", "colonySize", "gravity", "body",       "attributes",
+                "derived",       "appearance",  "eyesight",   "hearing",    "careers",
+                "skills",        "languages"}));
   EXPECT_EQ(j["date"].dump(), R"({"year":2026,"month":12,"day":24})");
   EXPECT_EQ(j["gravity"].dump(), R"({"class":"High-G","g":1.5})");
   EXPECT_EQ(j["attributes"]["strength"].dump(),

@@ -90,6 +90,17 @@ const Case kCases[] = {
      "'18446744073709551616' is out of range for --seed (0 to 18446744073709551615)"},
     {"SeedFarTooLarge", {"--seed", "99999999999999999999"}, Action::UsageError, std::nullopt,
      "'99999999999999999999' is out of range for --seed (0 to 18446744073709551615)"},
+    // A refusal stays on one line, whatever the words quoted in it hold.
+    {"LineBreakAsAShortOption", {"-\n"}, Action::UsageError, std::nullopt,
+     "invalid option -- '\\n'"},
+    {"LineBreakInAnOperand", {"a\nb"}, Action::UsageError, std::nullopt,
+     "extra operand 'a\\nb'"},
+    {"CarriageReturnInASeed", {"--seed=1\r"}, Action::UsageError, std::nullopt,
+     "'1\\r' is not a whole number for --seed"},
+    {"TabAndEscapeInAnUnknownOption", {"--x\t\x1b[2J"}, Action::UsageError, std::nullopt,
+     "unrecognized option '--x\\t\\x1b[2J'"},
+    {"DeleteInAnAnswer", {"--batch=1", "--gender", "f\x7f"}, Action::UsageError, std::nullopt,
+     "--gender takes male or female, not 'f\\x7f'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineCases, ::testing::ValuesIn(kCases),

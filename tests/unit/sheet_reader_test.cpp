@@ -3,12 +3,16 @@
 // page and row.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch/batch.h"
 #include "app/run/steps.h"
 #include "app/sheet/character_json.h"
+#include "case_names.h"
 #include "console/virtual_screen.h"
 #include "made_characters.h"
 #include "tools/sheet_reader.h"
@@ -28,6 +32,17 @@ std::string ShownJson(const vg::Character& ch) {
   vg::RunFacts facts;
   facts.date = kDay;
   return vg::CharacterJsonLine(ch, facts);
+}
+
+// A page's lines without their CR LF.
+std::vector<std::string> LinesOf(const std::string& page) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < page.size();) {
+    const std::size_t end = page.find("\r\n", at);
+    lines.push_back(page.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
 }
 
 struct Fault {
@@ -112,12 +127,7 @@ class BrokenPages : public testing::TestWithParam<Broken> {};
 TEST_P(BrokenPages, NameThePageAndTheRow) {
   const Broken& b = GetParam();
   const std::string good = PageOf(vgtest::HandMade(12, 3, false));
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < good.size();) {
-    const std::size_t end = good.find("\r\n", at);
-    lines.push_back(good.substr(at, end - at));
-    at = end + 2;
-  }
+  std::vector<std::string> lines = LinesOf(good);
   lines[static_cast<std::size_t>(b.row - 1)] = b.to;
   std::string broken;
   for (const std::string& l : lines) broken += l + "\r\n";
@@ -140,6 +150,135 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"SkillLevelNotANumber", 23, "            Skill number 3  x", 23},
         Broken{"TextBelowTheSkills", 40, "stray", 40}),
     [](const testing::TestParamInfo<Broken>& p) { return std::string(p.param.name); });
+
+// A page of its lines, each ended in CR LF.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string page;
+  for (const std::string& l : lines) page += l + "\r\n";
+  return page;
+}
+
+std::vector<std::string> FixtureLines(const std::string& name) {
+  std::ifstream in(std::string(VORTEL_TEST_FIXTURES) + "/sheet/" + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The JSON of the character read from `page`, and of the same character
+// written again as a page and read from that.
+std::pair<std::string, std::string> ReadTwice(const std::string& page) {
+  const Read first = ReadAll(page);
+  if (first.json.size() != 1) return {};
+  std::string again;
+  vd::ReadSheets(
+      page,
+      [&](int, const vd::ReadSheet& s) {
+        vt::Screen written;
+        vg::MakeSheet(written, s.character.traits, s.character.skills, s.character.langs, s.date);
+        const Read second = ReadAll(vg::SheetText(written));
+        if (second.json.size() == 1) again = second.json[0];
+      },
+      [](int, int, const std::string&) {});
+  return {first.json[0], again};
+}
+
+// tests/fixtures/sheet/page_rows.txt: rows of readable_page.txt changed,
+// and what the reader says of the page then.
+struct ChangedRows {
+  std::string what;
+  std::vector<std::pair<int, std::string>> rows;
+  std::optional<std::string> fault;  // none: the page reads
+};
+
+void PrintTo(const ChangedRows& c, std::ostream* os) { *os << c.what; }
+
+std::vector<ChangedRows> LoadChangedRows() {
+  std::vector<ChangedRows> cases;
+  for (const std::string& line : FixtureLines("page_rows.txt")) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("== ", 0) == 0) {
+      cases.push_back({line.substr(3), {}, {}});
+    } else if (line.rfind("fault: ", 0) == 0) {
+      cases.back().fault = line.substr(7);
+    } else if (line != "reads") {
+      const std::size_t bar = line.find('|');
+      cases.back().rows.emplace_back(std::stoi(line.substr(0, bar)), line.substr(bar + 1));
+    }
+  }
+  return cases;
+}
+
+TEST(SheetReader, TheFixturePageIsTheHandMadeCharactersOwn) {
+  EXPECT_EQ(Joined(FixtureLines("readable_page.txt")), PageOf(vgtest::HandMade(12, 3, false)));
+}
+
+class PageRows : public testing::TestWithParam<ChangedRows> {};
+
+// The changed page between two good ones: it reads, and reads the same
+// once written again, or it is the one fault, in the reader's words.
+TEST_P(PageRows, ReadOrNameTheirFault) {
+  const ChangedRows& c = GetParam();
+  std::vector<std::string> lines = FixtureLines("readable_page.txt");
+  ASSERT_EQ(lines.size(), 66u);
+  for (const auto& [row, text] : c.rows) lines.at(static_cast<std::size_t>(row - 1)) = text;
+  const std::string good = Joined(FixtureLines("readable_page.txt"));
+  const std::string changed = Joined(lines);
+  const Read back = ReadAll(good + changed + good);
+  if (c.fault) {
+    ASSERT_EQ(back.faults.size(), 1u);
+    EXPECT_EQ(back.faults[0].page, 2);
+    EXPECT_EQ(back.faults[0].what, *c.fault);
+    EXPECT_EQ(back.json.size(), 2u);
+    return;
+  }
+  ASSERT_TRUE(back.faults.empty()) << back.faults[0].what;
+  EXPECT_EQ(back.json.size(), 3u);
+  const auto [first, again] = ReadTwice(changed);
+  EXPECT_EQ(first, again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, PageRows, testing::ValuesIn(LoadChangedRows()),
+                         vgtest::ByWhat());
+
+// With the left column full the skills go on below the languages, down to
+// row 64 as on the left: none is lost when the page is written again.
+TEST(SheetReader, SkillsOnTheRightEndOnRowSixtyFour) {
+  std::vector<std::string> lines = LinesOf(PageOf(vgtest::HandMade(128, 0, false)));
+  ASSERT_EQ(lines[63].substr(40), "           Skill number 87 10");
+  ASSERT_EQ(lines[64], " ");
+  lines[64] = std::string(40, ' ') + "           Skill number 88  1";
+  const Read back = ReadAll(Joined(lines));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].what, "row 65: the skills end on row 64");
+}
+
+// A fault quotes the page's text as the program shows it, code page 437 in
+// UTF-8: no byte of the file reaches the terminal as a control.
+TEST(SheetReader, AFaultQuotesThePagesTextInUtf8) {
+  std::vector<std::string> lines = FixtureLines("readable_page.txt");
+  lines[9] = "Size  9/+2    Consciousness = 3         Female       Age: \x1b[2J\xe1";
+  lines[14] = "Elo   1/+0                              Body Type:   \x07" "Endomorph";
+  Read back = ReadAll(Joined(lines));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].what, "row 10: \"\u2190[2J\u00DF\" is no number for the age");
+  lines[9] = FixtureLines("readable_page.txt")[9];
+  back = ReadAll(Joined(lines));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].what,
+            "row 15: the body type \"\u2022Endomorph\" is none of Ectomorph, Normal, "
+            "Mesomorph, Endomorph");
+}
+
+TEST(SheetReader, AFileEndingInsideAPageNamesTheFirstRowMissing) {
+  std::vector<std::string> lines = FixtureLines("readable_page.txt");
+  lines.resize(30);
+  const Read back = ReadAll(Joined(FixtureLines("readable_page.txt")) + Joined(lines));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].page, 2);
+  EXPECT_EQ(back.faults[0].row, 31);
+  EXPECT_EQ(back.faults[0].what, "row 31: the page has 30 rows, not 66");
+}
 
 TEST(SheetReader, AShortFileOrABareLineFeedIsAFault) {
   const std::string good = PageOf(vgtest::HandMade(3, 1, false));
