@@ -46,23 +46,25 @@ class GenPage:
     def rows(self):
         """The text of the screen's rows that are shown."""
         return self.page.eval(
-            "Array.from(document.querySelectorAll('#screen .row'))"
+            "Array.from(document.querySelectorAll('#rows > div'))"
             ".filter(r => r.getClientRects().length > 0).map(r => r.textContent)")
 
     def text(self):
         return "\n".join(self.rows())
 
+    def _per_cell(self, row, what):
+        # A row is a run of text a colour: each run's value once a cell.
+        return self.page.eval(
+            "Array.from(document.querySelectorAll('#rows > div')[%d].children)"
+            ".flatMap(c => Array(Array.from(c.textContent).length).fill(%s))" % (row - 1, what))
+
     def classes(self, row):
         """The class names of the cells of 1-based `row`."""
-        return self.page.eval(
-            "Array.from(document.querySelectorAll('#screen .row')[%d].children)"
-            ".map(c => c.className)" % (row - 1))
+        return self._per_cell(row, "c.className")
 
     def backgrounds(self, row):
         """The computed background colours of the cells of 1-based `row`."""
-        return self.page.eval(
-            "Array.from(document.querySelectorAll('#screen .row')[%d].children)"
-            ".map(c => getComputedStyle(c).backgroundColor)" % (row - 1))
+        return self._per_cell(row, "getComputedStyle(c).backgroundColor")
 
     def value(self, expression):
         return self.page.eval(expression)
@@ -78,7 +80,7 @@ class GenPage:
 
     def wait_for(self, text, timeout=None):
         self.page.wait_until(
-            "Array.from(document.querySelectorAll('#screen .row'))"
+            "Array.from(document.querySelectorAll('#rows > div'))"
             ".some(r => r.getClientRects().length > 0 && r.textContent.includes(%r))" % text,
             repr(text), timeout)
         return self.settled()
