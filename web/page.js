@@ -43,7 +43,7 @@
   // One element a row, holding one text run a colour.
   for (let y = 0; y < MAX_ROWS; ++y) {
     const row = document.createElement('div');
-    row.setAttribute('role', 'listitem');
+    row.setAttribute('role', 'option');
     row.hidden = y >= rows;
     rowsBox.appendChild(row);
     rowEls.push(row);
@@ -184,6 +184,7 @@
     }
     keys.push(name);
     page.keysSeen += 1;
+    page.given.push(name);
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;
@@ -368,8 +369,8 @@
   function markBar(menu) {
     const row = menu ? menu.bar : 0;
     if (row !== barRow) {
-      if (barRow) rowEls[barRow - 1].removeAttribute('aria-current');
-      if (row) rowEls[row - 1].setAttribute('aria-current', 'true');
+      if (barRow) rowEls[barRow - 1].removeAttribute('aria-selected');
+      if (row) rowEls[row - 1].setAttribute('aria-selected', 'true');
     }
     const text = menu ? rowString(menu.bar - 1, menu.left - 1, menu.right).trim() : '';
     const moved = menu && (row !== barRow || text !== barText);
@@ -433,6 +434,7 @@
     paints: 0,         // repaints since the page opened
     bells: 0,
     keysSeen: 0,       // keys given to the program since the page opened
+    given: [],         // their names, as the browser-keys layer reads them
     storedWrites: 0,   // writes of VRTLCHAR.TXT into the browser's storage
     status: null,      // the program's exit status once it has ended
     firstPaint: null,  // performance.now() of the first repaint
@@ -536,8 +538,7 @@
         button.textContent = 'Make another character';
         button.addEventListener('click', again);
         showOverlay('The program has ended; the character is in VRTLCHAR.TXT. ' +
-          'To make another character, press Enter or the button below.', button);
-        button.focus();
+          'To make another character, press the button below.', button);
       } else {
         showOverlay(words);
       }

@@ -97,6 +97,10 @@ class GenPage:
     def type(self, text):
         self.press(*text)
 
+    def move_bar(self, lines):
+        """The menu's bar `lines` lines down."""
+        self.press(*["ArrowDown"] * lines)
+
     def answer_until(self, text=None, limit=600):
         """Answer whatever the program asks until `text` shows (None: until
         the run ends): Enter on menus, Kim in a field Enter does not pass,
@@ -110,7 +114,8 @@ class GenPage:
             if (text is not None and text in screen) or self.ended():
                 return screen
             if EDITION in screen:
-                self.press("ArrowDown", "Enter")
+                self.move_bar(1)
+                self.press("Enter")
             elif "Are You Sure You Are Done" in screen:
                 self.press("y")
             elif "[Y/N]" in screen:
@@ -118,7 +123,10 @@ class GenPage:
             elif "to finish term" in screen:
                 if not spent:
                     spent = True
-                    self.press("ArrowDown", "ArrowDown", "Enter", "ArrowDown", "Enter")
+                    self.move_bar(2)
+                    self.press("Enter")
+                    self.move_bar(1)
+                    self.press("Enter")
                 else:
                     self.press("q")
             else:
@@ -133,6 +141,46 @@ class GenPage:
 
     def json_bytes(self):
         return bytes(self.value("Array.from(Module.jsonBytes())"))
+
+    def given(self):
+        """The names of the keys the page gave the program."""
+        return self.value("VortelPage.given")
+
+    def centre(self, element_js):
+        """The middle of an element, in CSS pixels."""
+        return self.value("(() => { const r = (%s).getBoundingClientRect();"
+                          " return [r.left + r.width / 2, r.top + r.height / 2]; })()"
+                          % element_js)
+
+    def cell_centre(self, column, row):
+        """The middle of a cell of the screen (1-based), in CSS pixels."""
+        return self.value(
+            "(() => { const b = document.getElementById('rows').getBoundingClientRect();"
+            " const c = VortelPage.cell; return [b.left + (%d - 0.5) * c.width,"
+            " b.top + (%d - 0.5) * c.height]; })()" % (column, row))
+
+
+class TouchPage(GenPage):
+    """The page on a touch screen, played by taps: the key bar, the lines
+    of menus, and the phone's keyboard for typed text."""
+
+    def press(self, *keys):
+        for k in keys:
+            self.sent.append(k)
+            self.page.tap(*self.centre("document.querySelector('#keys [data-key=\"%s\"]')" % k))
+
+    def type(self, text):
+        if not self.value("document.activeElement === document.getElementById('typing')"):
+            self.page.tap(*self.centre("document.getElementById('keyboard')"))
+            self.page.wait_until("document.activeElement === document.getElementById('typing')",
+                                 "the keyboard to open")
+        self.sent.extend(text)
+        self.page.insert_text(text)
+
+    def move_bar(self, lines):
+        menu = self.value("VortelPage.menu")
+        self.sent.extend(["ArrowDown"] * lines)
+        self.page.tap(*self.cell_centre((menu["left"] + menu["right"]) // 2, menu["bar"] + lines))
 
 def replay_in_terminal(seed, keys, timeout=240):
     """Run the terminal program in tmux with `seed` and `keys` (the
@@ -182,9 +230,14 @@ class Session:
     def url(self, query=""):
         return self._site.url("index.html" + query)
 
-    def open(self, seed=None, query=None):
+    def site_url(self, name):
+        return self._site.url(name)
+
+    def open(self, seed=None, query=None, setup=None, kind=None):
+        """The page with `seed` (or the address's `query`); `setup(page)`
+        before it loads; `kind` the GenPage class that drives it."""
         q = query if query is not None else ("" if seed is None else "?seed=%d" % seed)
-        page = GenPage(self._browser.open(self.url(q)))
+        page = (kind or GenPage)(self._browser.open(self.url(q), setup))
         page.page.wait_until("window.VortelPage && (VortelPage.paints > 0 || "
                              "VortelPage.status !== null)", "the first page")
         return page
