@@ -14,15 +14,20 @@ WEB_BUILD   ?= build-web
 PORT        ?= 8000
 PLAY        ?= play
 ARGS        ?=
-PREFIX      ?= /usr/local
+# GNU's lowercase prefix is taken too.
+PREFIX      ?= $(or $(prefix),/usr/local)
 DESTDIR     ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+# What the last make install wrote: kept beside the sources, so that make
+# uninstall works after make clean too.
+INSTALL_RECORD ?= .install-record
 
 # What `make run` copies into $(PLAY) besides the game data.
 PLAY_DOCS   := readme.txt
 DATA_FILES  := SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT CLNYLIST.DAT EARTHNAT.DAT NAMES.DAT
 
-.PHONY: help build run install uninstall deb test test-asan test-clang fuzz fuzz-check fuzz-build web serve test-web clean
+.PHONY: help all build run install install-strip uninstall deb test check test-asan test-clang fuzz \
+  fuzz-check fuzz-build web serve test-web clean distclean
 
 .DEFAULT_GOAL := build
 
@@ -32,25 +37,25 @@ DATA_FILES  := SKILLS.DAT SKILLSX.DAT CAREERS.DAT CAREERSX.DAT LANGS.DAT CLNYLIS
 # install stops make too.
 GOALS := $(or $(MAKECMDGOALS),build)
 PACKAGE_SETS :=
-ifneq ($(filter run build install,$(GOALS)),)
+ifneq ($(filter run all build install install-strip,$(GOALS)),)
   PACKAGE_SETS += build
 endif
 ifneq ($(filter deb,$(GOALS)),)
   PACKAGE_SETS += build deb
 endif
-ifneq ($(filter test test-asan,$(GOALS)),)
+ifneq ($(filter test check test-asan,$(GOALS)),)
   PACKAGE_SETS += build test
 endif
-ifneq ($(filter test-clang,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
+ifneq ($(filter test-clang,$(GOALS))$(and $(filter test check,$(GOALS)),$(filter true,$(CI))),)
   PACKAGE_SETS += clang
 endif
-ifneq ($(filter fuzz fuzz-check fuzz-build,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
+ifneq ($(filter fuzz fuzz-check fuzz-build,$(GOALS))$(and $(filter test check,$(GOALS)),$(filter true,$(CI))),)
   PACKAGE_SETS += build fuzz
 endif
 ifneq ($(filter web serve,$(GOALS)),)
   PACKAGE_SETS += build web
 endif
-ifneq ($(filter test-web,$(GOALS))$(and $(filter test,$(GOALS)),$(filter true,$(CI))),)
+ifneq ($(filter test-web,$(GOALS))$(and $(filter test check,$(GOALS)),$(filter true,$(CI))),)
   PACKAGE_SETS += build test web browser
 endif
 ifneq ($(strip $(PACKAGE_SETS)),)
@@ -63,12 +68,16 @@ endif
 help:
 	@echo 'make run         build the generator (no tests) and start it in $(PLAY)/'
 	@echo '                 on the shipped data; options with ARGS="--seed 42"'
-	@echo 'make build       configure and build $(BUILD)/ without tests (the default)'
+	@echo 'make build       configure and build $(BUILD)/ without tests (the default;'
+	@echo '                 also make all)'
 	@echo 'make install     build without tests and install under PREFIX=$(PREFIX)'
-	@echo '                 (DESTDIR=... for a staging folder)'
-	@echo 'make uninstall   remove what the last make install of $(BUILD)/ installed'
+	@echo '                 (DESTDIR=... for a staging folder); make install-strip'
+	@echo '                 installs the programs stripped'
+	@echo 'make uninstall   remove what the last make install wrote, and the folders'
+	@echo '                 it made once they are empty'
 	@echo 'make deb         build the Debian package in $(DEB_BUILD)/'
-	@echo 'make test        build everything and run every test; under CI=true also'
+	@echo 'make test        build everything and run every test (also make check);'
+	@echo '                 under CI=true also'
 	@echo '                 the sanitizer build, the clang build with clang-tidy'
 	@echo '                 and the tests of the web site'
 	@echo 'make test-asan   the AddressSanitizer + UndefinedBehaviorSanitizer build'
@@ -84,6 +93,7 @@ help:
 	@echo 'make test-web    the tests of the web site in headless Chromium'
 	@echo 'make clean       remove the build folders and the data make run copied;'
 	@echo '                 a saved VRTLCHAR.TXT is never touched'
+	@echo 'make distclean   make clean, and the benchmark results too'
 
 # The build, run and install builds leave the tests out: they need no test stack.
 define build_no_tests
@@ -94,6 +104,8 @@ endef
 build:
 	$(call build_no_tests,)
 
+all: build
+
 run:
 	$(call build_no_tests,)
 	@mkdir -p $(PLAY)
@@ -102,12 +114,13 @@ run:
 	@# Ctrl-C is an ordinary way to leave the generator, not a failed make.
 	@cd $(PLAY) && "$(abspath $(BUILD))/vortelgen-fast" $(ARGS) || { s=$$?; [ $$s -eq 130 ] || exit $$s; }
 
-install:
+install install-strip:
 	$(call build_no_tests,-DCMAKE_INSTALL_PREFIX="$(PREFIX)")
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake -DBUILD="$(abspath $(BUILD))" -DRECORD="$(abspath $(INSTALL_RECORD))" \
+	  -DSTRIP=$(if $(filter install-strip,$@),ON,OFF) -P packaging/install.cmake
 
 uninstall:
-	cmake --build $(BUILD) --target uninstall
+	cmake -DMANIFEST="$(abspath $(INSTALL_RECORD))" -DDELETE_RECORD=ON -P packaging/uninstall.cmake
 
 # Debian's compiler and linker flags (hardening included), the layout of a
 # Debian game (/usr/games), and the copyright and changelog files.
@@ -125,6 +138,8 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@if [ "$(CI)" = "true" ]; then $(MAKE) --no-print-directory test-asan test-clang fuzz-check test-web; fi
+
+check: test
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVORTEL_WERROR=ON -DVORTEL_SANITIZE=ON -DBUILD_TESTING=ON
@@ -183,3 +198,6 @@ clean:
 	  for f in $(DATA_FILES) $(PLAY_DOCS); do rm -f "$(PLAY)/$$f"; done; \
 	  rmdir $(PLAY) 2>/dev/null || echo "clean: kept $(PLAY)/ and what is left in it (saved characters)"; \
 	fi
+
+distclean: clean
+	rm -rf bench/results

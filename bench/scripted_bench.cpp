@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     vt::Console con(&script);
     vg::SeededSource seeded(static_cast<std::uint64_t>(i));
     vg::Dice d(seeded);
-    vg::Generate(con, d, *ch, *data->game, "/dev/null", Day);
+    vg::RunFiling filing(vg::Outputs{"/dev/null", {}});
+    vg::Generate(con, d, *ch, *data->game, filing, Day);
   }
   const double typedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
 

@@ -75,11 +75,6 @@ void Console::clrScr() {
   cy_ = 1;
 }
 
-void Console::clrEol() {
-  for (int x = wx1_ + cx_ - 1; x <= wx2_; ++x)
-    put(x, wy1_ + cy_ - 1, Cell{' ', attr_});
-}
-
 void Console::scrollUp() {
   for (int y = wy1_; y < wy2_; ++y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y + 1)]);

@@ -143,7 +143,6 @@ class Console {
   void textColor(int color);       // 0..15 foreground
   void textBackground(int color);  // 0..7 background
   std::uint8_t textAttr() const { return attr_; }
-  void setTextAttr(std::uint8_t a) { attr_ = a; }
 
   void gotoXY(int x, int y);  // ignored when outside the window
   int whereX() const { return cx_; }
@@ -151,7 +150,6 @@ class Console {
 
   // --- output at the cursor ----------------------------------------------
   void clrScr();  // window filled with blanks in the current attribute
-  void clrEol();
   void write(char c);
   void write(std::string_view s);
   void writeln(std::string_view s = {});

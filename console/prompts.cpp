@@ -40,7 +40,8 @@ void ReturnKey(Console& con, std::string_view text, bool show) {
     con.write(text.substr(0, 26));
     con.textColor(color::White);
   }
-  while (con.getKey() != keys::Enter) {
+  bool extended = false;
+  while (GetKey(con, extended) != key::Enter || extended) {
   }
 }
 

@@ -19,7 +19,6 @@ ScriptedBackend& ScriptedBackend::ext(std::uint8_t scanCode, int n) {
 }
 
 void ScriptedBackend::present(Console& con) {
-  ++presents_;
   lastConsole_ = &con;
   con.takeBells();
   con.clearDirty();

@@ -69,8 +69,6 @@ class ScriptedBackend : public Backend {
   }
   int rows() const { return sized_ ? rows_ : modeRows_; }
 
-  int presents() const { return presents_; }
-
  protected:
   // Called when the program waits for a key and the script has run out; a
   // backend that makes its script as it goes adds steps here.  False: the
@@ -88,7 +86,6 @@ class ScriptedBackend : public Backend {
   int columns_ = kColumns, rows_ = 25, modeRows_ = 25;
   bool sized_ = false;
   Console* lastConsole_ = nullptr;
-  int presents_ = 0;
 };
 
 }  // namespace vt

@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto character = std::make_unique<vg::Character>();
   const fs::path output = folder.path / std::string(vg::OUTPUTFILE);
   try {
-    vg::Generate(con, dice, *character, *game, output.string(), FixedDay);
+    vg::RunFiling filing(vg::Outputs{output.string(), {}});
+    vg::Generate(con, dice, *character, *game, filing, FixedDay);
   } catch (const vt::ScriptExhausted&) {
   } catch (const vt::Interrupted&) {
   } catch (const vt::RunError&) {

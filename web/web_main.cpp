@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/batch/batch_run.h"
-#include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
 #include "app/run/command_line.h"
 #include "app/run/dice.h"
 #include "app/run/driver.h"
@@ -39,6 +38,15 @@ EM_JS(int, vortel_seed_text, (char* buf, int cap), {
 });
 EM_JS(void, vortel_seed_used, (const char* text), {
   globalThis.VortelPage.seedUsed(UTF8ToString(text));
+});
+// Around the filing of a character: the stored files are taken afresh from
+// the browser's storage, under a lock that every tab of the site shares,
+// and stored again with the new record before the lock is let go.
+EM_ASYNC_JS(void, vortel_begin_filing, (), {
+  if (Module.beginFiling) await Module.beginFiling();
+});
+EM_ASYNC_JS(void, vortel_end_filing, (int filed), {
+  if (Module.endFiling) await Module.endFiling(filed !== 0);
 });
 EM_JS(void, vortel_finished, (int status, const char* message), {
   globalThis.VortelPage.finished(status, UTF8ToString(message));
@@ -77,15 +85,10 @@ int main() {
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
     const auto data = vg::LoadGameData(kDataFolder);
-    vg::AppendFile json(kJsonFile);
-    const vg::RunEnd end = vg::Generate(con, dice, *character, *data);
-    vg::RunFacts facts;
-    facts.date = end.date;
-    facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
-    facts.seed = source.lastSeed();
-    facts.version = kVersion;
-    json.write(vg::CharacterJsonLine(*character, facts));
-    json.sync();
+    vg::RunFiling filing(vg::Outputs{std::string(vg::OUTPUTFILE), kJsonFile}, kVersion, &source);
+    filing.before = [] { vortel_begin_filing(); };
+    filing.after = [](bool filed) { vortel_end_filing(filed ? 1 : 0); };
+    vg::Generate(con, dice, *character, *data, filing);
   } catch (const vt::RunError& e) {
     status = e.code;
     message = "runtime error " + std::to_string(e.code) + ": " + e.what();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "app/sheet/character_json.h"
 #include "app/run/steps.h"
+#include "app/sheet/filing.h"
 #include "base/file_writes.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
@@ -26,7 +28,8 @@ volatile sig_atomic_t gStop = 0;
 
 extern "C" void OnStopSignal(int sig) { gStop = sig; }
 
-// Ctrl-C (and a polite kill) end the batch after the page being made.
+// Ctrl-C, a polite kill and a terminal that hangs up end the batch after
+// the page being made.
 class StopSignals {
  public:
   StopSignals() {
@@ -35,10 +38,12 @@ class StopSignals {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
+    sigaction(SIGHUP, &sa, &oldHup_);
   }
   ~StopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGHUP, &oldHup_, nullptr);
   }
 
  private:
@@ -47,11 +52,8 @@ class StopSignals {
   vt::FileSizeSignalIgnored sizeSignal_;
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
+  struct sigaction oldHup_ {};
 };
-
-[[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
-  throw vt::RunError(err, "cannot " + what + " " + name + ": " + std::strerror(err));
-}
 
 // The progress line on a terminal's standard error, for batches that take
 // longer than a second.
@@ -92,7 +94,8 @@ class Progress {
 // The first seed of a batch without --seed.  Not the time of day in
 // hundredths, as a run's: a batch takes seeds from its first on, so two
 // batches started a second apart would share most of their characters.
-std::uint64_t UnseededStart() {
+// The batch's last seed is still a seed: the start leaves room for `count`.
+std::uint64_t UnseededStart(long long count) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   std::uint64_t z = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull +
@@ -100,107 +103,24 @@ std::uint64_t UnseededStart() {
                     (static_cast<std::uint64_t>(getpid()) << 40);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+  z ^= z >> 31;
+  const std::uint64_t room = UINT64_MAX - static_cast<std::uint64_t>(count - 1);
+  return room == UINT64_MAX ? z : z % (room + 1);
+}
+
+// "seed 7", or "seeds 7 to 26".
+std::string SeedsText(std::uint64_t first, long long count) {
+  if (count <= 1) return "dice seed " + std::to_string(first);
+  return "dice seeds " + std::to_string(first) + " to " +
+         std::to_string(first + static_cast<std::uint64_t>(count - 1));
 }
 
 }  // namespace
 
-AppendFile::AppendFile(const std::string& name) : name_(name) {
-  // Never waits: a named pipe that no program reads is refused at once.
-  fd_ = vt::OpenRetrying(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0 && errno == ENXIO)
-    throw vt::RunError(ENXIO, "cannot write " + name_ +
-                                  ": it is a named pipe that no program is reading");
-  if (fd_ < 0) Fail("open", name_, errno);
-  struct stat st {};
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (::fstat(fd_, &st) != 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    Fail("open", name_, errno);
-  if (S_ISDIR(st.st_mode)) Fail("write", name_, EISDIR);
-  regular_ = S_ISREG(st.st_mode);
-  // A file whose last line has no line end: the first page starts on a
-  // line of its own.
-  if (regular_ && st.st_size > 0) {
-    char last = '\n';
-    const int in = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in >= 0) {
-      if (::pread(in, &last, 1, st.st_size - 1) == 1 && last != '\n')
-        lineEnd_ = last == '\r' ? "\n" : "\r\n";
-      ::close(in);
-    }
-  }
-}
-
-AppendFile::~AppendFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void AppendFile::write(std::string_view text) {
-  std::string joined;
-  if (!lineEnd_.empty()) {
-    joined = lineEnd_ + std::string(text);
-    text = joined;
-  }
-  if (const int err = put(text); err != 0) Fail("write", name_, err);
-  lineEnd_.clear();
-}
-
-int AppendFile::put(std::string_view text) {
-  struct stat before {};
-  if (regular_ && ::fstat(fd_, &before) != 0) return errno;
-  before_ = before.st_size;
-  if (const int err = vt::WriteAll(fd_, text); err != 0) {
-    // A text is there whole or not at all: a short write is cut back.
-    cutBack();
-    return err;
-  }
-  return 0;
-}
-
-void AppendFile::cutBack() {
-  if (regular_) vt::CutBack(fd_, before_);
-}
-
-void AppendFile::startWaiting() {
-  if (ends_.empty()) {
-    waiting_ = lineEnd_;
-    lineEnd_.clear();
-  }
-}
-
-void AppendFile::add(std::string_view text) {
-  addWith([text](std::string& waiting) { waiting += text; });
-}
-
-bool AppendFile::writeWaiting() {
-  if (ends_.empty()) return true;
-  if (const int err = put(waiting_); err != 0) {
-    if (!regular_) Fail("write", name_, err);
-    return false;
-  }
-  forget();
-  return true;
-}
-
-void AppendFile::writeOne(std::size_t k) {
-  const std::size_t from = k == 0 ? 0 : ends_[k - 1];
-  const std::string_view text = std::string_view(waiting_).substr(from, ends_[k] - from);
-  if (const int err = put(text); err != 0) Fail("write", name_, err);
-}
-
-void AppendFile::forget() {
-  waiting_.clear();
-  ends_.clear();
-}
-
-void AppendFile::sync() {
-  if (const int err = vt::Sync(fd_); err != 0) Fail("write", name_, err);
-}
-
 int RunBatch(const BatchRun& run) {
   const std::string& prog = run.program;
-  long long written = 0;
-  std::unique_ptr<AppendFile> out, json;
+  std::unique_ptr<Filer> filer;
+  std::uint64_t first = 0;
   Progress progress(run.count);
   StopSignals signals;
   gStop = 0;
@@ -218,10 +138,21 @@ int RunBatch(const BatchRun& run) {
                    prog.c_str(), run.answers.career.c_str(), list.c_str());
       return 2;
     }
-    out = std::make_unique<AppendFile>(run.outputFile);
-    if (!run.jsonFile.empty()) json = std::make_unique<AppendFile>(run.jsonFile);
+    if (run.seed && static_cast<std::uint64_t>(run.count - 1) > UINT64_MAX - *run.seed) {
+      std::fprintf(stderr,
+                   "%s: --batch %lld from --seed %llu would need seeds past %llu, the last "
+                   "there is\n",
+                   prog.c_str(), run.count, static_cast<unsigned long long>(*run.seed),
+                   static_cast<unsigned long long>(UINT64_MAX));
+      return 2;
+    }
+    const Outputs outputs{run.outputFile, run.jsonFile};
+    // Into regular files the characters go some 64 KiB at a time; into a
+    // pipe or a device each as soon as it is made.
+    const bool gather = CheckOutputs(outputs);
+    filer = std::make_unique<Filer>(outputs, Filer::Options{});
 
-    const std::uint64_t first = run.seed ? *run.seed : UnseededStart();
+    first = run.seed ? *run.seed : UnseededStart(run.count);
     SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
     Dice dice(diceSource);
     auto ch = std::make_unique<Character>();
@@ -229,30 +160,8 @@ int RunBatch(const BatchRun& run) {
     RunFacts facts;
     facts.edition = run.answers.edition;
     facts.version = run.version;
-    // Into regular files the characters go some 64 KiB at a time; into a
-    // pipe or a device each as soon as it is made.
-    const bool gather = out->regular() && (!json || json->regular());
     constexpr std::size_t kGathered = std::size_t{64} * 1024;
-    long long waiting = 0;
-    auto writeWaiting = [&] {
-      if (out->writeWaiting() && (!json || json->writeWaiting())) {
-        written += waiting;
-        waiting = 0;
-        return;
-      }
-      // Cut back: the characters go again one at a time, so that the files
-      // keep what fits, as when each goes alone.
-      out->cutBack();
-      if (json) json->cutBack();
-      for (long long k = 0; k < waiting; ++k) {
-        out->writeOne(static_cast<std::size_t>(k));
-        if (json) json->writeOne(static_cast<std::size_t>(k));
-        ++written;
-      }
-      out->forget();
-      if (json) json->forget();
-      waiting = 0;
-    };
+    Records waiting;
     for (long long i = 0; i < run.count && !gStop; ++i) {
       if ((i & 1023) == 0) facts.date = Today();
       const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
@@ -260,29 +169,30 @@ int RunBatch(const BatchRun& run) {
       chooserSource.seedWith(ChooserSeed(seed));
       MakeBatchCharacter(*data, run.answers, dice, chooserSource, *ch, nullptr);
       MakeSheet(page, ch->traits, ch->skills, ch->langs, facts.date);
-      out->addWith([&page](std::string& texts) { AppendSheetText(page, texts); });
-      if (json) {
+      waiting.addPage([&page](std::string& pages) { AppendSheetText(page, pages); });
+      if (filer->hasJson()) {
         facts.seed = seed;
-        json->addWith([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
+        waiting.addLine([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
       }
-      ++waiting;
-      if (!gather || out->waitingBytes() >= kGathered) writeWaiting();
-      progress.tick(written + waiting);
+      if (!gather || waiting.pageBytes() >= kGathered) filer->file(waiting);
+      progress.tick(filer->filed() + static_cast<long long>(waiting.size()));
     }
-    writeWaiting();
+    filer->file(waiting);
     progress.clear();
-    out->sync();
-    if (json) json->sync();
+    filer->sync();
   } catch (const vt::RunError& e) {
     progress.clear();
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
+    const long long written = filer ? filer->filed() : 0;
     if (written > 0)
       std::fprintf(stderr, "%s: %lld character%s written before the error\n", prog.c_str(),
                    written, written == 1 ? "" : "s");
     return e.code;
   }
-  std::string where = run.outputFile;
+  const long long written = filer->filed();
+  std::string where = run.outputFile == "-" ? std::string("standard output") : run.outputFile;
   if (!run.jsonFile.empty()) where += " and " + run.jsonFile;
+  if (written > 0) where += " (" + SeedsText(first, written) + ")";
   if (gStop) {
     std::fprintf(stderr, "%s: interrupted: %lld of %lld characters appended to %s\n",
                  prog.c_str(), written, run.count, where.c_str());

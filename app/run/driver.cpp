@@ -8,7 +8,7 @@
 namespace vg {
 
 RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                std::string_view outputFile, SheetDate (*today)()) {
+                RunFiling& filing, SheetDate (*today)()) {
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -47,11 +47,11 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
     con.textColor(vt::color::White);
     con.textBackground(vt::color::Black);
     ShowSheet(con, page);  // until a key goes on
-    end.filed = FileCharacter(page, outputFile);
+    end.filed = filing.file(page, ch, end.date);
   }
   con.clrScr();
   con.setMode(25);
-  FinishedScreen(con, outputFile);
+  FinishedScreen(con, filing.outputs().pageFile);
   return end;
 }
 

@@ -4,18 +4,20 @@
 #include "app/run/dice.h"
 #include "app/run/record.h"
 #include "app/run/steps.h"
+#include "app/sheet/filing.h"
 #include "console/console.h"
 
 namespace vg {
 
 // Runs one generation from the title pages to the closing page, taking the
-// game data from `data` and appending the sheet to `outputFile`.  The sheet
-// is dated by `today`, asked when the sheet is made (tests fix the day).
+// game data from `data` and filing the character through `filing` before
+// the closing page.  The sheet is dated by `today`, asked when the sheet is
+// made (tests fix the day).
 struct RunEnd {
   SheetDate date;  // the sheet's date
   Filed filed;     // where the page went
 };
 RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                std::string_view outputFile = OUTPUTFILE, SheetDate (*today)() = Today);
+                RunFiling& filing, SheetDate (*today)() = Today);
 
 }  // namespace vg

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/batch/batch_run.h"
-#include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
 #include "app/run/dice.h"
 #include "app/run/command_line.h"
 #include "app/data/data_folder.h"
@@ -23,6 +23,7 @@
 #include "console/console.h"
 #include "base/program.h"
 #include "console/prompts.h"
+#include "base/file_writes.h"
 #include "base/run_error.h"
 #include "terminal/terminal_backend.h"
 
@@ -137,10 +138,17 @@ int main(int argc, char** argv) {
     return vg::RunBatch(run);
   }
 
+  // A run's screen is on standard output: "-" for a file is for a batch.
+  if (outputFile == "-" || cl.options.jsonFile == "-") {
+    std::fprintf(stderr, "%s: runtime error 2: standard output shows the run; '-' for a file "
+                 "goes with --batch\n", prog.c_str());
+    return 2;
+  }
   std::unique_ptr<vg::GameData> data;
+  const vg::Outputs outputs{outputFile, cl.options.jsonFile};
   try {
     data = vg::LoadGameData(dataFolder);
-    vg::CheckOutputFile(outputFile);
+    vg::CheckOutputs(outputs);
   } catch (const vt::RunError& e) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
     return e.code;
@@ -156,35 +164,22 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string message;
-  std::string unsaved;  // the page of a failed save
+  std::string unsaved;  // the record of a failed save
   std::string summary;
   try {
     vt::Console con(backend.get());
     vg::SeededSource source(cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
-    // The JSON file is opened first: a name that cannot be written is
-    // known before the character is made.
-    std::unique_ptr<vg::AppendFile> json;
-    if (!cl.options.jsonFile.empty())
-      json = std::make_unique<vg::AppendFile>(cl.options.jsonFile);
-    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, outputFile);
-    if (json) {
-      vg::RunFacts facts;
-      facts.date = end.date;
-      facts.edition = character->skillFileName == vg::EXTENDEDSKILLS ? 2 : 1;
-      facts.seed = source.lastSeed();
-      facts.version = kVersion;
-      json->write(vg::CharacterJsonLine(*character, facts));
-      json->sync();
-    }
+    vg::RunFiling filing(outputs, kVersion, &source);
+    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing);
     summary = Summary(prog, *character, end.filed, source.lastSeed());
   } catch (const vt::Interrupted& e) {
     status = e.status;
   } catch (const vg::SaveError& e) {
     status = e.code;
     message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-    unsaved = e.page;
+    unsaved = e.page + e.line;
   } catch (const vt::RunError& e) {
     status = e.code;
     message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
@@ -196,9 +191,17 @@ int main(int argc, char** argv) {
     message = prog + ": internal error: unknown exception";
   }
   backend->restore();
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-  // The character is not lost: its page, to be copied by hand.
-  if (!unsaved.empty()) std::fwrite(unsaved.data(), 1, unsaved.size(), stderr);
+  if (!message.empty() || !unsaved.empty()) {
+    // Standard error may be a file at its size limit too: a failed echo
+    // shows in the status, never as the signal.
+    const vt::FileSizeSignalIgnored sizeSignal;
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    // The character is not lost: its page and its JSON line, to be copied
+    // by hand.
+    if (!unsaved.empty() && std::fwrite(unsaved.data(), 1, unsaved.size(), stderr) != unsaved.size())
+      return errno != 0 ? errno : 1;
+    if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
+  }
   if (!summary.empty()) return Print(summary);
   return status;
 }

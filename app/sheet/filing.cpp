@@ -1,3 +1,4 @@
+// The one filing path of a character's page and JSON line.
 #include "app/sheet/filing.h"
 
 #include <fcntl.h>
@@ -5,11 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "base/file_writes.h"
+#include "app/data/game_data.h"
+#include "app/run/steps.h"
+#include "app/sheet/character_json.h"
 
 namespace vg {
 
@@ -28,21 +33,22 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  // Closes now; the error number of a failed close, or 0.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
-  }
 
  private:
   int fd_;
 };
 
+// "-" names standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+std::string Shown(std::string_view fileName) {
+  return fileName == kStandardOutput ? std::string("standard output") : std::string(fileName);
+}
+
 std::string Reason(std::string_view fileName, int err) {
-  const std::string name(fileName);
+  const std::string name = Shown(fileName);
   struct stat st {};
-  if (err == ENXIO && ::stat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+  if (err == ENXIO && ::stat(std::string(fileName).c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
     return "cannot write " + name + ": it is a named pipe that no program is reading";
   return "cannot write " + name + ": " + std::strerror(err);
 }
@@ -61,13 +67,21 @@ struct Tail {
   char last = '\n';  // '\n' also for an empty file
 };
 
-Tail ReadTail(const std::string& name, const struct stat& appending) {
+// The whole file is read when its line ends are to be counted, else only
+// its last byte.
+Tail ReadTail(const std::string& name, const struct stat& appending, bool countLines) {
   Tail t;
   Descriptor in(OpenRetrying(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
   if (!in.valid() || ::fstat(in.get(), &st) != 0 || st.st_dev != appending.st_dev ||
       st.st_ino != appending.st_ino)
     return t;
+  if (!countLines) {
+    if (appending.st_size > 0 && ::pread(in.get(), &t.last, 1, appending.st_size - 1) != 1)
+      return t;
+    t.known = true;
+    return t;
+  }
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(in.get(), buf, sizeof buf);
@@ -80,6 +94,81 @@ Tail ReadTail(const std::string& name, const struct stat& appending) {
   }
   t.known = true;
   return t;
+}
+
+// The file a name leads to once its symbolic links are followed: a link to
+// a file that is not there yet leads to where that file would be created.
+std::string LinkTarget(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) throw vt::RunError(errno, Reason(name, errno));
+    target.resize(static_cast<std::size_t>(n));
+    if (!target.empty() && target[0] == '/') path = target;
+    else path = (std::filesystem::path(path).parent_path() / target).string();
+  }
+  throw vt::RunError(ELOOP, Reason(name, ELOOP));
+}
+
+// The folder a new file of that name would be made in.
+std::string FolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Checks one output; whether it is (or would be made as) a regular file
+// that a failed write can be cut back in.
+bool CheckOutput(const std::string& name) {
+  auto fail = [&](int err, const std::string& reason = {}) {
+    throw vt::RunError(err, reason.empty() ? Reason(name, err) : reason);
+  };
+  struct stat st {};
+  // Standard output is another program's to open and to cut: it only
+  // takes what it is given.
+  if (name == kStandardOutput) {
+    if (::fstat(STDOUT_FILENO, &st) != 0) fail(errno);
+    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write standard output: " + std::string(kWrongKind));
+    return false;
+  }
+  const std::string path = LinkTarget(name);
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + name + ": " + kWrongKind);
+    // A pipe is not opened yet: a program reading it would take the close
+    // for the end of its input.
+    if (S_ISFIFO(st.st_mode)) {
+      if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
+      return false;
+    }
+    const Descriptor fd(OpenRetrying(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) fail(errno);
+    return S_ISREG(st.st_mode);
+  }
+  if (errno != ENOENT) fail(errno);
+  // Not there yet: the folder must take a new file.
+  const std::string folder = FolderOf(path);
+  if (::stat(folder.c_str(), &st) != 0) fail(errno);
+  if (!S_ISDIR(st.st_mode)) fail(ENOTDIR);
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) fail(errno);
+  return true;
+}
+
+// Where a file that may not be there yet is, as one absolute path.
+std::string PlaceOf(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return std::filesystem::absolute(path).lexically_normal().string();
+  std::string place = (std::filesystem::path(real) / std::filesystem::path(path).filename());
+  std::free(real);
+  return place;
+}
+
+std::string SameFile(const Outputs& o) {
+  return "cannot write both " + Shown(o.pageFile) + " and " + Shown(o.jsonFile) +
+         ": they are the same file, and the pages and the JSON lines need a file each";
 }
 
 }  // namespace
@@ -102,90 +191,228 @@ void AppendSheetText(const vt::Screen& page, std::string& out) {
   out.resize(at);
 }
 
-// The file is opened for appending in the same call that creates it, so an
-// existing file can never be emptied; the page goes in one piece and is
-// flushed to disk before the run goes on, so the closing page's "saved" is
-// true.
-Filed FileCharacter(const vt::Screen& page, std::string_view fileName) {
-  const std::string text = SheetText(page);
-  const std::string name(fileName);
-  auto fail = [&](int err, const std::string& reason = {}) {
-    throw SaveError(err, reason.empty() ? Reason(fileName, err) : reason, text);
+bool CheckOutputs(const Outputs& outputs) {
+  bool regular = CheckOutput(outputs.pageFile);
+  if (outputs.jsonFile.empty()) return regular;
+  regular = CheckOutput(outputs.jsonFile) && regular;
+  auto statOf = [](const std::string& name, struct stat& st) {
+    if (name == kStandardOutput) return ::fstat(STDOUT_FILENO, &st) == 0;
+    return ::stat(LinkTarget(name).c_str(), &st) == 0;
   };
-  // A write past the file size limit fails rather than ending the process.
-  const vt::FileSizeSignalIgnored sizeSignal;
-
-  // Never waits: a pipe that no program reads is refused at once (ENXIO).
-  constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
-  int opened = OpenRetrying(name, kAppend);
-  bool created = false;  // then a failed save takes the file away again
-  if (opened < 0 && errno == ENOENT) {
-    opened = OpenRetrying(name, kAppend | O_CREAT | O_EXCL);
-    created = opened >= 0;
-    if (opened < 0 && errno == EEXIST) opened = OpenRetrying(name, kAppend | O_CREAT);
-  }
-  Descriptor fd(opened);
-  if (!fd.valid()) fail(errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(errno);
-  if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + name + ": " + kWrongKind);
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) fail(errno);
-
-  Filed filed{name, std::nullopt};
-  std::string out;
-  const bool regular = S_ISREG(st.st_mode);
-  if (regular) {
-    const Tail tail = ReadTail(name, st);
-    if (tail.known) {
-      // The page starts on a line of its own.
-      if (tail.last == '\r') out = "\n";
-      else if (tail.last != '\n') out = "\r\n";
-      filed.page = (tail.lineEnds + (out.empty() ? 0 : 1)) / vt::VHEIGHT + 1;
-    }
-  }
-  out += text;
-
-  // Cuts the file back to what it held before, then reports.
-  auto undo = [&](int err) {
-    if (regular) {
-      vt::CutBack(fd.get(), st.st_size);
-      if (created) ::unlink(name.c_str());
-    }
-    fail(err);
-  };
-  if (const int err = vt::WriteAll(fd.get(), out); err != 0) undo(err);
-  if (const int err = vt::Sync(fd.get()); err != 0) undo(err);
-  if (const int err = fd.close(); err != 0) fail(err);
-  return filed;
+  struct stat a {}, b {};
+  const bool bothThere = statOf(outputs.pageFile, a) && statOf(outputs.jsonFile, b);
+  if (bothThere ? a.st_dev == b.st_dev && a.st_ino == b.st_ino
+                : outputs.pageFile != kStandardOutput && outputs.jsonFile != kStandardOutput &&
+                      PlaceOf(LinkTarget(outputs.pageFile)) == PlaceOf(LinkTarget(outputs.jsonFile)))
+    throw vt::RunError(2, SameFile(outputs));
+  return regular;
 }
 
-void CheckOutputFile(std::string_view fileName) {
-  const std::string name(fileName);
-  auto fail = [&](int err, const std::string& reason = {}) {
-    throw vt::RunError(err, reason.empty() ? Reason(fileName, err) : reason);
-  };
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) fail(EISDIR);
-    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + name + ": " + kWrongKind);
-    // A pipe is not opened yet: a program reading it would take the close
-    // for the end of its input.
-    if (S_ISFIFO(st.st_mode)) {
-      if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-      return;
+void Records::clear() {
+  pages_.clear();
+  lines_.clear();
+  pageEnds_.clear();
+  lineEnds_.clear();
+}
+
+// One file the records go to.
+struct Filer::Target {
+  std::string name;  // as the user named it
+  bool json = false;
+  bool stream = false;  // standard output
+  int fd = -1;
+  bool regular = false;
+  bool created = false;  // by this Filer: removed again if no record stays
+  off_t committed = 0;   // its size after the last record filed
+  std::string lineEnd;   // goes before the first record: the file's last
+                         // line had no line end
+};
+
+Filer::Filer(Outputs outputs, Options options)
+    : Filer(std::move(outputs), options, vt::SystemFileCalls()) {}
+
+Filer::Filer(Outputs outputs, Options options, const vt::FileCalls& calls)
+    : outputs_(std::move(outputs)), options_(options), calls_(calls) {}
+
+Filer::~Filer() {
+  for (const Target& t : targets_)
+    if (t.fd >= 0) ::close(t.fd);
+}
+
+void Filer::open() {
+  std::vector<std::string> names{outputs_.pageFile};
+  if (hasJson()) names.push_back(outputs_.jsonFile);
+  std::vector<struct stat> stats;
+  // Takes back what the opening did so far, then reports.
+  auto fail = [&](int err, const std::string& reason) {
+    for (Target& t : targets_) {
+      ::close(t.fd);
+      if (t.created) ::unlink(t.name.c_str());
     }
-    Descriptor fd(OpenRetrying(name, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) fail(errno);
-    return;
+    targets_.clear();
+    throw vt::RunError(err, reason);
+  };
+  // Never waits: a pipe that no program reads is refused at once (ENXIO).
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+  for (const std::string& name : names) {
+    Target t;
+    t.name = name;
+    t.json = targets_.size() == 1;
+    t.stream = name == kStandardOutput;
+    t.fd = t.stream ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenRetrying(name, kAppend);
+    if (t.fd < 0 && errno == ENOENT) {
+      t.fd = OpenRetrying(name, kAppend | O_CREAT | O_EXCL);
+      t.created = t.fd >= 0;
+      if (t.fd < 0 && errno == EEXIST) t.fd = OpenRetrying(name, kAppend | O_CREAT);
+    }
+    if (t.fd < 0) fail(errno, Reason(name, errno));
+    targets_.push_back(t);
+    struct stat st {};
+    if (::fstat(t.fd, &st) != 0) fail(errno, Reason(name, errno));
+    if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + Shown(name) + ": " + kWrongKind);
+    const int flags = ::fcntl(t.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(t.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+      fail(errno, Reason(name, errno));
+    stats.push_back(st);
   }
-  if (errno != ENOENT) fail(errno);
-  // Not there yet: the folder must take a new file.
-  std::filesystem::path folder = std::filesystem::path(name).parent_path();
-  if (folder.empty()) folder = ".";
-  if (::stat(folder.c_str(), &st) != 0) fail(errno);
-  if (!S_ISDIR(st.st_mode)) fail(ENOTDIR);
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) fail(errno);
+  if (stats.size() == 2 && stats[0].st_dev == stats[1].st_dev &&
+      stats[0].st_ino == stats[1].st_ino)
+    fail(2, SameFile(outputs_));
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
+    Target& t = targets_[i];
+    t.regular = S_ISREG(stats[i].st_mode) && !t.stream;
+    if (!t.regular) continue;
+    t.committed = stats[i].st_size;
+    const bool count = options_.countPages && !t.json;
+    const Tail tail = ReadTail(t.name, stats[i], count);
+    if (!tail.known) continue;
+    // The record starts on a line of its own: a page with CR LF, as its
+    // lines end; a JSON line with the line feed of JSON Lines.
+    if (tail.last == '\r') t.lineEnd = "\n";
+    else if (tail.last != '\n') t.lineEnd = t.json ? "\n" : "\r\n";
+    if (count) {
+      pagesBefore_ = (tail.lineEnds + (t.lineEnd.empty() ? 0 : 1)) / vt::VHEIGHT;
+      countedPages_ = true;
+    }
+  }
+  // The files that can be cut back first, so that a failure in one that
+  // cannot still takes the record out of the others.
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (targets_[i].regular) order_.push_back(i);
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    if (!targets_[i].regular) order_.push_back(i);
+}
+
+int Filer::fileRange(const Records& r, std::size_t from, std::size_t to) {
+  auto textOf = [&](const Target& t) {
+    const std::string& all = t.json ? r.lines_ : r.pages_;
+    const std::vector<std::size_t>& ends = t.json ? r.lineEnds_ : r.pageEnds_;
+    const std::size_t begin = from == 0 ? 0 : ends[from - 1];
+    return std::string_view(all).substr(begin, ends[to - 1] - begin);
+  };
+  std::vector<std::size_t> written;
+  auto undo = [&](std::size_t failed, int err) {
+    failedTarget_ = static_cast<int>(failed);
+    for (std::size_t i : written) {
+      const Target& t = targets_[i];
+      if (t.regular) vt::CutBack(t.fd, t.committed);
+    }
+    return err;
+  };
+  std::vector<std::size_t> lengths(targets_.size());
+  bool synced = !options_.syncEach;
+  for (std::size_t i : order_) {
+    Target& t = targets_[i];
+    if (!t.regular && !synced) {
+      // What can be cut back is on the disk before what cannot goes.
+      for (std::size_t j : written)
+        if (const int err = vt::Sync(targets_[j].fd, calls_); err != 0) {
+          written.push_back(i);
+          return undo(j, err);
+        }
+      synced = true;
+    }
+    std::string_view text = textOf(t);
+    std::string joined;
+    if (!t.lineEnd.empty()) {
+      joined = t.lineEnd;
+      joined += text;
+      text = joined;
+    }
+    written.push_back(i);
+    if (const int err = vt::WriteAll(t.fd, text, calls_); err != 0) return undo(i, err);
+    lengths[i] = text.size();
+  }
+  if (!synced)
+    for (std::size_t j : written)
+      if (const int err = vt::Sync(targets_[j].fd, calls_); err != 0) return undo(j, err);
+  for (std::size_t i : written) {
+    Target& t = targets_[i];
+    t.committed += static_cast<off_t>(lengths[i]);
+    t.lineEnd.clear();
+  }
+  return 0;
+}
+
+void Filer::file(Records& records) {
+  const std::size_t n = records.size();
+  if (n == 0) return;
+  if (hasJson() && records.lineEnds_.size() != n)
+    throw vt::RunError(70, "a record without its JSON line");
+  // A write past the file size limit fails rather than ending the process.
+  const vt::FileSizeSignalIgnored sizeSignal;
+  if (targets_.empty()) open();
+  int err = fileRange(records, 0, n);
+  std::size_t done = err == 0 ? n : 0;
+  // Cut back: the records go again one at a time, so that the files keep
+  // all that fit, as when each goes alone.
+  if (err != 0 && n > 1)
+    for (; done < n; ++done)
+      if ((err = fileRange(records, done, done + 1)) != 0) break;
+  filed_ += static_cast<long long>(done);
+  if (countedPages_ && filed_ > 0) lastPage_ = pagesBefore_ + static_cast<long>(filed_);
+  records.clear();
+  if (err == 0) return;
+  // A file made for records that did not go is taken away again.
+  if (filed_ == 0)
+    for (Target& t : targets_)
+      if (t.created && t.regular && t.committed == 0 && ::unlink(t.name.c_str()) == 0)
+        t.created = false;
+  throw vt::RunError(err, Reason(targets_[static_cast<std::size_t>(failedTarget_)].name, err));
+}
+
+void Filer::sync() {
+  for (const Target& t : targets_)
+    if (const int err = vt::Sync(t.fd, calls_); err != 0) throw vt::RunError(err, Reason(t.name, err));
+}
+
+RunFiling::RunFiling(Outputs outputs, std::string version, const SeededSource* seed)
+    : filer_(std::move(outputs), Filer::Options{true, true}), version_(std::move(version)),
+      seed_(seed) {}
+
+Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate date) {
+  const std::string text = SheetText(page);
+  std::string line;
+  Records record;
+  record.addPage([&](std::string& pages) { pages += text; });
+  if (filer_.hasJson()) {
+    RunFacts facts;
+    facts.date = date;
+    facts.edition = ch.skillFileName == EXTENDEDSKILLS ? 2 : 1;
+    if (seed_ != nullptr) facts.seed = seed_->lastSeed();
+    if (!version_.empty()) facts.version = version_;
+    line = CharacterJsonLine(ch, facts);
+    record.addLine([&](std::string& lines) { lines += line; });
+  }
+  if (before) before();
+  try {
+    filer_.file(record);
+  } catch (const vt::RunError& e) {
+    if (after) after(false);
+    throw SaveError(e.code, e.what(), text, line);
+  }
+  if (after) after(true);
+  return Filed{outputs().pageFile, filer_.lastPage()};
 }
 
 }  // namespace vg

@@ -1,14 +1,37 @@
-// Appending the character's page to the output file.
+// Filing a character: its page and, when asked, its JSON line, as one
+// record.  Every way of saving a character (a run on the terminal, a batch,
+// the web page) files through the Filer below.
+//
+// A record goes into both files or into neither.  The order of the writes:
+// the page file, then the JSON file, then (for a run's single character)
+// the flush of both to the disk.  A file that cannot be cut back (a pipe or
+// a device) is written after the ones that can, so that a failure there can
+// still take the record out of the others.  A failure cuts each file back
+// to its size before that record, never below what earlier records left in
+// it, and a file the Filer created for a record that then failed is removed
+// again.  A crash between the two writes can leave a page without its JSON
+// line, never a line without its page.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/run/dice.h"
+#include "app/run/record.h"
+#include "base/file_writes.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
 
 namespace vg {
+
+struct SheetDate;
 
 inline constexpr std::string_view OUTPUTFILE = "VRTLCHAR.TXT";
 
@@ -19,12 +42,14 @@ struct Filed {
                              // is a regular one that could be read
 };
 
-// A save that failed: the page that was not saved travels with the error,
-// so that it can still be shown to the user.
+// A save that failed: the record that was not saved travels with the
+// error, so that it can still be shown to the user.
 struct SaveError : vt::RunError {
-  SaveError(int err, const std::string& reason, std::string unsaved)
-      : vt::RunError(err, reason), page(std::move(unsaved)) {}
-  std::string page;  // the bytes the file should have received
+  SaveError(int err, const std::string& reason, std::string unsavedPage,
+            std::string unsavedLine = {})
+      : vt::RunError(err, reason), page(std::move(unsavedPage)), line(std::move(unsavedLine)) {}
+  std::string page;  // the bytes the output file should have received
+  std::string line;  // the JSON line, when one was asked for
 };
 
 // The 66 rows of `page` as the file holds them: trailing blanks removed,
@@ -33,17 +58,119 @@ std::string SheetText(const vt::Screen& page);
 // The same appended to `out`.
 void AppendSheetText(const vt::Screen& page, std::string& out);
 
-// Appends the page to `fileName`, creating it when missing.  The page is
-// wholly appended or not at all: a failed or short write cuts a regular
-// file back to its length before.  When the file's last line has no line
-// end, one is written first.  Opening never waits: a named pipe that no
-// program reads is refused at once.  Throws SaveError with the system's
-// error number.
-Filed FileCharacter(const vt::Screen& page, std::string_view fileName = OUTPUTFILE);
+// The files a character goes to.
+struct Outputs {
+  std::string pageFile = std::string(OUTPUTFILE);
+  std::string jsonFile;  // empty: no JSON Lines
+};
 
-// Before the run: that `fileName` can be appended to, or created in its
-// folder, without creating or changing anything.  Throws vt::RunError with
-// the system's error number and the line a failed save would give.
-void CheckOutputFile(std::string_view fileName = OUTPUTFILE);
+// Before the first record: that every output can be appended to, or
+// created in its folder, without creating or changing anything.  A symbolic
+// link is followed to its target.  Throws vt::RunError with the system's
+// error number and the line a failed save would give, or with status 2 when
+// both outputs are one file (the same name, or the same device and inode).
+// Returns whether every output is (or would be created as) a regular file,
+// which a failed write can be cut back in.
+bool CheckOutputs(const Outputs& outputs);
+
+// Records waiting to be filed together: the pages and the JSON lines are
+// made straight into one text each, and the ends of each record's part kept.
+class Records {
+ public:
+  // `write` appends the next record's page (or JSON line) to the text it
+  // is given.
+  template <class Writer>
+  void addPage(Writer&& write) {
+    write(pages_);
+    pageEnds_.push_back(pages_.size());
+  }
+  template <class Writer>
+  void addLine(Writer&& write) {
+    write(lines_);
+    lineEnds_.push_back(lines_.size());
+  }
+  std::size_t size() const { return pageEnds_.size(); }
+  std::size_t pageBytes() const { return pages_.size(); }
+  void clear();
+
+ private:
+  friend class Filer;
+  std::string pages_, lines_;
+  std::vector<std::size_t> pageEnds_, lineEnds_;
+};
+
+// The one filing path.  The files are opened (and created when missing)
+// only when the first record is filed: nothing is created for nothing.
+class Filer {
+ public:
+  struct Options {
+    bool syncEach = false;    // flush both files before a record counts
+    bool countPages = false;  // know each record's page number in its file
+  };
+  Filer(Outputs outputs, Options options);
+  Filer(Outputs outputs, Options options, const vt::FileCalls& calls);
+  ~Filer();
+  Filer(const Filer&) = delete;
+  Filer& operator=(const Filer&) = delete;
+
+  const Outputs& outputs() const { return outputs_; }
+  bool hasJson() const { return !outputs_.jsonFile.empty(); }
+
+  // Files every waiting record whole in each file, in their order, and
+  // forgets them.  When they cannot all go, as many as fit are filed one at
+  // a time, the first that does not fit is taken out of every file again,
+  // and vt::RunError is thrown with the error number.  A JSON file asked for
+  // needs a line for every page.
+  void file(Records& records);
+  // Flushes both files to the disk (nothing to do for a pipe or a device).
+  void sync();
+
+  // The records filed so far, all in every file.
+  long long filed() const { return filed_; }
+  // The page number of the last record filed (with countPages, in a
+  // regular file that could be read).
+  std::optional<long> lastPage() const { return lastPage_; }
+
+ private:
+  struct Target;
+  void open();
+  int fileRange(const Records& r, std::size_t from, std::size_t to);
+  void throwFor(int err, const Target& t) const;
+
+  Outputs outputs_;
+  Options options_;
+  const vt::FileCalls& calls_;
+  std::vector<Target> targets_;  // the page file first
+  std::vector<std::size_t> order_;  // the order they are written in
+  long long filed_ = 0;
+  std::optional<long> lastPage_;
+  long pagesBefore_ = 0;  // with countPages: whole pages the file held
+  bool countedPages_ = false;
+  int failedTarget_ = 0;
+};
+
+// One run's character: the page and its JSON line filed before the closing
+// page, flushed to the disk.
+class RunFiling {
+ public:
+  // `seed` (when given) tells the JSON line the seed its dice were given;
+  // `version` is the program's.
+  RunFiling(Outputs outputs, std::string version = {}, const SeededSource* seed = nullptr);
+  const Outputs& outputs() const { return filer_.outputs(); }
+
+  // Files the character.  Throws SaveError with the page and the JSON line
+  // when they could not be filed.
+  Filed file(const vt::Screen& page, const Character& ch, SheetDate date);
+
+  // Called around each filing: the web page takes its stored files afresh
+  // under a lock first, and stores them after (whether the filing went).
+  std::function<void()> before;
+  std::function<void(bool filed)> after;
+
+ private:
+  Filer filer_;
+  std::string version_;
+  const SeededSource* seed_;
+};
 
 }  // namespace vg

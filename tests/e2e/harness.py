@@ -150,9 +150,12 @@ class Run:
 
     def __init__(self, args=(), rows=25, cols=80, build="fast", env=None,
                  unset=(), term=None, data=True, binary=None,
-                 timeout=DEFAULT_TIMEOUT, prepare=None, ulimit=None):
+                 timeout=DEFAULT_TIMEOUT, prepare=None, ulimit=None, limit_stderr=False):
         self.args = list(args)
         self.ulimit = ulimit  # e.g. "-f 1": the shell's ulimit for the program
+        # With ulimit: standard error goes straight to its file, under the
+        # same limit as the program's other files.
+        self.limit_stderr = limit_stderr
         self.rows = rows
         self.cols = cols
         self.build = build
@@ -229,7 +232,10 @@ class Run:
         lines.append("echo 'vortelgen-e2e: starting'")
         command = " ".join(shlex.quote(a) for a in [program] + self.args)
         stderr = shlex.quote(os.path.join(self._work, "stderr"))
-        if self.ulimit:
+        if self.ulimit and self.limit_stderr:
+            lines.append("(ulimit %s && exec %s 2> %s)" % (self.ulimit, command, stderr))
+            lines.append("rc=$?")
+        elif self.ulimit:
             # The limit holds for the program alone; its standard error goes
             # through a pipe, so that the limit does not cut what it says.
             errpipe = shlex.quote(os.path.join(self._work, "stderr.pipe"))

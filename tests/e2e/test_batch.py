@@ -91,7 +91,7 @@ class Batch(InDataFolder):
         self.assertEqual(r.stdout, "")
         self.assertEqual(r.stderr.strip().splitlines(),
                          ["vortelgen-fast: 40 characters appended to VRTLCHAR.TXT and "
-                          "chars.jsonl"])
+                          "chars.jsonl (dice seeds 1000 to 1039)"])
         sheets = pages(self.path("VRTLCHAR.TXT"))
         self.assertEqual(len(sheets), 40)
         objects = json_lines(self.path("chars.jsonl"))
@@ -174,8 +174,8 @@ class Batch(InDataFolder):
         written = len(json_lines(self.path("c.jsonl")))
         self.assertGreater(written, 0)
         self.assertIn("%d characters written before the error" % written, r.stderr)
-        # The page of the character whose line did not fit went out before it.
-        self.assertEqual(len(pages(self.path("VRTLCHAR.TXT"))), written + 1)
+        # The page of the character whose line did not fit was taken out again.
+        self.assertEqual(len(pages(self.path("VRTLCHAR.TXT"))), written)
 
     def test_a_page_starts_on_a_line_of_its_own(self):
         with open(self.path("VRTLCHAR.TXT"), "wb") as f:
@@ -215,21 +215,50 @@ class Batch(InDataFolder):
         self.assertIn("NAMES.DAT", r.stderr)
         self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
 
-    def test_ctrl_c_stops_after_a_whole_page_and_says_how_many(self):
-        p = subprocess.Popen([harness.binary_path("fast"), "--batch", "100000000", "--seed",
-                              "5"], cwd=self.dir, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        out = self.path("VRTLCHAR.TXT")
-        deadline = time.monotonic() + 60
-        while not (os.path.exists(out) and os.path.getsize(out) > 100 * PAGE_BYTES_MIN):
-            self.assertLess(time.monotonic(), deadline, "no pages written")
-            time.sleep(0.05)
-        p.send_signal(signal.SIGINT)
-        _, err = p.communicate(timeout=60)
-        self.assertEqual(p.returncode, 130, err)
-        written = len(pages(out))
-        self.assertIn("interrupted: %d of 100000000 characters appended to VRTLCHAR.TXT"
-                      % written, err)
+    def test_a_stop_signal_ends_after_a_whole_page_and_says_how_many(self):
+        for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+            with self.subTest(signal=sig.name):
+                out = self.path("VRTLCHAR.TXT")
+                if os.path.exists(out):
+                    os.unlink(out)
+                p = subprocess.Popen([harness.binary_path("fast"), "--batch", "100000000",
+                                      "--seed", "5"], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                deadline = time.monotonic() + 60
+                while not (os.path.exists(out) and os.path.getsize(out) > 100 * PAGE_BYTES_MIN):
+                    self.assertLess(time.monotonic(), deadline, "no pages written")
+                    time.sleep(0.05)
+                p.send_signal(sig)
+                _, err = p.communicate(timeout=60)
+                self.assertEqual(p.returncode, status, err)
+                written = len(pages(out))
+                self.assertIn("interrupted: %d of 100000000 characters appended to VRTLCHAR.TXT "
+                              "(dice seeds 5 to %d)" % (written, 4 + written), err)
+
+    def test_pages_go_to_standard_output_with_a_dash(self):
+        r = self.run_batch("--batch", "3", "--seed", "11", "-o", "-", "--json", "c.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(),
+                         ["vortelgen-fast: 3 characters appended to standard output and "
+                          "c.jsonl (dice seeds 11 to 13)"])
+        self.assertEqual(r.stdout.count("\n"), 3 * 66)
+        self.assertEqual(len(json_lines(self.path("c.jsonl"))), 3)
+        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+        both = self.run_batch("--batch", "3", "-o", "-", "--json", "-")
+        self.assertEqual(both.returncode, 2)
+        self.assertEqual(both.stdout, "")
+
+    def test_seeds_past_the_last_one_are_refused_not_wrapped(self):
+        last = "18446744073709551615"
+        r = self.run_batch("--batch", "2", "--seed", last)
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stderr.splitlines(),
+                         ["vortelgen-fast: --batch 2 from --seed %s would need seeds past %s, "
+                          "the last there is" % (last, last)])
+        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+        one = self.run_batch("--batch", "1", "--seed", last)
+        self.assertEqual(one.returncode, 0, one.stderr)
+        self.assertIn("(dice seed %s)" % last, one.stderr)
 
 
 class Progress(InDataFolder):

@@ -19,7 +19,10 @@ class InstallTest(unittest.TestCase):
         self.build = os.path.join(self.work, "build")
 
     def test_install_run_and_uninstall(self):
-        installed.make(self, "install", "PREFIX=" + self.prefix, "BUILD=" + self.build)
+        # GNU's lowercase prefix names the prefix too.
+        record = os.path.join(self.work, "install-record")
+        installed.make(self, "install", "prefix=" + self.prefix, "BUILD=" + self.build,
+                       "INSTALL_RECORD=" + record)
         # A build for running and installing has no tests in it.
         self.assertFalse(os.path.exists(os.path.join(self.build, "tests")))
         self.assertEqual(installed.tree(self.prefix), installed.layout("bin", debian=False))
@@ -48,8 +51,14 @@ class InstallTest(unittest.TestCase):
         installed.assert_runs_from_empty_folder(
             self, os.path.join(self.prefix, "bin", "vortelgen"), {})
 
-        installed.make(self, "uninstall", "BUILD=" + self.build)
+        # The record of the install outlives the build folder.
+        installed.make(self, "clean", "BUILD=" + self.build)
+        self.assertFalse(os.path.exists(self.build))
+        installed.make(self, "uninstall", "INSTALL_RECORD=" + record)
         self.assertEqual(installed.tree(self.prefix), {})
+        # The folders the install made went with it; the record too.
+        self.assertFalse(os.path.exists(self.prefix))
+        self.assertFalse(os.path.exists(record))
 
 
 if __name__ == "__main__":

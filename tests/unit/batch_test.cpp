@@ -2,8 +2,6 @@
 // seed and the chooser's answers given as keys, they come out page for page.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,27 +15,11 @@
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for the saved pages, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vortel-batch-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string file(const char* name) const { return (dir_ / name).string(); }
-
- private:
-  fs::path dir_;
-};
 
 vg::SheetDate TestDay() { return vg::SheetDate{7, 4, 2026}; }
 
@@ -66,7 +48,7 @@ vg::BatchAnswers With(int edition, std::optional<bool> female, std::optional<boo
 
 // Makes the batch character of `seed`, then plays its keys into the
 // interactive run with the same seed; returns both pages.
-std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::BatchData& data,
+std::pair<std::string, std::string> BothPages(const vgtest::TempDir& tmp, const vg::BatchData& data,
                                               const vg::BatchAnswers& answers,
                                               std::uint64_t seed) {
   vg::SeededSource diceSource(std::nullopt), chooserSource(std::nullopt);
@@ -83,14 +65,15 @@ std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::B
     if (bytes[i] == 0) script.ext(bytes[++i]);
     else script.byte(bytes[i]);
   }
-  const std::string saved = tmp.file("VRTLCHAR.TXT");
+  const std::string saved = tmp.path("VRTLCHAR.TXT");
   fs::remove(saved);
   vt::Console con(&script);
   vg::SeededSource source(seed);
   vg::Dice interactiveDice(source);
   auto typed = std::make_unique<vg::Character>();
+  vg::RunFiling filing(vg::Outputs{saved, {}});
   const vg::SheetDate date =
-      vg::Generate(con, interactiveDice, *typed, *data.game, saved, TestDay).date;
+      vg::Generate(con, interactiveDice, *typed, *data.game, filing, TestDay).date;
   EXPECT_EQ(script.remaining(), 0u) << "seed " << seed << ": keys left over";
 
   vt::Screen page;
@@ -99,14 +82,13 @@ std::pair<std::string, std::string> BothPages(const TempFolder& tmp, const vg::B
 }
 
 TEST(BatchReplay, SeededBatchCharactersAreMadeAgainFromTheirKeys) {
-  TempFolder tmp;
+  vgtest::TempDir tmp;
   const Replay kinds[] = {
       {"rulebook, every question to the dice and the chooser", With(1, {}, {}, "", "")},
       {"extended edition", With(2, {}, {}, "", "")},
       {"a woman of the frontier, player named", With(1, true, true, "", "Mira")},
       {"a man of the core in the first career", With(2, false, false, "", "")},
   };
-  int made = 0;
   for (const Replay& kind : kinds) {
     auto data = std::make_unique<vg::BatchData>();
     vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), kind.answers.edition,
@@ -117,10 +99,8 @@ TEST(BatchReplay, SeededBatchCharactersAreMadeAgainFromTheirKeys) {
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
       const auto [batch, typed] = BothPages(tmp, *data, answers, seed * 7919);
       ASSERT_EQ(batch, typed) << kind.label << ", seed " << seed * 7919;
-      ++made;
     }
   }
-  EXPECT_EQ(made, 120);
 }
 
 }  // namespace

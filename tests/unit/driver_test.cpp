@@ -90,7 +90,8 @@ TEST(Driver, OneRunFromTheTitlePagesToTheClosingPageSavesTheSheet) {
   vg::Dice dice(src);
   vg::Character ch;
   vt::Console con(&keys);
-  vg::Generate(con, dice, ch, *data, output);
+  vg::RunFiling filing(vg::Outputs{output, {}});
+  vg::Generate(con, dice, ch, *data, filing);
 
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(src.remaining(), 0u);

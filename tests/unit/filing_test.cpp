@@ -22,6 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One run's page filed alone, as a run without --json files it.
+vg::Filed FileCharacter(const vt::Screen& page, const std::string& file) {
+  vg::RunFiling filing(vg::Outputs{file, {}});
+  static const vg::Character kNobody;
+  return filing.file(page, kNobody, vg::SheetDate{});
+}
+
 class Filing : public ::testing::Test {
  protected:
   // Splits on CRLF; fails the test on a bare LF.
@@ -66,7 +73,7 @@ void Compose(vt::Screen& page, std::string_view tag) {
 TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
   vt::Screen page;
   Compose(page, "FIRST");
-  vg::FileCharacter(page, file_);
+  FileCharacter(page, file_);
   const auto lines = CrlfLines(vgtest::ReadBytes(file_));
   ASSERT_EQ(lines.size(), 66u);
   EXPECT_EQ(lines[0], " ");
@@ -81,11 +88,11 @@ TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
 TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {
   vt::Screen one;
   Compose(one, "FIRST");
-  vg::FileCharacter(one, file_);
+  FileCharacter(one, file_);
   const std::string before = vgtest::ReadBytes(file_);
   vt::Screen two;
   Compose(two, "SECOND");
-  vg::FileCharacter(two, file_);
+  FileCharacter(two, file_);
   const std::string after = vgtest::ReadBytes(file_);
   ASSERT_GT(after.size(), before.size());
   EXPECT_EQ(after.substr(0, before.size()), before);
@@ -115,7 +122,7 @@ TEST_F(Filing, ExistingBytesAreNeverChangedAndThePageStartsOnALineOfItsOwn) {
       std::ofstream out(file_, std::ios::binary | std::ios::trunc);
       out << c.old;
     }
-    vg::FileCharacter(page, file_);
+    FileCharacter(page, file_);
     const std::string after = vgtest::ReadBytes(file_);
     const std::string head = std::string(c.old) + c.added;
     ASSERT_GE(after.size(), head.size()) << c.old;
@@ -127,12 +134,12 @@ TEST_F(Filing, ExistingBytesAreNeverChangedAndThePageStartsOnALineOfItsOwn) {
 TEST_F(Filing, TellsWhichPageOfTheFileTheCharacterIs) {
   vt::Screen page;
   Compose(page, "P");
-  EXPECT_EQ(vg::FileCharacter(page, file_).page, 1);
-  EXPECT_EQ(vg::FileCharacter(page, file_).page, 2);
-  EXPECT_EQ(vg::FileCharacter(page, file_).page, 3);
-  EXPECT_EQ(vg::FileCharacter(page, file_).file, file_);
+  EXPECT_EQ(FileCharacter(page, file_).page, 1);
+  EXPECT_EQ(FileCharacter(page, file_).page, 2);
+  EXPECT_EQ(FileCharacter(page, file_).page, 3);
+  EXPECT_EQ(FileCharacter(page, file_).file, file_);
   // A device has no pages to count.
-  EXPECT_EQ(vg::FileCharacter(page, "/dev/null").page, std::nullopt);
+  EXPECT_EQ(FileCharacter(page, "/dev/null").page, std::nullopt);
 }
 
 TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
@@ -150,7 +157,7 @@ TEST_F(Filing, FailuresEndTheRunWithTheSystemsErrorCode) {
   Compose(page, "X");
   for (const auto& c : cases) {
     try {
-      vg::FileCharacter(page, c.path);
+      FileCharacter(page, c.path);
       ADD_FAILURE() << c.path << " was written";
     } catch (const vg::SaveError& e) {
       EXPECT_EQ(e.code, c.code) << c.path;
@@ -192,7 +199,7 @@ TEST_F(Filing, AShortWriteCutsTheFileBackToWhatItHeld) {
   ASSERT_GT(vg::SheetText(page).size(), 200u);
   try {
     FileSizeLimit limit(old.size() + 2 + 100);
-    vg::FileCharacter(page, file_);
+    FileCharacter(page, file_);
     ADD_FAILURE() << "the page was saved";
   } catch (const vg::SaveError& e) {
     EXPECT_EQ(e.code, EFBIG);
@@ -203,7 +210,7 @@ TEST_F(Filing, AShortWriteCutsTheFileBackToWhatItHeld) {
   const std::string fresh = (dir_ / "NEW.TXT").string();
   try {
     FileSizeLimit limit(100);
-    vg::FileCharacter(page, fresh);
+    FileCharacter(page, fresh);
     ADD_FAILURE() << "the page was saved";
   } catch (const vg::SaveError& e) {
     EXPECT_EQ(e.code, EFBIG);
@@ -216,7 +223,7 @@ TEST_F(Filing, ANamedPipeThatNoProgramReadsIsRefusedAtOnce) {
   vt::Screen page;
   Compose(page, "PIPE");
   try {
-    vg::FileCharacter(page, file_);  // would wait for ever in a blocking open
+    FileCharacter(page, file_);  // would wait for ever in a blocking open
     ADD_FAILURE() << "the page was written";
   } catch (const vg::SaveError& e) {
     EXPECT_EQ(e.code, ENXIO);
@@ -233,6 +240,9 @@ TEST_F(Filing, TheCheckBeforeTheRunCreatesNothing) {
     std::ofstream out(dir_ / "plain-file");
   }
   ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir_ / "missing" / "x.txt", dir_ / "dangling");
+  fs::create_symlink("NEW.TXT", dir_ / "to-a-new-file");
+  fs::create_symlink("a-folder", dir_ / "to-a-folder");
   struct Case {
     std::string path;
     int code;  // 0: may be appended to
@@ -246,10 +256,14 @@ TEST_F(Filing, TheCheckBeforeTheRunCreatesNothing) {
       {(dir_ / "a-folder").string(), EISDIR},
       {(dir_ / "plain-file" / "VRTLCHAR.TXT").string(), ENOTDIR},
       {(dir_ / "locked" / "VRTLCHAR.TXT").string(), ::geteuid() == 0 ? 0 : EACCES},
+      // A link is followed: its target's folder must be there.
+      {(dir_ / "dangling").string(), ENOENT},
+      {(dir_ / "to-a-new-file").string(), 0},
+      {(dir_ / "to-a-folder").string(), EISDIR},
   };
   for (const Case& c : cases) {
     try {
-      vg::CheckOutputFile(c.path);
+      vg::CheckOutputs(vg::Outputs{c.path, {}});
       EXPECT_EQ(c.code, 0) << c.path << " was taken";
     } catch (const vt::RunError& e) {
       EXPECT_EQ(e.code, c.code) << c.path;
@@ -257,6 +271,7 @@ TEST_F(Filing, TheCheckBeforeTheRunCreatesNothing) {
     }
   }
   EXPECT_FALSE(fs::exists(file_));
+  EXPECT_FALSE(fs::exists(dir_ / "NEW.TXT"));
   EXPECT_EQ(fs::file_size(dir_ / "plain-file"), 0u);
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }

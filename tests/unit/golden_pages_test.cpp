@@ -322,7 +322,8 @@ TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   vg::SeededSource source(plan.seed);
   vg::Dice dice(source);
   auto character = std::make_unique<vg::Character>();
-  vg::Generate(con, dice, *character, ShippedData(), dir.path(vg::OUTPUTFILE), StoredDay);
+  vg::RunFiling filing(vg::Outputs{dir.path(vg::OUTPUTFILE), {}});
+  vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay);
 
   EXPECT_TRUE(player.closed());
   EXPECT_EQ(player.remaining(), 0u) << "keys left over after the run";

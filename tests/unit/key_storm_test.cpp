@@ -238,7 +238,8 @@ TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
     auto character = std::make_unique<vg::Character>();
     bool done = false;
     try {
-      vg::Generate(con, dice, *character, ShippedData(), file, StormDay);
+      vg::RunFiling filing(vg::Outputs{file, {}});
+      vg::Generate(con, dice, *character, ShippedData(), filing, StormDay);
       done = true;
     } catch (const vt::ScriptExhausted&) {
       ++givenUp;

@@ -97,7 +97,7 @@ struct NumberCase {
   const char* text;
 };
 
-TEST(VirtualScreen, IntStrAndRealStrWidenButNeverCut) {
+TEST(VirtualScreen, IntStrAndRealStrWidenToTheirWidthAndIntStrKeepsTenCharacters) {
   EXPECT_EQ(vt::IntStr(7, 3).str(), "  7");
   EXPECT_EQ(vt::IntStr(-12, 1).str(), "-12");
   EXPECT_EQ(vt::IntStr(2417, 2).str(), "2417");
@@ -114,10 +114,20 @@ TEST(VirtualScreen, IntStrAndRealStrWidenButNeverCut) {
     EXPECT_EQ(vt::RealStr(c.value, false, c.width, c.decimals).str(), c.text) << c.value;
 }
 
+// Tests that write in colours of their own give the page's colour back,
+// whether they pass or fail.
+class VirtualScreenColours : public testing::Test {
+ protected:
+  ~VirtualScreenColours() override { vt::Screen::currentAttr = saved_; }
+
+ private:
+  std::uint8_t saved_ = vt::Screen::currentAttr;
+};
+
 // A number goes straight into the page where it fits; it must leave the
 // page, its colours and the cursor just as writing IntStr's text would,
 // at the end of a line and past the last one too.
-TEST(VirtualScreen, WrIToLeavesThePageAsWritingIntStrDoes) {
+TEST_F(VirtualScreenColours, WrIToLeavesThePageAsWritingIntStrDoes) {
   const long numbers[] = {0, 7, -7, 42, 999, -1000, 123456789, std::numeric_limits<long>::min()};
   const int widths[] = {-1, 0, 3, 9, 10, 11, 40};
   const std::pair<int, int> places[] = {{1, 1}, {41, 21}, {75, 30}, {79, 66}, {80, 10}};
@@ -144,7 +154,6 @@ TEST(VirtualScreen, WrIToLeavesThePageAsWritingIntStrDoes) {
             ASSERT_EQ(direct.at(c, l).Attr, viaText.at(c, l).Attr) << what;
         }
       }
-  vt::Screen::currentAttr = vt::color::Black * 16 + vt::color::White;
 }
 
 // The fixed-point form is made without printf; it must be the very text
