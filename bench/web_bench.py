@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import browser  # noqa: E402
 
 LOADS = int(os.environ.get("BENCH_LOADS", "7"))
-SITE_FILES = ("index.html", "page.js", "page.css", "vortelgen.js", "vortelgen.wasm")
+SITE_FILES = ("index.html", "page.js", "page.css", "favicon.svg", "vortelgen.js", "vortelgen.wasm")
 
 
 def site_bytes(site):

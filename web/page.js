@@ -174,7 +174,7 @@
       typing.focus();
       return;
     }
-    if (running) give(button.dataset.key);
+    give(button.dataset.key);
   });
 
   // --- keys --------------------------------------------------------------------------
@@ -197,11 +197,13 @@
       t === typing || t === null;
   }
   // The program's name for a key event, or null when it is the page's.
+  // (Keys typed before the program starts wait for it; after its end they
+  // go nowhere.)
   function programKey(e) {
-    if (!running || e.isComposing || !forScreen(e.target)) return null;
+    if (e.isComposing || !forScreen(e.target)) return null;
     // Tab stays in the screen while a run is on; the page's controls are
     // reached by pointer, touch and their access keys.
-    if (e.key === 'Tab') return e.ctrlKey || e.altKey || e.metaKey ? null
+    if (e.key === 'Tab') return !running || e.ctrlKey || e.altKey || e.metaKey ? null
       : (e.shiftKey ? 'Shift+Tab' : 'Tab');
     if (e.metaKey) return null;
     // AltGr, as Windows reports it: Ctrl and Alt with the character it makes.
@@ -220,7 +222,7 @@
   // Pasted text goes in as typed keys, its first line only; a character the
   // program takes nowhere rings its bell as a typed one would.
   document.addEventListener('paste', function (e) {
-    if (!running || !forScreen(e.target) || !e.clipboardData) return;
+    if (!forScreen(e.target) || !e.clipboardData) return;
     e.preventDefault();
     const text = e.clipboardData.getData('text/plain').split(/\r\n|\r|\n/)[0];
     for (const ch of text) give(ch === '\t' ? 'Tab' : ch);
@@ -236,17 +238,15 @@
   }
   typing.addEventListener('input', function (e) {
     if (e.isComposing) return;
-    if (running) {
-      const t = e.inputType || '';
-      if (t === 'deleteContentBackward') give('Backspace');
-      else if (t === 'insertLineBreak' || t === 'insertParagraph') give('Enter');
-      else if (t.startsWith('insert')) typed(e.data !== null && e.data !== undefined
-        ? e.data : typing.value.slice(SENTINEL.length));
-    }
+    const t = e.inputType || '';
+    if (t === 'deleteContentBackward') give('Backspace');
+    else if (t === 'insertLineBreak' || t === 'insertParagraph') give('Enter');
+    else if (t.startsWith('insert')) typed(e.data !== null && e.data !== undefined
+      ? e.data : typing.value.slice(SENTINEL.length));
     resetTyping();
   });
   typing.addEventListener('compositionend', function (e) {
-    if (running && e.data) typed(e.data);
+    if (e.data) typed(e.data);
     resetTyping();
   });
 

@@ -164,8 +164,12 @@ class TouchPage(GenPage):
     """The page on a touch screen, played by taps: the key bar, the lines
     of menus, and the phone's keyboard for typed text."""
 
+    # The key bar's letters are the capitals the screens' questions show.
+    BAR = {"y": "Y", "n": "N"}
+
     def press(self, *keys):
         for k in keys:
+            k = self.BAR.get(k, k)
             self.sent.append(k)
             self.page.tap(*self.centre("document.querySelector('#keys [data-key=\"%s\"]')" % k))
 
