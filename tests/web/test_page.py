@@ -259,6 +259,76 @@ class Layout(unittest.TestCase):
                 self.assertGreater(len(r.read()), 100)
 
 
+# Screens whose key waits a tour of the program must pass through.
+TOUR_MARKS = ("Press enter/return key to continue.", EDITION, "Select your gender",
+              "Select your homeworld's category", "Select how to generate character attributes",
+              "Reroll which physical attribute", "Select how to generate term lengths",
+              "Branch and Career Available Table", "specialty from this list of",
+              "Press 'q' or 'e' to finish term", "Are You Sure You Are Done [Y/N]",
+              "What do you wish to do", "Use up/down arrow keys to cycle colonies",
+              "Press enter/return to confirm/accept", FIELD, "Character's Name",
+              web_driver.NOTICE, "VORTEL CHARACTER DATA", web_driver.CLOSING)
+
+
+class KeyWaits(unittest.TestCase):
+    """Every kind of wait for a key works in the page: runs that choose the
+    first, the middle and the last line of each menu, browse the lists,
+    type into the fields and scroll the sheet.  (The program pauses at a
+    wait only through the functions it was built to pause in: one left out
+    would stop the run there.)"""
+
+    def tour(self, page, pick):
+        seen = set()
+        spent = 0
+        for step in range(900):
+            screen = page.settled()
+            seen.update(m for m in TOUR_MARKS if m in screen)
+            if page.ended():
+                return seen
+            menu = page.value("VortelPage.menu")
+            if "Are You Sure You Are Done" in screen:
+                page.press("y")
+            elif "[Y/N]" in screen:
+                page.press("y" if step % 2 else "n")
+            elif "Press 'q' or 'e' to finish term" in screen and menu:
+                if spent < 2:
+                    spent += 1
+                    page.press("ArrowDown", "ArrowRight", "ArrowLeft", "ArrowRight", "Enter",
+                               "ArrowUp")
+                else:
+                    page.press("e" if step % 2 else "q")
+            elif menu:
+                lines = menu["bottom"] - menu["top"]
+                target = menu["top"] + {"first": 0, "middle": lines // 2, "last": lines}[pick]
+                steps = target - menu["bar"]
+                page.press(*(["ArrowDown"] * steps if steps > 0 else ["ArrowUp"] * -steps))
+                page.press("Enter")
+            elif "VORTEL CHARACTER DATA" in screen:
+                page.press("PageDown", "End", "Home", "ArrowDown", "Enter")
+            elif "cycle colonies" in screen or "confirm/accept" in screen:
+                page.press("ArrowDown", "ArrowDown", "ArrowUp", "Enter")
+            else:
+                page.press("Enter")
+                if page.settled() == screen and not page.ended():
+                    page.type("Kim")
+                    page.press("Enter")
+                    if page.settled() == screen and not page.ended():
+                        page.press("Escape")
+                        page.type("7")
+                        page.press("Enter")
+        self.fail("the run did not end:\n" + page.text())
+
+    def test_every_kind_of_wait(self):
+        seen = set()
+        with web_driver.Session() as session:
+            for seed, pick in ((101, "first"), (202, "middle"), (303, "last"), (404, "last")):
+                page = session.open(seed=seed)
+                seen |= self.tour(page, pick)
+                self.assertEqual(page.value("VortelPage.status"), 0, (seed, pick))
+                self.assertFalse([m for m in page.page.console_messages() if "exception" in m])
+        self.assertEqual(sorted(set(TOUR_MARKS) - seen), [])
+
+
 class Idle(unittest.TestCase):
     """The page does no work while the program waits."""
 
