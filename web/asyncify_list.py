@@ -11,7 +11,9 @@ with its function names kept.  A function waits when it calls an import
 that waits (the EM_ASYNC_JS functions of the SOURCEs, and Emscripten's own
 waiting imports), or calls a function that waits: directly, through an
 exception-catching invoke_* of a known function, or through a function
-pointer of a type some waiting function in the table has.  Only the
+pointer of a type that some waiting function has whose address is taken:
+held in memory (a virtual table, a std::function) or used as a value in
+the code, not only called through invoke_*.  Only the
 program's own code (and std::function, and Emscripten's dynCall thunks)
 calls the program back through a pointer: the pointers the C and C++
 libraries call (a FILE's functions, the exception machinery) never lead
@@ -36,6 +38,28 @@ TYPE = re.compile(r"^ \(type \$(\S+) \(func(.*)\)\)$")
 CALL = re.compile(r"\(call \$([^\s()]+)")
 INDIRECT = re.compile(r"\(call_indirect (?:\$\S+ )?\(type \$(\S+)\)")
 CONST = re.compile(r"^\s*\(i32\.const (-?\d+)\)")
+DATA = re.compile(r'^ \(data (?:\$\S+ )?\(i32\.const (\d+)\) "(.*)"\)$')
+
+
+def data_bytes(text):
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        if text[i] == "\\":
+            nxt = text[i + 1]
+            if nxt in "\\\"'":
+                out.append(ord(nxt))
+                i += 2
+            elif nxt in "nt":
+                out.append(10 if nxt == "n" else 9)
+                i += 2
+            else:
+                out.append(int(text[i + 1:i + 3], 16))
+                i += 3
+        else:
+            out.extend(text[i].encode("utf-8"))
+            i += 1
+    return bytes(out)
 
 
 def signature(text):
@@ -90,8 +114,15 @@ def main():
     types, func_type, imports = {}, {}, {}
     calls, invokes, indirect = {}, {}, {}
     table = {}
+    taken = set()   # values the code or the memory holds: maybe function addresses
     current = None
     for i, line in enumerate(text):
+        m = DATA.match(line)
+        if m:
+            at, raw = int(m.group(1)), data_bytes(m.group(2))
+            for k in range((4 - at % 4) % 4, len(raw) - 3, 4):
+                taken.add(int.from_bytes(raw[k:k + 4], "little"))
+            continue
         m = TYPE.match(line)
         if m:
             types[m.group(1)] = signature(m.group(2))
@@ -115,6 +146,9 @@ def main():
             continue
         if current is None:
             continue
+        before = text[i - 1] if i else ""
+        if not CALL.search(before) or "invoke_" not in before:
+            taken.update(int(c) for c in re.findall(r"\(i32\.const (\d+)\)", line))
         for callee in CALL.findall(line):
             if callee.startswith("invoke_") or callee.startswith("legalimport$invoke_"):
                 # The function pointer is the first operand: a known one,
@@ -133,6 +167,8 @@ def main():
     waits = {name for name in imports if name in waiting}
     by_type = {}
     for index, name in table.items():
+        if index not in taken:
+            continue
         sig = func_type.get(name)
         if sig is not None:
             by_type.setdefault((tuple(sig[0]), tuple(sig[1])), []).append(name)
