@@ -26,6 +26,8 @@ SITE_FILES = ("index.html", "page.js", "page.css", "favicon.svg", "vortelgen.js"
 def site_bytes(site):
     rows = []
     for name in SITE_FILES:
+        if not os.path.exists(os.path.join(site, name)):
+            continue  # an older site, without it
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()
         rows.append({"file": name, "bytes": len(data),

@@ -30,16 +30,8 @@ def at_edition_menu(page):
     page.wait_for(EDITION)
 
 
-class Phone(unittest.TestCase):
+class Phone(web_driver.SessionCase):
     """A whole character made on a phone by taps alone."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = web_driver.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
 
     def test_whole_character_by_taps(self):
         page = self.session.open(seed=77, setup=phone, kind=web_driver.TouchPage)
@@ -64,16 +56,8 @@ class Phone(unittest.TestCase):
                       page.value("document.getElementById('overlay').textContent"))
 
 
-class ScreenReader(unittest.TestCase):
+class ScreenReader(web_driver.SessionCase):
     """What the accessibility tree shows of the screen."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = web_driver.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
 
     @staticmethod
     def nodes(page):
@@ -127,16 +111,8 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(page.value("document.getElementById('field').textContent"), "Ann")
 
 
-class Keys(unittest.TestCase):
+class Keys(web_driver.SessionCase):
     """Keys and clicks that must neither be lost nor lose the run."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = web_driver.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
 
     def test_tab_tab_enter_chooses_the_menus_line(self):
         page = self.session.open(seed=9)
@@ -193,16 +169,8 @@ class Keys(unittest.TestCase):
         self.assertTrue(field().startswith("@Box_"), field())
 
 
-class Layout(unittest.TestCase):
+class Layout(web_driver.SessionCase):
     """The screen fits the window, whatever it was before."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = web_driver.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
 
     FITS = ("(() => { const s = document.getElementById('screen').getBoundingClientRect();"
             " const rows = document.querySelectorAll('#rows > div');"

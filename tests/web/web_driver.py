@@ -8,6 +8,7 @@
 
 import os
 import sys
+import unittest
 
 import browser
 
@@ -245,3 +246,15 @@ class Session:
         page.page.wait_until("window.VortelPage && (VortelPage.paints > 0 || "
                              "VortelPage.status !== null)", "the first page")
         return page
+
+
+class SessionCase(unittest.TestCase):
+    """Tests that share one Session (site and browser) as `self.session`."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
