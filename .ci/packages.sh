@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes sure the system packages a command needs are there.
 #   .ci/packages.sh SET...   with SET one of:
-#     build   what configuring and building the programs and the data needs
+#     build   what configuring and building the programs and the data needs,
+#             and the font that vortel-data print draws with
 #     test    the test stack: GoogleTest, Python with jsonschema, tmux, man-db
-#             (manual page check), dpkg-dev and file (the package test)
+#             (manual page check), dpkg-dev and file (the package test),
+#             poppler-utils (reading the printed PDF back) and locales (the
+#             sources of a locale whose paper is letter)
 #     deb     what `make deb` needs besides the build: dpkg-dev and file
 #     clang   clang++ and clang-tidy for the second compiler's build
 #     fuzz    clang++ and libclang-rt-14-dev (libFuzzer, sanitizer runtimes) for
@@ -41,9 +44,14 @@ for want in "$@"; do
       need_cmd gzip gzip
       if command -v pkg-config >/dev/null 2>&1; then
         pkg-config --exists ncursesw || missing+=(libncurses-dev)
+        pkg-config --exists cairo-pdf || missing+=(libcairo2-dev)
+        pkg-config --exists pangocairo || missing+=(libpango1.0-dev)
       else
         need_file libncurses-dev /usr/include/ncursesw/curses.h
+        need_file libcairo2-dev /usr/include/cairo/cairo-pdf.h
+        need_file libpango1.0-dev /usr/include/pango-1.0/pango/pangocairo.h
       fi
+      need_file fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
       need_file libtoml11-dev /usr/include/toml.hpp /usr/include/toml11/toml.hpp
       need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
       ;;
@@ -59,6 +67,8 @@ for want in "$@"; do
       need_cmd man man-db
       need_cmd dpkg-shlibdeps dpkg-dev
       need_cmd file file
+      need_cmd pdftotext poppler-utils
+      need_file locales /usr/share/i18n/locales/en_US
       ;;
     deb)
       need_cmd dpkg-shlibdeps dpkg-dev

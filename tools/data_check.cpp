@@ -9,11 +9,11 @@
 #include <set>
 #include <utility>
 
-#include "app/nationality/colony_list.h"
+#include "app/data/data_formats.h"
 #include "app/data/data_records.h"
-#include "app/nationality/earth_nations.h"
 #include "app/data/work_tables.h"
-#include "base/number_reader.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
 
@@ -61,33 +61,23 @@ struct Names {
   int last = 0;
 };
 
-// Reads the names, reporting decoding faults and a gap: an empty record
-// before a named one is one fault, however many follow it.
+// Reads the names, reporting decoding faults and the first gap.
 template <class Decode>
 Names NamesOf(const std::string& file, const std::string& bytes, int records, std::size_t size,
               const char* what, Decode decode, Lines& out) {
   Names n;
-  int firstEmpty = 0;
-  bool gapShown = false;
   for (int i = 1; i <= records; ++i) {
     vg::Faults faults;
     std::string name = decode(At(bytes, (i - 1) * size), faults);
     for (const vg::FieldFault& f : faults) out.push_back(Where(file, i, name) + ": " + f.text());
-    if (name.empty()) {
-      if (firstEmpty == 0) firstEmpty = i;
-    } else {
+    if (!name.empty()) {
       ++n.count;
       n.last = i;
-      if (firstEmpty != 0 && !gapShown) {
-        gapShown = true;
-        out.push_back(file + " record " + std::to_string(firstEmpty) +
-                      ": empty, but named records follow it from record " + std::to_string(i) +
-                      " (" + vg::Quoted(name) + "); the generator counts the names, so it would take an empty " +
-                      what + " and lose the last");
-      }
     }
     n.names.push_back(name);
   }
+  if (std::optional<std::string> gap = vg::RecordGap(file, n.names, std::string(what) + "s"))
+    out.push_back(*gap);
   return n;
 }
 
@@ -266,15 +256,7 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
     if (c.specKinds.size() >= static_cast<std::size_t>(k))
       tally.kinds.insert(std::string(
           1, static_cast<char>(std::toupper(static_cast<unsigned char>(c.specKinds[k - 1])))));
-    char p = c.specPoints.size() >= static_cast<std::size_t>(k) ? c.specPoints[k - 1] : ' ';
-    if (p < '0' || p > '9')
-      out.push_back(where + ": specPoints[" + std::to_string(k) + "] " +
-                    vg::Quoted(std::string(1, p)) + " is not a digit (the group grants 0)");
   }
-  vt::IntRead pts = vt::ReadInt(c.langInfo.view().substr(0, 2));
-  if (pts.code != 0)
-    out.push_back(where + ": langInfo points " + vg::Quoted(c.langInfo.view().substr(0, 2)) +
-                  " is not a number (reads as 0)");
   tally.langPoints.insert(vg::LangInfoPoints(c.langInfo));
   if (langs) GrantedLanguages(*langs, c, where, out);
 }
@@ -389,12 +371,14 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
   auto text = LoadText(folder, file, out);
   if (!text) return std::nullopt;
   std::vector<vg::ANation> nations;
+  vg::LineFaults faults;
   try {
-    nations = vg::ParseNations(*text, file);
+    nations = vg::ParseNations(*text, file, &faults);
   } catch (const vt::RunError& e) {
     out.push_back(e.what());
     return std::nullopt;
   }
+  for (const vg::LineFault& f : faults) out.push_back(f.text(file));
   NationInfo info;
   std::set<std::string> regions;
   int withColonies = 0;
@@ -402,10 +386,7 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
     std::string where = file + " line " + std::to_string(n.number + 1) +
                         (n.country.empty() ? "" : " (" + vg::Quoted(n.country) + ")");
     if (n.country.empty()) out.push_back(where + ": empty country name");
-    if (vg::RegionName(n.region) == "Unknown")
-      out.push_back(where + ": region code " + vg::Quoted(n.region) + " is not in the region table");
-    else
-      regions.insert(n.region.str());
+    if (vg::RegionName(n.region) != vg::UNKNOWNREGION) regions.insert(n.region.str());
     if (!info.hasColony.emplace(n.country.str(), n.hasColony).second)
       out.push_back(where + ": the same country as an earlier line");
     withColonies += n.hasColony;
@@ -429,37 +410,38 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   auto text = LoadText(folder, file, out);
   if (!text) return;
   std::vector<vg::AColony> colonies;
+  vg::LineFaults faults;
   try {
-    colonies = vg::ParseColonies(*text, file);
+    colonies = vg::ParseColonies(*text, file, &faults);
   } catch (const vt::RunError& e) {
     out.push_back(e.what());
     return;
+  }
+  std::set<int> faulty;  // the lines of those faults
+  for (const vg::LineFault& f : faults) {
+    out.push_back(f.text(file));
+    faulty.insert(f.line);
   }
   struct Tally {
     int early = 0, late = 0;
   };
   std::map<std::pair<char, int>, Tally> tally;
   for (const vg::AColony& c : colonies) {
-    std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
-                        vg::Quoted(vt::CEW(c.worldName)) + ")";
-    std::string loc = c.location.str();
-    if (loc != "C" && loc != "F")
-      out.push_back(where + ": location " + vg::Quoted(loc) + " is neither C nor F");
-    int cls = c.gravityClass;
-    if (cls < 1 || cls > 4) {
-      out.push_back(where + ": gravity class " + std::to_string(cls) + " is not 1..4");
-    } else {
-      int h = static_cast<int>(std::lround(c.gravityVal * 100));
-      if (h < vg::GRAVITYBANDS[cls].lowest || h > vg::GRAVITYBANDS[cls].highest)
-        out.push_back(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
-                      " is outside the range of class " + std::to_string(cls));
-      if (loc == "C" && (cls == 2 || cls == 4))
-        out.push_back(where + ": a Core world of class " + std::to_string(cls) +
-                      " no character can come from");
-    }
-    if (c.founded <= 0)
-      out.push_back(where + ": year founded is not a number");
-    else if (c.founded > vg::SETTINGYEAR)
+    // What follows is the content of a line that has its format: a line
+    // without it has had its faults reported.
+    if (faulty.count(c.number + 1)) continue;
+    const std::string where = file + " line " + std::to_string(c.number + 1) + " (" +
+                              vg::Quoted(vt::CEW(c.worldName)) + ")";
+    const std::string loc = c.location.str();
+    const int cls = c.gravityClass;
+    const int h = static_cast<int>(std::lround(c.gravityVal * 100));
+    if (h < vg::GRAVITYBANDS[cls].lowest || h > vg::GRAVITYBANDS[cls].highest)
+      out.push_back(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
+                    " is outside the range of class " + std::to_string(cls));
+    if (loc == "C" && (cls == 2 || cls == 4))
+      out.push_back(where + ": a Core world of class " + std::to_string(cls) +
+                    " no character can come from");
+    if (c.founded > vg::SETTINGYEAR)
       out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
                     std::to_string(vg::SETTINGYEAR));
     if (vt::CEW(c.worldName).empty()) out.push_back(where + ": empty world name");
@@ -476,10 +458,8 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
                         " is not marked as having colonies beyond Sol");
       }
     }
-    if ((loc == "C" || loc == "F") && cls >= 1 && cls <= 4 && c.founded > 0) {
-      Tally& t = tally[{loc[0], cls}];
-      (c.founded <= OLDESTBIRTHYEAR ? t.early : t.late) += 1;
-    }
+    Tally& t = tally[{loc[0], cls}];
+    (c.founded <= OLDESTBIRTHYEAR ? t.early : t.late) += 1;
   }
   if (colonies.size() < 60 || colonies.size() > 140)
     out.push_back(file + ": " + std::to_string(colonies.size()) + " colonies, not 60..140");

@@ -149,13 +149,15 @@ std::optional<vg::ASkill> SkillAt(const Page& p, int r, int col) {
   return s;
 }
 
+std::string PageLengthFault(std::size_t rows) {
+  return "the page has " + std::to_string(rows) + " rows, not 66";
+}
+
 }  // namespace
 
 ReadSheet ReadPage(const std::vector<std::string>& lines) {
   if (lines.size() != static_cast<std::size_t>(vt::VHEIGHT))
-    throw SheetFault(static_cast<int>(lines.size()) + 1, "the page has " +
-                                                           std::to_string(lines.size()) +
-                                                           " rows, not 66");
+    throw SheetFault(static_cast<int>(lines.size()) + 1, PageLengthFault(lines.size()));
   const Page p(lines);
   ReadSheet out;
   vg::MainStats& t = out.character.traits;
@@ -266,8 +268,8 @@ ReadSheet ReadPage(const std::vector<std::string>& lines) {
   return out;
 }
 
-void ReadSheets(std::string_view bytes,
-                const std::function<void(int page, const ReadSheet&)>& onSheet,
+void SplitPages(std::string_view bytes,
+                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
                 const std::function<void(int page, int row, const std::string&)>& onFault) {
   int page = 0;
   std::size_t at = 0;
@@ -289,16 +291,28 @@ void ReadSheets(std::string_view bytes,
       lines.emplace_back(bytes.substr(at, end - at));
       at = end + 2;
     }
-    if (fault) {
+    if (!fault && lines.size() != static_cast<std::size_t>(vt::VHEIGHT))
+      fault = {{static_cast<int>(lines.size()) + 1, PageLengthFault(lines.size())}};
+    if (fault)
       onFault(page, fault->first, fault->second);
-      continue;
-    }
-    try {
-      onSheet(page, ReadPage(lines));
-    } catch (const SheetFault& e) {
-      onFault(page, e.row, e.what());
-    }
+    else
+      onPage(page, lines);
   }
+}
+
+void ReadSheets(std::string_view bytes,
+                const std::function<void(int page, const ReadSheet&)>& onSheet,
+                const std::function<void(int page, int row, const std::string&)>& onFault) {
+  SplitPages(
+      bytes,
+      [&](int page, const std::vector<std::string>& lines) {
+        try {
+          onSheet(page, ReadPage(lines));
+        } catch (const SheetFault& e) {
+          onFault(page, e.row, e.what());
+        }
+      },
+      onFault);
 }
 
 std::string SheetSummary(int page, const vg::Character& ch) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/run/record.h"
 #include "app/run/steps.h"
@@ -25,6 +26,13 @@ struct ReadSheet {
 
 // One page: its 66 lines, without their CR LF.  Throws SheetFault.
 ReadSheet ReadPage(const std::vector<std::string>& lines);
+
+// The pages of a file's bytes, in order, as their 66 lines without the
+// CR LF: `onPage` for each, `onFault` (page number, row, what) for one with
+// a line that does not end in CR LF, or a last page that is short.
+void SplitPages(std::string_view bytes,
+                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
+                const std::function<void(int page, int row, const std::string&)>& onFault);
 
 // Every page of a file's bytes, in order: `onSheet` for a page that reads,
 // `onFault` (page number, row, what) for one that does not.  A file whose

@@ -1,11 +1,19 @@
 // vortel-data: builds the game's data files from their sources, shows any of
-// them as readable text and checks a folder of them.
+// them as readable text and checks a folder of them; reads saved sheets back
+// as data and prints them.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +25,10 @@
 #include "tools/data_sources.h"
 #include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
+#include "tools/page_list.h"
+#include "tools/roster.h"
+#include "tools/sheet_codes.h"
+#include "tools/sheet_print.h"
 #include "tools/sheet_reader.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
@@ -28,7 +40,10 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " build --install <source folder>\n"
          "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names] <data file>\n"
          "       " + prog + " check <data folder>\n"
-         "       " + prog + " sheets [--json|--summary] <sheet file>\n";
+         "       " + prog + " sheets [--json|--summary] <sheet file>\n"
+         "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
+         "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
+         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n";
 }
 
 int Help(const std::string& prog) {
@@ -46,7 +61,15 @@ int Help(const std::string& prog) {
               "         and print each as one line of JSON (--json, the default)\n"
               "         or of text (--summary); a page that does not follow the\n"
               "         layout gets one line on standard error naming its page\n"
-              "         and row, and the exit status is then 1\n"
+              "         and row, and the exit status is then 1; --csv prints\n"
+              "         them as a table (CSV) instead, one row a character, with\n"
+              "         the codes of the JSON Lines file of --json when given\n"
+              "  print  make a PDF of the pages of a sheet file, one page of\n"
+              "         paper each: every page, or the list <pages> (3, 2-5,\n"
+              "         1,4 or 7- for page 7 to the last); the paper is the\n"
+              "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
+              "         to the file of -o, or to standard output when that is\n"
+              "         no terminal; --json adds each character's code\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when standard output cannot be written), 2 for a bad\n"
@@ -62,15 +85,31 @@ int Usage(const std::string& prog) {
   return 2;
 }
 
-// Prints the characters of a sheet file; 1 when a page did not read.
-int Sheets(const std::string& prog, const std::string& file, bool summary) {
+// The bytes of a file named on the command line, or nothing after a line
+// on stderr saying why not.
+std::optional<std::string> ReadInput(const std::string& prog, const std::string& file) {
   int err = 0;
-  const std::optional<std::string> bytes = vt::ReadWholeFile(file, &err);
-  if (!bytes) {
+  std::optional<std::string> bytes = vt::ReadWholeFile(file, &err);
+  if (!bytes)
     std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), file.c_str(),
                  std::strerror(err));
-    return 1;
-  }
+  return bytes;
+}
+
+// Says on stderr that a page of a sheet file did not read, and counts it.
+std::function<void(int, int, const std::string&)> PageFaults(const std::string& prog,
+                                                             const std::string& file,
+                                                             int& faults) {
+  return [&prog, &file, &faults](int page, int, const std::string& what) {
+    ++faults;
+    std::fprintf(stderr, "%s: %s page %d %s\n", prog.c_str(), file.c_str(), page, what.c_str());
+  };
+}
+
+// Prints the characters of a sheet file; 1 when a page did not read.
+int Sheets(const std::string& prog, const std::string& file, bool summary) {
+  const std::optional<std::string> bytes = ReadInput(prog, file);
+  if (!bytes) return 1;
   int faults = 0;
   vd::ReadSheets(
       *bytes,
@@ -83,11 +122,203 @@ int Sheets(const std::string& prog, const std::string& file, bool summary) {
           std::fputs(vg::CharacterJsonLine(sheet.character, facts).c_str(), stdout);
         }
       },
-      [&](int page, int, const std::string& what) {
-        ++faults;
-        std::fprintf(stderr, "%s: %s page %d %s\n", prog.c_str(), file.c_str(), page,
-                     what.c_str());
+      PageFaults(prog, file, faults));
+  if (!vt::FlushOutput(stdout)) return 1;
+  return faults == 0 ? 0 : 1;
+}
+
+// The options and operands of a command in the GNU manner: "--name value"
+// or "--name=value", "-o value" or "-ovalue", "--" ends the options; "-"
+// and a dash before a digit are operands.
+struct CommandLine {
+  std::map<std::string, std::string> values;  // by the option's name
+  std::vector<std::string> flags;
+  std::vector<std::string> operands;
+  std::string fault;  // what is wrong with the line; empty when nothing is
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             const std::set<std::string>& withValue,
+                             const std::set<std::string>& flags) {
+  CommandLine line;
+  bool options = true;
+  for (std::size_t i = 0; i < args.size() && line.fault.empty(); ++i) {
+    const std::string& a = args[i];
+    // A dash before a digit starts an operand ("-3", the first three pages).
+    if (!options || a.size() < 2 || a[0] != '-' || (a[1] >= '0' && a[1] <= '9')) {
+      line.operands.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options = false;
+      continue;
+    }
+    const bool shortOption = a[1] != '-';
+    const std::size_t eq = shortOption ? 2 : a.find('=');
+    const std::string name = a.substr(0, eq);
+    if (flags.count(a) != 0) {
+      line.flags.push_back(a);
+    } else if (withValue.count(name) == 0) {
+      line.fault = "unknown option '" + a + "'";
+    } else if (eq < a.size()) {
+      line.values[name] = a.substr(shortOption ? eq : eq + 1);
+    } else if (i + 1 < args.size()) {
+      line.values[name] = args[++i];
+    } else {
+      line.fault = "option '" + name + "' needs a value";
+    }
+  }
+  return line;
+}
+
+// One line on stderr for a command line that `command` cannot take.
+int BadCommandLine(const std::string& prog, const char* command, const std::string& what) {
+  std::fprintf(stderr, "%s: %s: %s\n", prog.c_str(), command, what.c_str());
+  return 2;
+}
+
+// The codes of the JSON Lines file `file`, or nothing after a line on stderr.
+std::optional<std::vector<std::optional<std::string>>> ReadCodes(const std::string& prog,
+                                                                  const std::string& file) {
+  const std::optional<std::string> text = ReadInput(prog, file);
+  if (!text) return std::nullopt;
+  try {
+    return vd::CodesOfJsonLines(*text);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s: %s %s\n", prog.c_str(), file.c_str(), e.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> CodeOfPage(const std::vector<std::optional<std::string>>& codes,
+                                      int page) {
+  const auto i = static_cast<std::size_t>(page - 1);
+  return i < codes.size() ? codes[i] : std::nullopt;
+}
+
+// Whether the file `out` would be written over one of `inputs`.
+bool OverwritesInput(const std::string& out, const std::vector<std::string>& inputs) {
+  std::error_code ec;
+  for (const std::string& in : inputs)
+    if (!in.empty() && std::filesystem::equivalent(out, in, ec)) return true;
+  return false;
+}
+
+// `bytes` written to the file `out`, or to standard output for "" or "-".
+int WriteOutput(const std::string& prog, const std::string& out, const std::string& bytes) {
+  if (out.empty() || out == "-") {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    return vt::FlushOutput(stdout) ? 0 : 1;
+  }
+  std::FILE* f = std::fopen(out.c_str(), "wb");
+  int err = errno;
+  bool written = f != nullptr;
+  if (written) {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    err = errno;
+    if (std::fclose(f) != 0 && written) {
+      written = false;
+      err = errno;
+    }
+    if (!written) std::remove(out.c_str());
+  }
+  if (written) return 0;
+  std::fprintf(stderr, "%s: cannot write %s: %s\n", prog.c_str(), out.c_str(), std::strerror(err));
+  return 1;
+}
+
+// vortel-data print: the pages of a sheet file as a PDF.
+int Print(const std::string& prog, const std::vector<std::string>& args) {
+  CommandLine line = ParseCommandLine(args, {"--paper", "-o", "--json"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "print", line.fault);
+  if (line.operands.empty() || line.operands.size() > 2)
+    return BadCommandLine(prog, "print",
+                          line.operands.empty() ? "no sheet file named"
+                                                : "more than a sheet file and a page list");
+  const std::string& file = line.operands[0];
+  vd::Paper paper = vd::PaperOfLocale();
+  if (line.values.count("--paper") != 0) {
+    const std::optional<vd::Paper> named = vd::PaperNamed(line.values["--paper"]);
+    if (!named)
+      return BadCommandLine(prog, "print",
+                            "unknown paper '" + line.values["--paper"] + "' (a4 or letter)");
+    paper = *named;
+  }
+  vd::PageList pages;
+  if (line.operands.size() == 2) {
+    const std::optional<vd::PageList> list = vd::PageList::Parse(line.operands[1]);
+    if (!list)
+      return BadCommandLine(prog, "print", "'" + line.operands[1] +
+                                               "' is no list of pages (such as 3, 2-5, 1,4 or 7-)");
+    pages = *list;
+  }
+  const std::string out = line.values.count("-o") != 0 ? line.values["-o"] : "";
+  const std::string codesFile = line.values.count("--json") != 0 ? line.values["--json"] : "";
+  if ((out.empty() || out == "-") && isatty(STDOUT_FILENO))
+    return BadCommandLine(prog, "print",
+                          "standard output is a terminal: name the PDF file with -o");
+  if (!out.empty() && OverwritesInput(out, {file, codesFile}))
+    return BadCommandLine(prog, "print", "the PDF would be written over " + out);
+
+  const std::optional<std::string> bytes = ReadInput(prog, file);
+  if (!bytes) return 1;
+  std::vector<std::optional<std::string>> codes;
+  if (!codesFile.empty()) {
+    auto read = ReadCodes(prog, codesFile);
+    if (!read) return 1;
+    codes = std::move(*read);
+  }
+  int faults = 0, count = 0;
+  std::vector<vd::PrintPage> printed;
+  vd::SplitPages(
+      *bytes,
+      [&](int page, const std::vector<std::string>& lines) {
+        count = page;
+        if (pages.has(page)) printed.push_back({lines, CodeOfPage(codes, page)});
+      },
+      [&, report = PageFaults(prog, file, faults)](int page, int row, const std::string& what) {
+        count = page;
+        if (pages.has(page)) report(page, row, what);
       });
+  if (pages.highestNamed() > count) {
+    std::fprintf(stderr, "%s: print: %s has %d page%s: there is no page %d\n", prog.c_str(),
+                 file.c_str(), count, count == 1 ? "" : "s", pages.highestNamed());
+    return 1;
+  }
+  if (printed.empty()) {
+    std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
+    return 1;
+  }
+  const std::string pdf =
+      vd::SheetsPdf(printed, paper, std::filesystem::path(file).filename().string());
+  if (WriteOutput(prog, out, pdf) != 0) return 1;
+  return faults == 0 ? 0 : 1;
+}
+
+// vortel-data sheets --csv: the characters of a sheet file as a table.
+int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args, {"--json"}, {"--csv"});
+  if (!line.fault.empty()) return BadCommandLine(prog, "sheets", line.fault);
+  if (line.operands.size() != 1)
+    return BadCommandLine(prog, "sheets", line.operands.empty() ? "no sheet file named"
+                                                                : "more than one sheet file");
+  const std::string& file = line.operands[0];
+  const std::optional<std::string> bytes = ReadInput(prog, file);
+  if (!bytes) return 1;
+  std::vector<std::optional<std::string>> codes;
+  if (const auto json = line.values.find("--json"); json != line.values.end()) {
+    auto read = ReadCodes(prog, json->second);
+    if (!read) return 1;
+    codes = std::move(*read);
+  }
+  int faults = 0;
+  std::fputs(vd::RosterHeader().c_str(), stdout);
+  vd::ReadSheets(
+      *bytes,
+      [&](int page, const vd::ReadSheet& sheet) {
+        std::fputs(vd::RosterRow(sheet.character, CodeOfPage(codes, page)).c_str(), stdout);
+      },
+      PageFaults(prog, file, faults));
   if (!vt::FlushOutput(stdout)) return 1;
   return faults == 0 ? 0 : 1;
 }
@@ -137,6 +368,9 @@ int main(int argc, char** argv) {
       std::fputs(out.c_str(), stdout);
       return vt::FlushOutput(stdout) ? 0 : 1;
     }
+    if (args[0] == "print") return Print(prog, {args.begin() + 1, args.end()});
+    if (args[0] == "sheets" && std::find(args.begin(), args.end(), "--csv") != args.end())
+      return SheetsTable(prog, {args.begin() + 1, args.end()});
     if (args[0] == "sheets" && (args.size() == 2 || (args.size() == 3 &&
                                                       (args[1] == "--json" ||
                                                        args[1] == "--summary")))) {

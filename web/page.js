@@ -522,6 +522,8 @@
       this.storedWrites += 1;
       showSaved();
     },
+    // The files changed otherwise: another tab stored them, or a store failed.
+    filesChanged: function () { showSaved(); },
     finished: function (status, message) {
       this.status = status;
       running = false;

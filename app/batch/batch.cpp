@@ -15,19 +15,20 @@
 namespace vg {
 
 void KeyLog::down(int n) {
-  while (n-- > 0) ext(80);
+  while (n-- > 0) ext(vt::scan::Down);
 }
 
 void KeyLog::up(int n) {
-  while (n-- > 0) ext(72);
+  while (n-- > 0) ext(vt::scan::Up);
 }
 
 void KeyLog::text(std::string_view s) {
   for (char c : s) byte(static_cast<std::uint8_t>(c));
 }
 
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names) {
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   std::optional<bool> female) {
+  RefuseMissingNames(names, FirstLanguages(game->colonies, game->nations), female);
   data.game = std::move(game);
   data.tables = CareerWork{};
   ReadDataFiles(data.tables, data.game->editions[edition == 2 ? 1 : 0], data.game->languages);
@@ -203,12 +204,6 @@ class Player {
   RandomSource& random_;
   KeyLog* keys_;
 };
-
-// The first native language of a "*"-separated list.
-std::string_view FirstLanguage(std::string_view natLang) {
-  const std::size_t star = natLang.find('*');
-  return star == std::string_view::npos ? natLang : natLang.substr(0, star);
-}
 
 void Body(Player& player, const BatchAnswers& answers, Dice& dice, MainStats& t) {
   if (answers.female) {

@@ -18,6 +18,7 @@
 #include "app/nationality/name_lists.h"
 #include "app/run/record.h"
 #include "app/data/work_tables.h"
+#include "console/console.h"
 
 namespace vg {
 
@@ -33,10 +34,10 @@ struct BatchAnswers {
 // The DOS key bytes of a run (a zero byte and a scan code for an arrow).
 class KeyLog {
  public:
-  void enter() { bytes_.push_back(13); }
+  void enter() { bytes_.push_back(vt::key::Enter); }
   void down(int n);
   void up(int n);
-  void right() { ext(77); }
+  void right() { ext(vt::scan::Right); }
   void text(std::string_view s);
   void byte(std::uint8_t b) { bytes_.push_back(b); }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
@@ -59,9 +60,11 @@ struct BatchData {
   std::uint64_t load = 0;
 };
 
-// Takes the edition's tables from `game`, with the name lists.
-void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
-                   NameLists names);
+// Takes the edition's tables from `game`, with the name lists; refuses
+// (vt::RunError 3) name lists that leave a character of `game` and of the
+// gender asked for (`female`, BatchAnswers' meaning) without a name.
+void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
+                   std::optional<bool> female = std::nullopt);
 
 // The 1-based position of the named career, 0 when there is none.
 int CareerNumber(const CareerWork& tables, std::string_view name);

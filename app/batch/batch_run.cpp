@@ -127,7 +127,7 @@ int RunBatch(const BatchRun& run) {
   try {
     auto data = std::make_unique<BatchData>();
     LoadBatchData(*data, LoadGameData(run.dataFolder), run.answers.edition,
-                  ReadNameLists(run.dataFolder));
+                  ReadNameLists(run.dataFolder), run.answers.female);
     if (!run.answers.career.empty() && CareerNumber(data->tables, run.answers.career) == 0) {
       std::string list;
       for (int i = 1; i <= data->tables.careerCount; ++i) {

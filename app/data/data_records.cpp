@@ -1,6 +1,5 @@
 #include "app/data/data_records.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace vg {
@@ -128,55 +127,11 @@ String26 DecodeLang(const std::uint8_t* bytes, Faults* faults) {
   return GetString<26>(bytes + LANG_NAME, "name", faults);
 }
 
-Faults CheckSkill(const SkillFileRec& rec) {
-  Faults f;
-  if (rec.maxLevel < 0 || rec.maxLevel > 10)
-    f.push_back({"maxLevel", std::to_string(rec.maxLevel), "is outside 0..10"});
-  return f;
-}
-
 std::vector<int> GroupMembers(const ACareer& rec, int k) {
   std::vector<int> members;
   for (int i = 1; i <= MAXSKILLS; ++i)
     if (rec.specMask[i] & (1u << (k - 1))) members.push_back(i);
   return members;
-}
-
-Faults CheckCareer(const ACareer& rec, int skillCount) {
-  Faults f;
-  if (rec.coolBonus < COOLBONUSLOWEST || rec.coolBonus > COOLBONUSHIGHEST)
-    f.push_back({"coolBonus", std::to_string(rec.coolBonus),
-                 "is outside " + std::to_string(COOLBONUSLOWEST) + ".." +
-                     std::to_string(COOLBONUSHIGHEST) +
-                     " (the coolness the sheet can show after five terms)"});
-  for (int j = 1; j <= skillCount && j <= MAXSKILLS; ++j) {
-    int t = rec.skillType[j];
-    if (t < 1 || t > 3)
-      f.push_back({"skillType[" + std::to_string(j) + "]", std::to_string(t),
-                   "is not 1, 2 or 3"});
-  }
-  for (int k = 1; k <= 8; ++k) {
-    std::vector<int> members = GroupMembers(rec, k);
-    if (members.empty()) continue;
-    std::string group = "specKinds[" + std::to_string(k) + "]";
-    if (rec.specKinds.size() < static_cast<std::size_t>(k)) {
-      f.push_back({group, "(missing)", "for a group that has skills"});
-    } else {
-      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(rec.specKinds[k - 1])));
-      if (c != 'P' && c != 'R' && c != 'U' && c != 'T')
-        f.push_back({group, Quoted(std::string(1, rec.specKinds[k - 1])),
-                     "is not P, R, U or T"});
-    }
-    if (members.size() > static_cast<std::size_t>(MAXSPECGROUP))
-      f.push_back({"specialty group " + std::to_string(k), std::to_string(members.size()) + " skills",
-                   "is more than " + std::to_string(MAXSPECGROUP)});
-    for (int i : members)
-      if (i > skillCount)
-        f.push_back({"specMask[" + std::to_string(i) + "]", std::to_string(rec.specMask[i]),
-                     "puts a skill beyond the last loaded skill (" + std::to_string(skillCount) +
-                         ") in group " + std::to_string(k)});
-  }
-  return f;
 }
 
 }  // namespace vg

@@ -1,7 +1,11 @@
 #include "app/data/game_data.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/data/data_formats.h"
 #include "app/data/data_records.h"
 #include "app/data/list_file.h"
 #include "base/run_error.h"
@@ -33,6 +37,16 @@ const std::uint8_t* Records(std::string_view bytes, std::string_view fileName,
   throw vt::RunError(3, where + ": " + fault.text());
 }
 
+// Records 1..`count` of `table` must hold every name (RecordGap).
+template <class Table>
+void RefuseGap(std::string_view fileName, const Table& table, int count, std::string_view records) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) names.push_back(table[static_cast<std::size_t>(i)].name.str());
+  if (std::optional<std::string> gap = RecordGap(fileName, names, records))
+    throw vt::RunError(3, *gap);
+}
+
 void ParseSkills(std::string_view file, std::string_view fileName, Edition& edition) {
   const std::uint8_t* bytes = Records(file, fileName, SKILLRECSIZE, MAXSKILLS);
   edition.skillFileName = fileName;
@@ -54,19 +68,9 @@ void ParseSkills(std::string_view file, std::string_view fileName, Edition& edit
     e.frontierFlag = rec.frontierFlag;
     e.coreFlag = rec.coreFlag;
   }
-  // The skills fill records 1..skillCount: a named record after an empty one
-  // would be hidden from the tables (their counts are of names), and the
-  // careers' skill indexes would point past them.
-  for (int i = 1; i <= edition.skillCount; ++i) {
-    if (!edition.skills[i].name.empty()) continue;
-    int named = i + 1;
-    while (edition.skills[named].name.empty()) ++named;
-    throw vt::RunError(3, std::string(fileName) + " record " + std::to_string(i) +
-                              ": an empty name before the named record " +
-                              std::to_string(named) + " (" +
-                              Quoted(edition.skills[named].name) +
-                              "); the skills must fill the first records without a gap");
-  }
+  // A gap would hide the last skill from the tables (their counts are of
+  // names), and the careers' skill indexes would point past it.
+  RefuseGap(fileName, edition.skills, MAXSKILLS, "skills");
   for (int i = 1; i <= edition.skillCount; ++i) {
     const SkillEntry& e = edition.skills[i];
     SkillFileRec rec{e.name, e.maxLevel, e.frontierFlag, e.coreFlag};
@@ -95,6 +99,7 @@ void ParseCareers(std::string_view file, std::string_view fileName, Edition& edi
   }
   if (edition.careerCount == 0)
     throw vt::RunError(3, std::string(fileName) + ": no career (every name is empty)");
+  RefuseGap(fileName, edition.careers, MAXCAREERS, "careers");
   for (int i = 1; i <= edition.careerCount; ++i) {
     Faults faults = CheckCareer(edition.careers[i], edition.skillCount);
     if (!faults.empty()) Refuse(fileName, i, edition.careers[i].name, faults.front());
@@ -139,6 +144,7 @@ LanguageList ParseLanguages(std::string_view file) {
     if (!faults.empty()) Refuse(LANGFILENAME, i, "", faults.front());
     if (!list.langs[i].name.empty()) list.count += 1;
   }
+  RefuseGap(LANGFILENAME, list.langs, MAXLANGS, "languages");
   return list;
 }
 

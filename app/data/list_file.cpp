@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
-#include "app/data/data_records.h"
 #include "base/run_error.h"
 
 namespace vg {
@@ -74,11 +72,12 @@ std::vector<std::string> ListRecords(std::string_view bytes, std::string_view fi
   return lines;
 }
 
-void RefuseControlBytes(std::string_view fileName, int line, std::string_view field,
-                        std::string_view text) {
-  if (std::optional<FieldFault> fault = ControlByteFault(field, text))
-    throw vt::RunError(3, std::string(fileName) + " line " + std::to_string(line) + ": " +
-                              fault->text());
+std::string LineFault::text(std::string_view fileName) const {
+  return std::string(fileName) + " line " + std::to_string(line) + ": " + fault.text();
+}
+
+void RefuseLine(std::string_view fileName, const LineFault& fault) {
+  throw vt::RunError(3, fault.text(fileName));
 }
 
 std::string_view ListField(std::string_view line, Column column) {

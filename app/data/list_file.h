@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data/data_records.h"
 #include "app/run/record.h"
 
 namespace vg {
@@ -46,28 +47,40 @@ std::vector<std::string> ListRecords(std::string_view bytes, std::string_view fi
                                      int capacity, std::string_view record,
                                      std::string_view records);
 
+// A fault of format of one line of a list file.
+struct LineFault {
+  int line = 0;  // in the file: the heading is line 1
+  FieldFault fault;
+  // "<fileName> line <n>: <field> <value> <why>"
+  std::string text(std::string_view fileName) const;
+};
+using LineFaults = std::vector<LineFault>;
+
+// Ends the read of a list file with the fault (vt::RunError 3).
+[[noreturn]] void RefuseLine(std::string_view fileName, const LineFault& fault);
+
 // Every record line of a list file's bytes (as ListRecords gives them) made a
-// row by `parse(line, number)`, each row then checked by `check(row, line)`
-// with its line number in the file (the heading is line 1).
-template <class Row, class Parse, class Check>
+// row by `parse(line, number)`.  `format(line)` gives the faults of format of
+// each line: without `found`, the first of them ends the read (vt::RunError
+// 3, its LineFault text); with it, every one is added to it and the line is
+// read all the same.
+template <class Row, class Parse, class Format>
 std::vector<Row> ParseRecords(std::string_view bytes, std::string_view fileName, int capacity,
                               std::string_view record, std::string_view records, Parse parse,
-                              Check check) {
+                              Format format, LineFaults* found) {
   const std::vector<std::string> lines = ListRecords(bytes, fileName, capacity, record, records);
   std::vector<Row> rows;
   rows.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Row& row = rows.emplace_back(parse(lines[i], static_cast<std::int16_t>(i + 1)));
-    check(row, static_cast<int>(i) + 2);
+    for (FieldFault& fault : format(lines[i])) {
+      LineFault f{static_cast<int>(i) + 2, std::move(fault)};
+      if (!found) RefuseLine(fileName, f);
+      found->push_back(std::move(f));
+    }
+    rows.push_back(parse(lines[i], static_cast<std::int16_t>(i + 1)));
   }
   return rows;
 }
-
-// Refuses (vt::RunError 3) a control character in a text field of the record
-// on line `line`: "<fileName> line <n>: <field> character <k> is the control
-// byte <b>".
-void RefuseControlBytes(std::string_view fileName, int line, std::string_view field,
-                        std::string_view text);
 
 // The characters of a column of a line, as far as the line reaches.
 std::string_view ListField(std::string_view line, Column column);

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/nationality/list_browser.h"
+#include "app/data/data_formats.h"
 #include "app/data/list_file.h"
+#include "app/nationality/list_browser.h"
 #include "base/number_reader.h"
 #include "console/prompts.h"
-#include "base/run_error.h"
 
 namespace vg {
 
@@ -26,17 +26,10 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number) {
   return c;
 }
 
-std::vector<AColony> ParseColonies(std::string_view bytes,
-                                   std::string_view fileName) {
-  return ParseRecords<AColony>(
-      bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
-      [&](const AColony& c, int line) {
-        RefuseControlBytes(fileName, line, "nationality", c.nationality);
-        RefuseControlBytes(fileName, line, "systemName", c.systemName);
-        RefuseControlBytes(fileName, line, "worldName", c.worldName);
-        RefuseControlBytes(fileName, line, "location", c.location);
-        RefuseControlBytes(fileName, line, "colonySize", c.colonySize);
-      });
+std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view fileName,
+                                   LineFaults* faults) {
+  return ParseRecords<AColony>(bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
+                               ColonyLineFaults, faults);
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {

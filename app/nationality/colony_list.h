@@ -38,10 +38,12 @@ using ColonyList = ListTable<AColony, MAXCOLONIES>;
 // numbers read as 0.
 AColony ParseColonyLine(std::string_view line, std::int16_t number);
 
-// Every colony of the file's bytes, in file order.  More than MAXCOLONIES
-// lines throws vt::RunError(3, "<fileName> line <n>: more than 140 colonies").
-std::vector<AColony> ParseColonies(std::string_view bytes,
-                                   std::string_view fileName = COLONYFILE);
+// Every colony of the file's bytes, in file order, as the generator loads
+// them: more than MAXCOLONIES lines throws vt::RunError(3, "<fileName> line
+// <n>: more than 140 colonies"), and so does a line whose fields do not have
+// their format (ColonyLineFaults), unless `faults` is given to take them.
+std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view fileName = COLONYFILE,
+                                   LineFaults* faults = nullptr);
 
 // The same as the table the colony step browses.
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName = COLONYFILE);

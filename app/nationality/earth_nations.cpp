@@ -1,15 +1,11 @@
 #include "app/nationality/earth_nations.h"
 
-#include "app/nationality/list_browser.h"
+#include "app/data/data_formats.h"
 #include "app/data/list_file.h"
+#include "app/nationality/list_browser.h"
 #include "console/prompts.h"
-#include "base/run_error.h"
 
 namespace vg {
-
-namespace {
-
-}  // namespace
 
 ANation ParseNationLine(std::string_view line, std::int16_t number) {
   ANation n;
@@ -22,15 +18,10 @@ ANation ParseNationLine(std::string_view line, std::int16_t number) {
   return n;
 }
 
-std::vector<ANation> ParseNations(std::string_view bytes,
-                                  std::string_view fileName) {
-  return ParseRecords<ANation>(
-      bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
-      [&](const ANation& n, int line) {
-        RefuseControlBytes(fileName, line, "region", n.region);
-        RefuseControlBytes(fileName, line, "country", n.country);
-        RefuseControlBytes(fileName, line, "languages", n.languages);
-      });
+std::vector<ANation> ParseNations(std::string_view bytes, std::string_view fileName,
+                                  LineFaults* faults) {
+  return ParseRecords<ANation>(bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
+                               NationLineFaults, faults);
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
@@ -45,7 +36,7 @@ std::string_view RegionName(std::string_view code) {
   for (const Region& r : REGIONS) {
     if (r.code == code) return r.name;
   }
-  return "Unknown";
+  return UNKNOWNREGION;
 }
 
 std::int16_t FindNation(const NationTable& nations, std::int16_t count,

@@ -1,13 +1,13 @@
 #include "app/nationality/name_lists.h"
 
+#include "app/data/data_records.h"
 #include "app/data/list_file.h"
-#include "console/prompts.h"
 #include "base/run_error.h"
+#include "console/prompts.h"
 
 namespace vg {
 
 namespace {
-
 
 bool NameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' || c == '-' ||
@@ -68,11 +68,61 @@ NameLists ParseNameLists(std::string_view bytes, std::string_view fileName) {
     NameSet& set = lists.byLanguage[n.language];
     (n.kind == 'M' ? set.male : n.kind == 'F' ? set.female : set.family).push_back(n.name);
   }
+  if (lists.byLanguage.empty())
+    throw vt::RunError(3, std::string(fileName) + ": no name after the heading line");
   return lists;
 }
 
 NameLists ReadNameLists(std::string_view folder) {
   return ParseNameLists(ReadDataFile(folder, NAMESFILE), NAMESFILE);
+}
+
+std::string_view FirstLanguage(std::string_view natLang) {
+  const std::size_t star = natLang.find('*');
+  return star == std::string_view::npos ? natLang : natLang.substr(0, star);
+}
+
+std::set<std::string> FirstLanguages(const ColonyList& colonies, const NationList& nations) {
+  std::set<std::string> languages;
+  bool open = false;
+  for (std::int16_t i = 1; i <= colonies.count; ++i) {
+    MainStats home;
+    SetHome(home, colonies.rows[static_cast<std::size_t>(i)]);
+    if (NeedsNation(home)) {
+      open = true;
+    } else {
+      LookUpNation(home, nations);
+      languages.emplace(FirstLanguage(home.natLang.view()));
+    }
+  }
+  if (open)
+    for (std::int16_t i = 1; i <= nations.count; ++i)
+      languages.emplace(FirstLanguage(nations.rows[static_cast<std::size_t>(i)].languages.view()));
+  return languages;
+}
+
+void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& languages,
+                        std::optional<bool> female) {
+  const std::string file(NAMESFILE);
+  for (const std::string& language : languages) {
+    const bool own = lists.byLanguage.count(language) > 0;
+    const std::string whose = language.empty()
+                                  ? "the characters with no native language"
+                                  : "the characters whose first language is " + Quoted(language);
+    if (!own && !lists.byLanguage.count(MIXEDNAMES))
+      throw vt::RunError(3, file + ": no mixed list (\"*\") to name " + whose +
+                                (language.empty() ? "" : " (it has no list of its own)"));
+    const NameSet& set = lists.For(language);
+    const std::pair<bool, const char*> kinds[] = {
+        {female != true && set.male.empty(), "given names of men"},
+        {female != false && set.female.empty(), "given names of women"},
+        {set.family.empty(), "family names"}};
+    for (const auto& [lacking, what] : kinds)
+      if (lacking)
+        throw vt::RunError(3, file + ": the " +
+                                  (own ? "list " + Quoted(language) : "mixed list \"*\"") +
+                                  " has no " + what + (own ? "" : ", and names " + whose));
+  }
 }
 
 }  // namespace vg

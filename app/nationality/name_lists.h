@@ -3,11 +3,15 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/data/game_facts.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
 #include "app/run/record.h"
 
 namespace vg {
@@ -51,10 +55,30 @@ NameLine ParseNameLine(std::string_view line);
 std::string FormatNameLine(char kind, std::string_view language, std::string_view name);
 
 // Every list of the file's bytes (a heading line, then one name a line).
-// A line that does not read throws vt::RunError(3, "<file> line <n>: ...").
+// A line that does not read throws vt::RunError(3, "<file> line <n>: ..."),
+// and so does a file without a name ("<file>: no name after the heading
+// line").
 NameLists ParseNameLists(std::string_view bytes, std::string_view fileName = NAMESFILE);
 // Reads NAMES.DAT from `folder` (empty: the current directory); a missing
 // file throws vt::RunError(2, ...).
 NameLists ReadNameLists(std::string_view folder);
+
+// The first native language of a "*"-separated list of languages.
+std::string_view FirstLanguage(std::string_view natLang);
+
+// The first native languages that characters from these colonies and
+// nations can have: that of the nation a colony's nationality names, and
+// when a colony is open to every nation ("*"), that of every nation.  An
+// empty one stands for the characters with none (a nationality that is no
+// nation of the list, a nation without languages).
+std::set<std::string> FirstLanguages(const ColonyList& colonies, const NationList& nations);
+
+// Refuses (vt::RunError 3) name lists that would leave a character without
+// a name: the list that names the characters of each of `languages` (the
+// language's own, else the mixed one) must hold family names and the given
+// names of each gender made (`female`: only women, only men, or with no
+// value both).
+void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& languages,
+                        std::optional<bool> female);
 
 }  // namespace vg

@@ -2,9 +2,10 @@
 own header (app/data/game_facts.h) so the tests hold no second copy of them:
 record sizes and offsets, table sizes, list columns, the setting year, the
 regions and the gravity classes; and readers of the data files built on
-them, independent of the program's own code."""
+them, independent of the program's own code, with ways of spoiling them."""
 
 import os
+import random
 import re
 
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -88,3 +89,35 @@ def patch_record(path, size, record, offset, data):
     with open(path, "r+b") as f:
         f.seek((record - 1) * size + offset)
         f.write(data)
+
+
+def write_garbage(path, seed):
+    """Replaces a list file by printable bytes that a seeded random stream
+    chose, with one CR LF after the first 80: a heading and one data line
+    that is no record of the list.  Returns that line as the generator reads
+    it (its first 255 characters)."""
+    rnd = random.Random(seed)
+    heading = "".join(chr(rnd.randrange(32, 127)) for _ in range(80))
+    line = "".join(chr(rnd.randrange(32, 127)) for _ in range(300))
+    with open(path, "wb") as f:
+        f.write((heading + "\r\n" + line).encode("ascii"))
+    return line[:255]
+
+
+def _not_whole_number(text):
+    return re.fullmatch(r" *[+-]?\d+", text) is None
+
+
+def garbage_colony_refusal(line):
+    """The generator's line for a garbage colony list (write_garbage) whose
+    first fault is its year, as the seeds the tests use give."""
+    year = column(line, "COLONY_FOUNDED")
+    assert _not_whole_number(year), "this seed's year reads as a number: take another"
+    return 'CLNYLIST.DAT line 2: year founded "%s" is not a year (a whole number above 0)' % year
+
+
+def garbage_nation_refusal(line):
+    """The generator's line for a garbage nations list (write_garbage)."""
+    region = column(line, "NATION_REGION")
+    assert region not in REGIONS, "this seed's region is a code: take another"
+    return 'EARTHNAT.DAT line 2: region code "%s" is not in the region table' % region

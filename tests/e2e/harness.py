@@ -14,12 +14,15 @@ parallel.  Waiting is always for something to appear, with a generous
 time-out; a time-out fails the test with the screen as it was.
 """
 
+import fcntl
 import os
 import re
 import shlex
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -172,6 +175,14 @@ class Run:
         self.cwd = None
         self._work = None
         self._tmux = None
+        # What wait_quiet knows: the bytes the program had read at the last
+        # wait, the bytes sent since (None: not counted), the size asked for
+        # last, and that size when it is new since the last wait.
+        self._read_at_quiet = None
+        self._unread = 0
+        self._size = (cols, rows)
+        self._resized_to = None
+        self._tty = None  # the pane's terminal device
 
     # -- set-up and clean-up --
     def __enter__(self):
@@ -289,15 +300,23 @@ class Run:
     # -- keys --
     def keys(self, *names):
         """Send tmux key names (Enter, Up, Down, C-c, Escape, F1 ...)."""
+        self._unread = None  # how many bytes a name makes is tmux's business
         for name in names:
             self._tmux_cmd("send-keys", "-t", "main", name)
 
     def type(self, text):
         """Send literal text."""
+        self._count_sent(len(text.encode()))
         self._tmux_cmd("send-keys", "-t", "main", "-l", text)
 
     def resize(self, cols, rows):
+        if (cols, rows) != self._size:
+            self._size = self._resized_to = (cols, rows)
         self._tmux_cmd("resize-window", "-t", "main", "-x", str(cols), "-y", str(rows))
+
+    def _count_sent(self, n):
+        if self._unread is not None:
+            self._unread += n
 
     # -- reading the screen --
     def screen(self):
@@ -407,7 +426,10 @@ class Run:
         ends before `text` shows): Enter on
         menus (the first choice, usually the dice), "Kim" in a field that
         Enter alone does not pass, 'q' and 'y' to finish a spending term,
-        'n' to any other yes/no question."""
+        'n' to any other yes/no question.  On the career table Enter takes
+        the line under the bar; when that is the career the character had
+        before a switch, the table is asked again looking just the same, and
+        the next line is taken instead."""
         deadline = time.monotonic() + deadline_s
         while True:
             screen = self.settled_text()
@@ -423,6 +445,8 @@ class Run:
                 attempts = [["n"], ["y"]]
             elif "to finish term" in screen:
                 attempts = [["q"]]
+            elif "Branch and Career Available Table" in screen:
+                attempts = [["Enter"], ["Down", "Enter"]]
             else:
                 attempts = [["Enter"], ["literal:Kim", "Enter"]]
             for keys in attempts:
@@ -463,7 +487,93 @@ class Run:
 
     def send_hex(self, *hexbytes):
         """Send raw bytes, given in hex, in one write to the terminal."""
+        self._count_sent(len(hexbytes))
         self._tmux_cmd("send-keys", "-t", "main", "-H", *hexbytes)
+
+    # -- keeping in step with the program --
+    def program_pid(self):
+        """The process id of the program the pane's shell started."""
+        shell = int(self.flag("pane_pid"))
+        with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
+            children = [int(p) for p in f.read().split()]
+        found = []
+        for pid in children:
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    if f.read().startswith("vortelgen"):
+                        found.append(pid)
+            except OSError:
+                pass  # ended meanwhile
+        if len(found) != 1:
+            raise HarnessError("expected one program process, found %r" % found)
+        return found[0]
+
+    def wait_quiet(self, timeout=None):
+        """Wait until the program has read all that was sent to it and taken
+        every resize since the last wait_quiet, and sleeps waiting for more:
+        what comes next then reaches it after all of that, however slow the
+        machine (a key sent along with a resize can otherwise come before or
+        after it, and keys are dropped while the screen is too small).
+
+        Bytes sent with send_hex and type are counted against what the
+        program has read, so that none still on its way through tmux is
+        missed; the first wait, made before anything is sent, takes what the
+        program read on its way to its first key.  A program that has ended
+        has nothing more to take."""
+        read = []
+
+        def quiet():
+            read.append(self._quiet_read())
+            return read[-1] is not None
+        self.wait_until(quiet, "the program to take what was sent", timeout)
+        self._read_at_quiet = read[-1] if read[-1] is not False else None
+        self._unread = 0
+        self._resized_to = None
+
+    def is_quiet(self):
+        """Whether wait_quiet would return now."""
+        return self._quiet_read() is not None
+
+    def _quiet_read(self):
+        """The bytes the program has read in all once it is quiet (see
+        wait_quiet), False when it has ended, None while it is not quiet."""
+        if self.exited():
+            return False
+        expected = None
+        if self._read_at_quiet is not None and self._unread is not None:
+            expected = self._read_at_quiet + self._unread
+        try:
+            read, waiting = _program_io(self.program_pid())
+        except (OSError, HarnessError):
+            return None  # ending: the status file comes next
+        # The count of bytes read takes in the program's other reads too (the
+        # time zone's file when it saves): it can run ahead, never behind.
+        # A resize is taken once the terminal has its size (the kernel sends
+        # the signal then) and the program sleeps with no signal pending (the
+        # signal's handler wakes it up to take it).
+        if not waiting or self.unread_input() or read < (expected or 0):
+            return None
+        if self._resized_to and self._tty_size() != self._resized_to:
+            return None
+        return read
+
+    def unread_input(self):
+        """The bytes in the program's terminal that it has not read yet."""
+        with self._open_tty() as fd:
+            return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+    def _tty_size(self):
+        """(columns, rows) of the program's terminal as the kernel has it."""
+        with self._open_tty() as fd:
+            rows, cols = struct.unpack("HHHH", fcntl.ioctl(
+                fd, termios.TIOCGWINSZ, b"\0" * 8))[:2]
+        return cols, rows
+
+    def _open_tty(self):
+        if self._tty is None:
+            self._tty = self.flag("pane_tty")
+        fd = os.open(self._tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        return open(fd, "rb", buffering=0)
 
     def stderr(self):
         path = os.path.join(self._work, "stderr")
@@ -487,6 +597,23 @@ class Run:
         with open(self.stty_after) as f:
             after = f.read()
         return before, after
+
+
+def _program_io(pid):
+    """(bytes the process has read in all, whether it sleeps waiting for
+    input or a signal with none pending)."""
+    with open("/proc/%d/io" % pid) as f:
+        read = next(int(line.split()[1]) for line in f if line.startswith("rchar:"))
+    with open("/proc/%d/stat" % pid) as f:
+        state = f.read().rsplit(")", 1)[1].split()[0]
+    with open("/proc/%d/wchan" % pid) as f:
+        wchan = f.read()
+    with open("/proc/%d/status" % pid) as f:
+        pending = any(int(line.split()[1], 16) for line in f
+                      if line.startswith(("SigPnd:", "ShdPnd:")))
+    # Where the kernel hides wchan ("0"), a sleep is taken for the wait.
+    waiting = state == "S" and ("poll" in wchan or wchan == "0") and not pending
+    return read, waiting
 
 
 def gamedata_dir():

@@ -17,6 +17,7 @@ import unittest
 
 import jsonschema
 
+import game_facts
 import harness
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -214,6 +215,51 @@ class Batch(InDataFolder):
         self.assertEqual(r.returncode, 2, r.stderr)
         self.assertIn("NAMES.DAT", r.stderr)
         self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+
+    def assert_refused_before_any_page(self, r, message):
+        self.assertEqual(r.returncode, 3, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), ["vortelgen-fast: runtime error 3: " + message])
+        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+        self.assertFalse(os.path.exists(self.path("chars.jsonl")))
+
+    def test_a_list_of_printable_garbage_stops_the_batch_as_the_check_reports_it(self):
+        for name, seed, refusal in [("CLNYLIST.DAT", 1, game_facts.garbage_colony_refusal),
+                                    ("EARTHNAT.DAT", 2, game_facts.garbage_nation_refusal)]:
+            with self.subTest(name):
+                shutil.copy(os.path.join(harness.build_dir(), "gamedata", name),
+                            self.path(name + ".good"))
+                message = refusal(game_facts.write_garbage(self.path(name), seed))
+                r = self.run_batch("--batch", "5", "--seed", "1", "--json", "chars.jsonl")
+                self.assert_refused_before_any_page(r, message)
+                # The data tool lists the very same fault among its own.
+                check = subprocess.run([data_tool(), "check", self.dir], capture_output=True,
+                                       text=True, timeout=120)
+                self.assertEqual(check.returncode, 1, check.stderr)
+                self.assertIn(message, check.stdout.splitlines())
+                os.replace(self.path(name + ".good"), self.path(name))
+
+    def test_an_empty_names_file_stops_the_batch_before_any_page(self):
+        open(self.path("NAMES.DAT"), "wb").close()
+        r = self.run_batch("--batch", "5", "--seed", "1", "--json", "chars.jsonl")
+        self.assert_refused_before_any_page(r, "NAMES.DAT: no name after the heading line")
+
+    def test_names_for_men_only_serve_a_batch_of_men_only(self):
+        with open(self.path("NAMES.DAT"), "rb") as f:
+            lines = f.read().split(b"\r\n")
+        with open(self.path("NAMES.DAT"), "wb") as f:
+            f.write(b"\r\n".join(l for l in lines if not l.startswith(b"F ")))
+        r = self.run_batch("--batch", "5", "--seed", "1", "--json", "chars.jsonl")
+        self.assertEqual(r.returncode, 3, r.stderr)
+        self.assertRegex(r.stderr, r'^vortelgen-fast: runtime error 3: NAMES\.DAT: the '
+                                   r'(list "[^"]+"|mixed list "\*") has no given names of '
+                                   r'women(, and names .*)?\n$')
+        self.assertFalse(os.path.exists(self.path("VRTLCHAR.TXT")))
+        r = self.run_batch("--batch", "5", "--seed", "1", "--gender", "male", "--json",
+                           "chars.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        objects = json_lines(self.path("chars.jsonl"))
+        self.assertEqual(len(objects), 5)
+        self.assertTrue(all(o["name"] and o["gender"] == "Male" for o in objects), objects)
 
     def test_a_stop_signal_ends_after_a_whole_page_and_says_how_many(self):
         for sig, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):

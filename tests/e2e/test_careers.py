@@ -275,6 +275,25 @@ class CareersRun(unittest.TestCase):
         damage = re.search(r"Strike Damage +([0-9.]+) DPV", sheet_row(lines, 19)).group(1)
         self.assertEqual(damage, "%.1f" % (((melee + strength) // 3) / 10))
 
+    def test_answering_on_after_a_switch_takes_another_career(self):
+        # After a switch the table's bar starts on its first line again;
+        # when that is the first career, Enter is refused and the table is
+        # asked afresh, looking just as before.  Answering the rest of the
+        # run must then take another line, not Enter on the same one for ever.
+        with harness.Run(args=["--seed", "9"], rows=25) as r:
+            to_term_lengths(r, entered=[4, 3, 0])
+            r.answer_until(TABLE)
+            first = choose_career(r, downs=0)[0]
+            r.answer_until(QUESTION)
+            r.keys("Down", "Down", "Enter")              # switch careers
+            r.wait_for(TABLE)
+            lines = finish_run(self, r)
+
+        self.assertEqual(career_line(lines, 18)[1], first)
+        second = career_line(lines, 19)
+        self.assertIsNotNone(second, "\n".join(lines))
+        self.assertNotEqual(second[1], first)
+
 
 if __name__ == "__main__":
     harness.main()

@@ -117,6 +117,48 @@ class DataRefused(unittest.TestCase):
         self.check_refused(backspace_in_world,
                            "CLNYLIST.DAT line 2: worldName character 2 is the control byte 8")
 
+    def test_a_colony_list_of_printable_garbage(self):
+        spoilt = {}
+
+        def garbage(cwd):
+            spoilt["line"] = game_facts.write_garbage(os.path.join(cwd, "CLNYLIST.DAT"), 1)
+
+        self.check_refused(garbage, lambda: game_facts.garbage_colony_refusal(spoilt["line"]))
+
+    def test_a_nations_list_of_printable_garbage(self):
+        spoilt = {}
+
+        def garbage(cwd):
+            spoilt["line"] = game_facts.write_garbage(os.path.join(cwd, "EARTHNAT.DAT"), 2)
+
+        self.check_refused(garbage, lambda: game_facts.garbage_nation_refusal(spoilt["line"]))
+
+    def test_language_points_that_are_no_number(self):
+        spoilt = {}
+
+        def letter_for_points(cwd):
+            path = os.path.join(cwd, "CAREERS.DAT")
+            spoilt["name"] = game_facts.career_name(path, 1)
+            spoilt["second"] = game_facts.career_lang_info(path, 1)[1]
+            spoil_career(cwd, "CAREERS.DAT", 1, game_facts.CAREER_LANGINFO + 1, b"x")
+
+        self.check_refused(letter_for_points, lambda: (
+            'CAREERS.DAT record 1 ("%s"): langInfo points "x%s" is not a number'
+            % (spoilt["name"], spoilt["second"])))
+
+    def test_a_gap_among_the_languages(self):
+        spoilt = {}
+
+        def blank_record_two(cwd):
+            path = os.path.join(cwd, "LANGS.DAT")
+            spoilt["next"] = game_facts.language_names(path)[2]
+            game_facts.patch_record(path, game_facts.LANGRECSIZE, 2, game_facts.LANG_NAME,
+                                    bytes([0]))
+
+        self.check_refused(blank_record_two, lambda: (
+            'LANGS.DAT record 2: an empty name before the named record 3 ("%s"); the '
+            'languages must fill the first records without a gap' % spoilt["next"]))
+
     def test_a_missing_nations_file_is_found_before_the_first_page(self):
         self.check_refused(
             lambda cwd: os.remove(os.path.join(cwd, "EARTHNAT.DAT")),

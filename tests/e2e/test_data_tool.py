@@ -192,8 +192,9 @@ class DataToolTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         lines = r.stdout.splitlines()
         self.assertEqual(len(lines), 1, r.stdout)
-        self.assertRegex(lines[0], r'^SKILLS\.DAT record 10: empty, but named records follow it '
-                                   r'from record 11 \(".+"\); the generator counts the names')
+        self.assertRegex(lines[0], r'^SKILLS\.DAT record 10: an empty name before the named '
+                                   r'record 11 \(".+"\); the skills must fill the first records '
+                                   r'without a gap$')
 
     def test_sources_whose_files_the_generator_would_refuse_build_nothing(self):
         src = self.copy_sources()

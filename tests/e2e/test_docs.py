@@ -3,7 +3,9 @@ programs and with the shipped data."""
 
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import tomllib
 import unittest
 
@@ -116,12 +118,51 @@ class ManPages(unittest.TestCase):
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
         words = set(re.findall(r"vortel-data ([a-z]+)", usage)) | set(re.findall(r"--[a-z]+", usage))
         words |= {"-h", "--help"}
-        self.assertTrue({"build", "check", "dump", "--as"} <= words, usage)
+        self.assertTrue({"build", "check", "dump", "--as", "sheets", "print", "--csv",
+                         "--paper"} <= words, usage)
         for word in words:
             self.assertIn(word, text)
 
 
+def data_tool_usage():
+    return subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data"), "--help"],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+
+
+def data_tool_commands():
+    """The commands vortel-data's --help names, and --help."""
+    return sorted(set(re.findall(r"^(?:Usage:| +) vortel-data ([a-z]+)", data_tool_usage(),
+                                 re.M)) | {"--help"})
+
+
+def data_tool_options(command):
+    """The options vortel-data's --help gives one command."""
+    options = set()
+    for line in re.findall(r"vortel-data %s (.*)" % command, data_tool_usage()):
+        options |= set(re.findall(r"--[a-z]+", line))
+    return sorted(options)
+
+
+def extended_careers():
+    """The careers of the extended edition, as the program lists them."""
+    p = harness.run_plain(["--batch", "1", "--edition", "extended", "--career", "\t",
+                           "-o", "/dev/null"], cwd=harness.gamedata_dir())
+    return sorted(line[2:].replace(" ", "\\ ") for line in p.stderr.splitlines()
+                  if line.startswith("  "))
+
+
 class BashCompletion(unittest.TestCase):
+
+    def setUp(self):
+        # The programs of the build are found as an installed one would be.
+        self.here = tempfile.mkdtemp(prefix="vortel-complete-")
+        self.addCleanup(shutil.rmtree, self.here)
+        for name in os.listdir(harness.gamedata_dir()):
+            shutil.copy(os.path.join(harness.gamedata_dir(), name), self.here)
+        open(os.path.join(self.here, "my sheets.txt"), "w").close()
+        self.bin = os.path.join(self.here, "bin")
+        os.mkdir(self.bin)
+        os.symlink(harness.binary_path("fast"), os.path.join(self.bin, "vortelgen"))
 
     def complete(self, script, words):
         """COMPREPLY for the command line `words` (the last one being typed)."""
@@ -132,8 +173,10 @@ class BashCompletion(unittest.TestCase):
                    '$f; printf "%%s\\n" "${COMPREPLY[@]}"' % (
                        path, " ".join("'%s'" % w for w in words), len(words) - 1,
                        "'%s'" % line, words[0]))
-        p = subprocess.run(["bash", "--norc", "--noprofile", "-c", program],
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"])
+        env.pop("VORTEL_DATA", None)
+        p = subprocess.run(["bash", "--norc", "--noprofile", "-c", program], cwd=self.here,
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.assertEqual(p.stderr, "")
         return sorted(w for w in p.stdout.split("\n") if w)
 
@@ -144,14 +187,28 @@ class BashCompletion(unittest.TestCase):
              [o for o in help_options() if o.startswith("--")]),
             ("vortelgen.bash-completion", ["vortelgen-fast", "-"], help_options()),
             ("vortelgen.bash-completion", ["vortelgen", "--seed", ""], []),
-            ("vortel-data.bash-completion", ["vortel-data", ""],
-             ["build", "check", "dump", "--help"]),
+            ("vortel-data.bash-completion", ["vortel-data", ""], data_tool_commands()),
+            ("vortel-data.bash-completion", ["vortel-data", "sheets", "--"],
+             data_tool_options("sheets")),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "--paper", ""],
+             ["a4", "letter"]),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
+             ["--paper", "-o", "--json"]),
+            ("vortel-data.bash-completion", ["vortel-data", "sheets", "--c"], ["--csv"]),
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),
             ("vortelgen.bash-completion", ["vortelgen", "--batch=3", "--edition", ""],
              ["extended", "rulebook"]),
             ("vortelgen.bash-completion", ["vortelgen", "--gender", "f"], ["female"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--edition", "=", "ex"], ["extended"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--homeworld", "="],
+             ["core", "frontier"]),
+            ("vortelgen.bash-completion", ["vortelgen", "-o", "my"], ["my sheets.txt"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--career", "Mar"],
+             ["Marine\\ Commando"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--edition", "=", "extended", "--career", ""],
+             extended_careers()),
         ]
         for script, words, want in cases:
             with self.subTest(words=" ".join(words)):

@@ -55,8 +55,11 @@ class PackageTest(unittest.TestCase):
         self.assertFalse(summary.lower().startswith("vortelgen"))
         # The libraries the programs link to, found by dpkg-shlibdeps.
         depends = [d.split()[0] for d in field("Depends").split(", ")]
-        for lib in ("libc6", "libncursesw6", "libstdc++6", "libtinfo6"):
+        for lib in ("libc6", "libncursesw6", "libstdc++6", "libtinfo6", "libcairo2",
+                    "libpango-1.0-0", "libpangocairo-1.0-0"):
             self.assertIn(lib, depends)
+        # The font of vortel-data print, which no library names.
+        self.assertIn("fonts-dejavu-core", depends)
         self.assertEqual(field("Suggests"), "bash-completion")
 
     def test_files_owners_and_modes(self):

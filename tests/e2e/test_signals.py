@@ -7,22 +7,12 @@ import signal
 import unittest
 
 import harness
-from screens import assert_terminal_back, program_pids, to_edition_menu
+from screens import assert_terminal_back, to_edition_menu
 
 # Signals whose default ends the process, beyond Ctrl-C's SIGINT and the
 # SIGTERM and SIGHUP of test_spine.
 STOP_SIGNALS = ["SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGUSR2", "SIGALRM",
                 "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGIO", "SIGPWR"]
-
-
-def program_pid(run):
-    def is_program(pid):
-        with open("/proc/%d/comm" % pid) as f:
-            return f.read().startswith("vortelgen")
-    children = [p for p in program_pids(int(run.flag("pane_pid"))) if is_program(p)]
-    if len(children) != 1:
-        raise AssertionError("expected one program process, found %r" % children)
-    return children[0]
 
 
 class SignalsFromOutside(unittest.TestCase):
@@ -32,7 +22,7 @@ class SignalsFromOutside(unittest.TestCase):
             sig = getattr(signal, name)
             with self.subTest(signal=name), harness.Run(rows=25) as r:
                 to_edition_menu(r)
-                os.kill(program_pid(r), sig)
+                os.kill(r.program_pid(), sig)
                 self.assertEqual(r.wait_exit(), 128 + sig, r.dump())
                 assert_terminal_back(self, r)
                 before, after = r.stty()
@@ -46,7 +36,7 @@ class SignalsFromOutside(unittest.TestCase):
         # No core file: `ulimit -c 0`.
         with harness.Run(rows=25, ulimit="-c 0") as r:
             to_edition_menu(r)
-            os.kill(program_pid(r), signal.SIGSEGV)
+            os.kill(r.program_pid(), signal.SIGSEGV)
             status = r.wait_exit()
             # (A sanitizer build's own fault report ends it with status 1.)
             self.assertIn(status, (128 + signal.SIGSEGV, 1), r.dump())

@@ -25,8 +25,21 @@ struct ColonyRow {
   int gravityClass;
 };
 
+// The colonies of a file of tests/fixtures/lists, its faults of format kept
+// in `faults` instead of refused.
+ColonyList ReadKeepingFaults(const char* file, LineFaults& faults) {
+  return ColonyList::Of(ParseColonies(ReadDataFile(kLists, file), COLONYFILE, &faults));
+}
+
+std::vector<std::string> Texts(const LineFaults& faults) {
+  std::vector<std::string> texts;
+  for (const LineFault& f : faults) texts.push_back(f.text(COLONYFILE));
+  return texts;
+}
+
 TEST(ParseColoniesTest, SmallFileRowByRow) {
-  const ColonyList list = ReadColonies(kLists, "colonies_small.dat");
+  LineFaults faults;
+  const ColonyList list = ReadKeepingFaults("colonies_small.dat", faults);
   const ColonyTable& colonies = list.rows;
   const std::int16_t count = list.count;
   const ColonyRow rows[] = {
@@ -62,6 +75,29 @@ TEST(ParseColoniesTest, SmallFileRowByRow) {
     EXPECT_EQ(c.gravityClass, r.gravityClass);
     EXPECT_EQ(c.number, r.index);
   }
+  // What the load would refuse, line by line, in column order.
+  const std::vector<std::string> refused = {
+      "CLNYLIST.DAT line 3: gravity \"1.2 \" is not a number",
+      "CLNYLIST.DAT line 4: location \"c\" is neither C nor F",
+      "CLNYLIST.DAT line 5: year founded \"23x0\" is not a year (a whole number above 0)",
+      "CLNYLIST.DAT line 6: location \"\" is neither C nor F",
+      "CLNYLIST.DAT line 6: gravity \"\" is not a number",
+      "CLNYLIST.DAT line 6: gravity class \"\" is not 1, 2, 3 or 4",
+      "CLNYLIST.DAT line 7: year founded \"   0\" is not a year (a whole number above 0)",
+      "CLNYLIST.DAT line 7: gravity class \" \" is not 1, 2, 3 or 4",
+      "CLNYLIST.DAT line 8: year founded \"\" is not a year (a whole number above 0)",
+      "CLNYLIST.DAT line 8: location \"\" is neither C nor F",
+      "CLNYLIST.DAT line 8: gravity \"\" is not a number",
+      "CLNYLIST.DAT line 8: gravity class \"\" is not 1, 2, 3 or 4",
+  };
+  EXPECT_EQ(Texts(faults), refused);
+  try {
+    ParseColonyList(ReadDataFile(kLists, "colonies_small.dat"));
+    ADD_FAILURE() << "the load took the file";
+  } catch (const vt::RunError& e) {
+    EXPECT_EQ(e.code, 3);
+    EXPECT_EQ(e.what(), refused.front());
+  }
 }
 
 TEST(ParseColoniesTest, UnixLineEndsReadAsLineEnds) {
@@ -70,7 +106,10 @@ TEST(ParseColoniesTest, UnixLineEndsReadAsLineEnds) {
   for (std::size_t i = 0; i < dos.size(); ++i)
     if (!(dos[i] == '\r' && i + 1 < dos.size() && dos[i + 1] == '\n')) unix += dos[i];
   ASSERT_EQ(unix.find('\r'), std::string::npos);
-  const std::vector<AColony> a = ParseColonies(dos), b = ParseColonies(unix);
+  LineFaults dosFaults, unixFaults;
+  const std::vector<AColony> a = ParseColonies(dos, COLONYFILE, &dosFaults),
+                             b = ParseColonies(unix, COLONYFILE, &unixFaults);
+  EXPECT_EQ(Texts(dosFaults), Texts(unixFaults));
   ASSERT_EQ(a.size(), b.size());
   ASSERT_EQ(b.size(), 7u);
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -113,7 +152,11 @@ TEST(ParseColoniesTest, NumbersAreWholeOrZero) {
 
 std::string ColonyBytes(int count) {
   std::string bytes = "Heading";
-  for (int i = 1; i <= count; ++i) bytes += "\r\nColony" + std::to_string(i);
+  for (int i = 1; i <= count; ++i) {
+    std::string world = "Colony" + std::to_string(i);
+    world.resize(18, ' ');
+    bytes += "\r\n*                  2300  Tau Ceti              " + world + "C Large     1.05   3";
+  }
   return bytes;
 }
 
@@ -184,9 +227,11 @@ ColonyList PickList() { return ReadColonies(kLists, "colonies_pick.dat"); }
 std::string At20(const std::string& text) { return std::string(19, ' ') + text; }
 
 TEST(ShowColonyTest, PageRows) {
+  LineFaults faults;  // the line "x" has none of the columns
   std::vector<AColony> read = ParseColonies(
       "H\r\nx\r\n*                  2300  Alpha Centauri        Prospect          C "
-      "Large      1.2   3");
+      "Large      1.2   3",
+      COLONYFILE, &faults);
   ASSERT_EQ(read.size(), 2u);
   vt::Console con;
   con.textColor(15);

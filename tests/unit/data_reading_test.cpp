@@ -218,18 +218,6 @@ TEST(ReadDataFiles, FillsTheWorkingTablesAndCountsNames) {
   EXPECT_TRUE(w.careers[4].name.empty());
 }
 
-TEST(ReadDataFiles, AGapHidesTheLastRecord) {
-  DataSet d = DataSet::Small();
-  d.langs = {"English", "", "Hindi"};
-  vgtest::TempDir tmp;
-  const fs::path& dir = tmp.dir();
-  d.write(dir);
-  vg::CareerWork w;
-  vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
-  EXPECT_EQ(w.langCount, 2);
-  EXPECT_EQ(vg::FindLang(w, "Hindi"), 0);
-}
-
 TEST(ReadDataFiles, MissingAndShortFilesEndTheRunWithTheirNumbers) {
   struct Case {
     const char* missing;
@@ -322,6 +310,24 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
       {"skill gap", [](DataSet& d) { d.skills[9].name = ""; },
        "SKILLS.DAT record 10: an empty name before the named record 11 (\"Skill 11\"); the "
        "skills must fill the first records without a gap"},
+      // The tables count the names: a gap would show an empty record and
+      // hide the last one.
+      {"language gap", [](DataSet& d) { d.langs = {"English", "", "Hindi"}; },
+       "LANGS.DAT record 2: an empty name before the named record 3 (\"Hindi\"); the "
+       "languages must fill the first records without a gap"},
+      {"career gap", [](DataSet& d) { d.careers[0].name = ""; },
+       "CAREERS.DAT record 1: an empty name before the named record 2 (\"Career 2\"); the "
+       "careers must fill the first records without a gap"},
+      // The points of a group with skills, and of the languages, are numbers.
+      {"specPoints not a digit", [](DataSet& d) { d.careers[1].specPoints = "2x000000"; },
+       "CAREERS.DAT record 2 (\"Career 2\"): specPoints[2] \"x\" is not a digit"},
+      {"specPoints missing", [](DataSet& d) { d.careers[2].specPoints = "2"; },
+       "CAREERS.DAT record 3 (\"Career 3\"): specPoints[2] (missing) for a group that has skills"},
+      {"langInfo points with a trailing blank",
+       [](DataSet& d) { d.careers[0].langInfo = "1  00 English"; },
+       "CAREERS.DAT record 1 (\"Career 1\"): langInfo points \"1 \" is not a number"},
+      {"langInfo without points", [](DataSet& d) { d.careers[2].langInfo = ""; },
+       "CAREERS.DAT record 3 (\"Career 3\"): langInfo points \"\" is not a number"},
       // Control characters would reach the screen and the saved page raw.
       {"LF in a skill name", [](DataSet& d) { d.skills[2].name = "Sk\nill"; },
        "SKILLS.DAT record 3 (\"Sk\\x0Aill\"): name character 3 is the control byte 10"},
@@ -356,9 +362,16 @@ TEST(ReadDataFiles, RefusesValuesTheTablesCannotTake) {
 
 TEST(ReadDataFiles, AcceptsLowerCaseKindsAndOddLettersInEmptyGroups) {
   DataSet d = DataSet::Small();
-  for (auto& c : d.careers) c.specKinds = "pt?Z xyq";
+  for (auto& c : d.careers) {
+    c.specKinds = "pt?Z xyq";
+    c.specPoints = "21x? -q";  // groups 3 to 8 have no skills
+  }
   d.careers[0].coolBonus = -200;  // the sheet's bounds themselves
   d.careers[1].coolBonus = 1998;
+  // Language points with a sign, a leading zero or a leading blank.
+  d.careers[0].langInfo = "-1 00 English";
+  d.careers[1].langInfo = "02 00 Hindi";
+  d.careers[2].langInfo = " 2 00";
   vt::RunError e = ReadError(d);
   EXPECT_EQ(e.code, 0) << e.what();
 }

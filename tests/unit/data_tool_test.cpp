@@ -478,8 +478,8 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        "SKILLSX.DAT record 2 (\"Rifle"},
       {"gap among the skills", nullptr, "SKILLS.DAT",
        [](std::string& b) { b[vg::SKILLRECSIZE + vg::SKILL_NAME] = 0; },
-       "SKILLS.DAT record 2: empty, but named records follow it from record 3 (\"Linguistics\"); "
-       "the generator counts the names, so it would take an empty skill and lose the last"},
+       "SKILLS.DAT record 2: an empty name before the named record 3 (\"Linguistics\"); "
+       "the skills must fill the first records without a gap"},
       {"duplicate skill", nullptr, "SKILLS.DAT", Rename(3, "Melee"),
        "SKILLS.DAT record 3 (\"Melee\"): the same skill name as record 1"},
       {"short file", nullptr, "LANGS.DAT", [](std::string& b) { b.resize(b.size() - 1); },
@@ -524,7 +524,7 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
       {"no career", nullptr, "CAREERS.DAT", [](std::string& b) { b.assign(b.size(), '\0'); },
        "CAREERS.DAT: no career"},
       {"region code", [](vd::Sources& s) { s.nations[0].region = "Xx "; }, nullptr, nullptr,
-       "EARTHNAT.DAT line 2 (\"Freeland\"): region code \"Xx \" is not in the region table"},
+       "EARTHNAT.DAT line 2: region code \"Xx \" is not in the region table"},
       {"nation language", [](vd::Sources& s) { s.nations[0].languages[0] = "Comon"; }, nullptr,
        nullptr, "EARTHNAT.DAT line 2 (\"Freeland\"): language \"Comon\" is not in LANGS.DAT"},
       {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n\r\n"; },
@@ -539,10 +539,16 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        "(\"Firsthome\"): a Core world of class 2 no character can come from"},
       {"location", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_LOCATION.first - 1] = 'X'; }),
-       "(\"Firsthome\"): location \"X\" is neither C nor F"},
+       "CLNYLIST.DAT line 2: location \"X\" is neither C nor F"},
       {"year", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_FOUNDED.first + 2] = ' '; }),
-       "(\"Firsthome\"): year founded is not a number"},
+       "CLNYLIST.DAT line 2: year founded \"230 \" is not a year (a whole number above 0)"},
+      {"gravity", nullptr, "CLNYLIST.DAT",
+       Line(2, [](std::string& l) { l.replace(vg::COLONY_GRAVITY.first - 1, 4, "0,95"); }),
+       "CLNYLIST.DAT line 2: gravity \"0,95\" is not a number"},
+      {"gravity class", nullptr, "CLNYLIST.DAT",
+       Line(2, [](std::string& l) { l[vg::COLONY_CLASS.first - 1] = '5'; }),
+       "CLNYLIST.DAT line 2: gravity class \"5\" is not 1, 2, 3 or 4"},
       {"future year", [](vd::Sources& s) { s.colonies[0].founded = vg::SETTINGYEAR + 33; },
        nullptr, nullptr, "CLNYLIST.DAT line 2 (\"Firsthome\"): founded in 2450, after 2417"},
       {"unknown nationality", [](vd::Sources& s) { s.colonies[0].nationality = "Brittania"; },
@@ -604,13 +610,13 @@ TEST(DataCheck, AGapInARecordFileIsOneLine) {
     std::string expected;
   } cases[] = {
       {"SKILLS.DAT", vg::SKILLRECSIZE + vg::SKILL_NAME,
-       "SKILLS.DAT record 2: empty, but named records follow it from record 3 (\"Linguistics\")"},
+       "SKILLS.DAT record 2: an empty name before the named record 3 (\"Linguistics\")"},
       {"SKILLSX.DAT", vg::SKILL_NAME,
-       "SKILLSX.DAT record 1: empty, but named records follow it from record 2 (\"Rifle\")"},
+       "SKILLSX.DAT record 1: an empty name before the named record 2 (\"Rifle\")"},
       {"CAREERS.DAT", vg::CAREER_NAME,
-       "CAREERS.DAT record 1: empty, but named records follow it from record 2 (\"Clerk\")"},
+       "CAREERS.DAT record 1: an empty name before the named record 2 (\"Clerk\")"},
       {"LANGS.DAT", vg::LANG_NAME,
-       "LANGS.DAT record 1: empty, but named records follow it from record 2 (\"Common\")"},
+       "LANGS.DAT record 1: an empty name before the named record 2 (\"Common\")"},
   };
   for (const Case& c : cases) {
     vgtest::TempDir tmp;
@@ -734,7 +740,7 @@ TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
   Spit(tmp.dir() / "SKILLS.DAT", bytes);
   const std::vector<std::string> faults = vd::CheckFolder(tmp.dir().string());
   ASSERT_EQ(faults.size(), 1u) << Joined(faults);
-  EXPECT_EQ(faults[0].rfind("SKILLS.DAT record 10: empty, but named records follow it from record 11 (", 0),
+  EXPECT_EQ(faults[0].rfind("SKILLS.DAT record 10: an empty name before the named record 11 (", 0),
             0u)
       << faults[0];
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/list_file.h"
 #include "base/run_error.h"
 
 namespace vg {
@@ -20,8 +21,16 @@ struct NationRow {
   const char* languages;
 };
 
+// nations_small.dat as it reads, its faults of format kept in `faults`
+// instead of refused.
+NationList SmallNations(LineFaults& faults) {
+  return NationList::Of(
+      ParseNations(ReadDataFile(kLists, "nations_small.dat"), NATIONFILE, &faults));
+}
+
 TEST(ParseNationsTest, SmallFileRowByRow) {
-  const NationList list = ReadNations(kLists, "nations_small.dat");
+  LineFaults faults;
+  const NationList list = SmallNations(faults);
   const NationTable& nations = list.rows;
   const std::int16_t count = list.count;
   const NationRow rows[] = {
@@ -43,6 +52,22 @@ TEST(ParseNationsTest, SmallFileRowByRow) {
     EXPECT_EQ(n.country.view(), r.country);
     EXPECT_EQ(n.languages.view(), r.languages);
     EXPECT_EQ(n.number, r.index);
+  }
+  // The codes outside the region table are what the load refuses.
+  std::vector<std::string> texts;
+  for (const LineFault& f : faults) texts.push_back(f.text(NATIONFILE));
+  const std::vector<std::string> refused = {
+      "EARTHNAT.DAT line 5: region code \"Xyz\" is not in the region table",
+      "EARTHNAT.DAT line 7: region code \"eur\" is not in the region table",
+      "EARTHNAT.DAT line 9: region code \"\" is not in the region table",
+  };
+  EXPECT_EQ(texts, refused);
+  try {
+    ParseNationList(ReadDataFile(kLists, "nations_small.dat"));
+    ADD_FAILURE() << "the load took the file";
+  } catch (const vt::RunError& e) {
+    EXPECT_EQ(e.code, 3);
+    EXPECT_EQ(e.what(), refused.front());
   }
 }
 
@@ -236,7 +261,8 @@ struct PickNationCase {
 };
 
 TEST(PickNationTest, BrowserOnlyForOpenNationalities) {
-  const NationList nations = ReadNations(kLists, "nations_small.dat");
+  LineFaults faults;  // nations the load refuses show all the same
+  const NationList nations = SmallNations(faults);
   const PickNationCase cases[] = {
       {"open, first nation", "*                  ", [](auto& k) { k.enter(); }, true,
        "Freeland", "Freelandic*Norren"},

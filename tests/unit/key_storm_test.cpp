@@ -6,17 +6,22 @@
 // screen, must end every wait in a key, and every run that reaches its end
 // must save exactly one page of 66 lines.
 //
-// The storm is seeded afresh each time; a failure prints the seed.  Run one
-// storm again with VORTEL_STORM_SEED=<seed>.
+// The storm is seeded afresh each time and says its seed before its first
+// key, so that even a storm that never ends can be repeated: run it again
+// with VORTEL_STORM_SEED=<seed>.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/run/dice.h"
@@ -215,13 +220,24 @@ std::vector<std::string> Lines(const std::string& path, bool& whole) {
   return lines;
 }
 
-std::uint64_t StormSeed() {
-  if (const char* s = std::getenv("VORTEL_STORM_SEED")) return std::strtoull(s, nullptr, 10);
-  return std::random_device{}();
+// VORTEL_STORM_SEED's seed, or a fresh one; none when that is not a number.
+std::optional<std::uint64_t> StormSeed() {
+  const char* s = std::getenv("VORTEL_STORM_SEED");
+  if (s == nullptr || *s == '\0') return std::random_device{}();
+  const std::string_view text(s);
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
 }
 
 TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
-  const std::uint64_t seed = StormSeed();
+  const std::optional<std::uint64_t> given = StormSeed();
+  ASSERT_TRUE(given) << "VORTEL_STORM_SEED is not a seed: " << std::getenv("VORTEL_STORM_SEED");
+  const std::uint64_t seed = *given;
+  std::printf("key storm: seed %llu (VORTEL_STORM_SEED=%llu repeats it)\n",
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));
+  std::fflush(stdout);
   SCOPED_TRACE("storm seed " + std::to_string(seed) + " (VORTEL_STORM_SEED=" +
                std::to_string(seed) + " repeats it)");
   RandomTerminal terminal(seed);
@@ -271,8 +287,8 @@ TEST(KeyStorm, WholeRunsSurviveRandomKeysAndSaveOnePageEach) {
                          << " interrupted";
   RecordProperty("keys", static_cast<int>(keys));
   RecordProperty("finished", finished);
-  std::printf("key storm: seed %llu, %ld keys, %d runs finished, %d given up, %d interrupted\n",
-              static_cast<unsigned long long>(seed), keys, finished, givenUp, interrupted);
+  std::printf("key storm: %ld keys, %d runs finished, %d given up, %d interrupted\n", keys,
+              finished, givenUp, interrupted);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
 #include "app/data/game_data.h"
+#include "app/data/list_file.h"
 
 namespace vg {
 namespace {
@@ -18,7 +19,9 @@ std::unique_ptr<GameData> ListsOnly() {
   const std::string lists = std::string(VORTEL_TEST_FIXTURES) + "/lists/";
   auto data = std::make_unique<GameData>();
   data->colonies = ReadColonies(lists, "colonies_pick.dat");
-  data->nations = ReadNations(lists, "nations_small.dat");
+  LineFaults faults;  // its nations of codes outside the region table are kept
+  data->nations = NationList::Of(
+      ParseNations(ReadDataFile(lists, "nations_small.dat"), NATIONFILE, &faults));
   return data;
 }
 

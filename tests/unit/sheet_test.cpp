@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/data_formats.h"
 #include "app/data/data_records.h"
 #include "app/run/record.h"
 #include "app/run/steps.h"

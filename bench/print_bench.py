@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""vortel-data print and sheets --csv on batch-made sheet files of N
+characters: the PDF's size (whole and per page), the time and the peak
+memory of each, and the table's size per row.
+
+    bench/print_bench.py [build folder] [results folder]
+
+BENCH_SIZES (default "1,10,100,1000") sets the numbers of characters.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def measured(args, out=None):
+    """Runs `args` (standard output to the file `out`); the wall time in
+    seconds, the CPU time in seconds and the peak resident memory in KiB."""
+    start = time.monotonic()
+    with open(out or os.devnull, "wb") as sink:
+        p = subprocess.Popen(args, stdout=sink, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(p.pid, 0)
+    wall = time.monotonic() - start
+    err = p.stderr.read().decode(errors="replace")
+    p.stderr.close()
+    if status != 0:
+        raise SystemExit("%s failed: %s" % (" ".join(args), err))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+    results = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results"))
+    sizes = [int(n) for n in os.environ.get("BENCH_SIZES", "1,10,100,1000").split(",")]
+    tool = os.path.join(build, "tools", "vortel-data")
+    generator = os.path.join(build, "vortelgen-fast")
+    os.makedirs(results, exist_ok=True)
+    rows = []
+    work = tempfile.mkdtemp(prefix="vortel-print-bench-")
+    try:
+        for n in sizes:
+            folder = os.path.join(work, str(n))
+            shutil.copytree(os.path.join(build, "gamedata"), folder)
+            subprocess.run([generator, "--batch", str(n), "--seed", "1"], cwd=folder,
+                           check=True, capture_output=True)
+            sheets = os.path.join(folder, "VRTLCHAR.TXT")
+            row = {"characters": n}
+            for paper in ("a4", "letter"):
+                pdf = os.path.join(folder, paper + ".pdf")
+                wall, cpu, rss = measured([tool, "print", "--paper", paper, "-o", pdf, sheets])
+                size = os.path.getsize(pdf)
+                row[paper] = {"bytes": size, "bytesPerPage": size / n, "wallS": wall,
+                              "cpuS": cpu, "peakRssKiB": rss}
+            table = os.path.join(folder, "crew.csv")
+            wall, cpu, rss = measured([tool, "sheets", "--csv", sheets], table)
+            row["csv"] = {"bytes": os.path.getsize(table),
+                          "bytesPerRow": os.path.getsize(table) / n, "wallS": wall,
+                          "cpuS": cpu, "peakRssKiB": rss}
+            rows.append(row)
+    finally:
+        shutil.rmtree(work, True)
+
+    lines = ["vortel-data print (PDF) and sheets --csv on N batch characters",
+             "",
+             "%7s  %6s  %10s  %9s  %8s  %8s  %9s" % ("N", "paper", "PDF bytes", "bytes/pg",
+                                                     "wall s", "CPU s", "peak KiB")]
+    for row in rows:
+        for paper in ("a4", "letter"):
+            f = row[paper]
+            lines.append("%7d  %6s  %10d  %9.0f  %8.3f  %8.3f  %9d" % (
+                row["characters"], paper, f["bytes"], f["bytesPerPage"], f["wallS"], f["cpuS"],
+                f["peakRssKiB"]))
+    lines += ["", "%7s  %10s  %9s  %8s  %8s  %9s" % ("N", "CSV bytes", "bytes/row", "wall s",
+                                                      "CPU s", "peak KiB")]
+    for row in rows:
+        f = row["csv"]
+        lines.append("%7d  %10d  %9.0f  %8.3f  %8.3f  %9d" % (
+            row["characters"], f["bytes"], f["bytesPerRow"], f["wallS"], f["cpuS"],
+            f["peakRssKiB"]))
+    with open(os.path.join(results, "print.json"), "w") as f:
+        json.dump(rows, f, indent=2)
+    with open(os.path.join(results, "print.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

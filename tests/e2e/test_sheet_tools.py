@@ -1,0 +1,386 @@
+"""vortel-data print and vortel-data sheets --csv on sheets the batch made:
+the PDF as poppler's pdfinfo and pdftotext read it back, the table as
+Python's csv module reads it."""
+
+import csv
+import io
+import json
+import os
+import pty
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import harness
+from test_batch import InDataFolder, pages
+
+A4 = (595.276, 841.89)
+LETTER = (612.0, 792.0)
+MARGIN = 36.0
+
+
+def tool(*args, **kw):
+    streams = {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE}
+    streams.update(kw)
+    return subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data"), *args],
+                          stdin=subprocess.DEVNULL, timeout=120, **streams)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def poppler(*args):
+    p = subprocess.run(args, capture_output=True, timeout=120)
+    if p.returncode != 0:
+        raise AssertionError("%s: %s" % (" ".join(args), p.stderr.decode(errors="replace")))
+    return p.stdout.decode("utf-8")
+
+
+def pdf_facts(path):
+    facts = {}
+    for line in poppler("pdfinfo", path).splitlines():
+        key, _, value = line.partition(":")
+        facts[key] = value.strip()
+    return facts
+
+
+def pdf_pages(path):
+    """The text of each page as pdftotext -layout gives it, as its lines."""
+    text = poppler("pdftotext", "-layout", path, "-")
+    assert text.endswith("\f"), "pdftotext gave no page end"
+    return [page.split("\n") for page in text[:-1].split("\f")]
+
+
+def words_on_pages(path):
+    """Each page's words with their boxes, (xMin, yMin, xMax, yMax, text), line
+    by line from the top and each line from the left."""
+    out = []
+    for page in poppler("pdftotext", "-bbox", path, "-").split("<page ")[1:]:
+        words = [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in re.findall(
+            r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+            page)]
+        out.append(sorted(words, key=lambda w: (round(w[1], 1), w[0])))
+    return out
+
+
+def shown(lines):
+    """The lines that show something, each with its blanks run together."""
+    return [" ".join(line.split()) for line in lines if line.strip()]
+
+
+def saved_text(page):
+    """A saved page (its lines of code page 437 bytes) as text."""
+    return [line.decode("cp437") for line in page]
+
+
+class SheetFiles(InDataFolder):
+
+    def make(self, count, seed, *options):
+        r = self.run_batch("--batch", str(count), "--seed", str(seed), *options)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return self.path("VRTLCHAR.TXT")
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def print_pdf(self, *args):
+        out = self.path("out.pdf")
+        if os.path.exists(out):
+            os.remove(out)
+        r = tool("print", "-o", out, *args)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual((r.stdout, r.stderr), (b"", b""))
+        return out
+
+
+class Print(SheetFiles):
+
+    def test_one_page_a_character_and_every_line_back(self):
+        sheets = self.make(12, 400)
+        saved = pages(sheets)
+        for paper, (width, height), name in (("a4", A4, "A4"), ("letter", LETTER, "letter")):
+            with self.subTest(paper=paper):
+                out = self.print_pdf("--paper", paper, sheets)
+                facts = pdf_facts(out)
+                self.assertEqual(facts["Pages"], "12")
+                self.assertEqual(facts["Page size"], "%g x %g pts (%s)" % (width, height, name))
+                printed = pdf_pages(out)
+                self.assertEqual(len(printed), 12)
+                for number, (page, lines) in enumerate(zip(saved, printed), 1):
+                    self.assertEqual(shown(lines), shown(saved_text(page)), "page %d" % number)
+
+    def test_columns_and_lines_fill_the_paper_within_its_margins(self):
+        sheets = self.make(2, 77)
+        page = saved_text(pages(sheets)[0])
+        # Each word of the page with its row and column, in the order of
+        # pdftotext's words.
+        placed = [(row, m.start(), m.group()) for row, line in enumerate(page)
+                  for m in re.finditer(r"\S+", line)]
+        for paper, (width, height) in (("a4", A4), ("letter", LETTER)):
+            with self.subTest(paper=paper):
+                words = words_on_pages(self.print_pdf("--paper", paper, sheets))[0]
+                self.assertEqual([w[4] for w in words], [p[2] for p in placed])
+                left = min(w[0] for w in words)
+                columns = [(col, w[0]) for (_row, col, _t), w in zip(placed, words)]
+                far = max(columns)
+                near = min(columns)
+                column = (far[1] - near[1]) / (far[0] - near[0])
+                for col, x in columns:
+                    self.assertAlmostEqual(x, left + col * column, delta=0.05)
+                # 80 columns, centred, and as wide as the margins allow but
+                # for what the lines' spacing leaves.
+                self.assertAlmostEqual(left, width - (left + 80 * column), delta=0.1)
+                self.assertGreaterEqual(left, MARGIN - 0.1)
+                self.assertGreater(80 * column, 0.95 * (width - 2 * MARGIN))
+                # 66 lines from the top margin to the bottom one.
+                pitch = (height - 2 * MARGIN) / 66
+                top = min(w[1] for w in words)
+                first = min(p[0] for p in placed)
+                for (row, _c, _t), w in zip(placed, words):
+                    self.assertAlmostEqual(w[1], top + (row - first) * pitch, delta=0.05)
+                    self.assertLess(w[3] - w[1], 1.25 * pitch)
+                self.assertGreater(top, MARGIN + first * pitch - pitch)
+                self.assertLess(top, MARGIN + first * pitch + pitch / 2)
+
+    def test_code_page_437_characters_are_drawn_as_themselves(self):
+        page = pages(self.make(1, 5))[0]
+        rows = {40: bytes(range(0xB0, 0xE0)),  # lines, blocks
+                41: bytes(range(0x80, 0xB0)),  # letters, currency, punctuation
+                42: bytes(range(0xE0, 0xFF))}  # Greek, mathematics
+        for row, text in rows.items():
+            page[row - 1] = text
+        out = self.print_pdf(self.write("odd.txt", b"".join(l + b"\r\n" for l in page)))
+        lines = shown(pdf_pages(out)[0])
+        for text in rows.values():
+            self.assertIn(text.decode("cp437"), lines)
+
+    def test_pages_chosen_by_a_list(self):
+        sheets = self.make(6, 90)
+        saved = [shown(saved_text(p)) for p in pages(sheets)]
+        for listed, chosen in (("2-3,5", [2, 3, 5]), ("5-", [5, 6]), ("-2", [1, 2]),
+                               ("4", [4]), ("6,1", [1, 6])):
+            with self.subTest(pages=listed):
+                printed = [shown(p) for p in pdf_pages(self.print_pdf(sheets, listed))]
+                self.assertEqual(printed, [saved[n - 1] for n in chosen])
+
+    def test_the_code_under_the_sheet_in_small_type(self):
+        sheets = self.make(3, 12, "--json", "own.jsonl")
+        saved = [shown(saved_text(p)) for p in pages(sheets)]
+        # The batch's own lines carry no code: nothing is added.
+        printed = [shown(p) for p in pdf_pages(self.print_pdf("--json", self.path("own.jsonl"),
+                                                              sheets))]
+        self.assertEqual(printed, saved)
+        codes = self.write("codes.jsonl", b'{"name":"A","code":"Q7-MARS-0042"}\n'
+                                          b'{"name":"B"}\n{"code":4711}\n')
+        out = self.print_pdf("--json", codes, sheets)
+        printed = [shown(p) for p in pdf_pages(out)]
+        self.assertEqual(printed, [saved[0] + ["Q7-MARS-0042"], saved[1], saved[2] + ["4711"]])
+        for page, code in ((0, "Q7-MARS-0042"), (2, "4711")):
+            words = words_on_pages(out)[page]
+            sheet, mark = words[:-1], words[-1]
+            self.assertEqual(mark[4], code)
+            self.assertGreater(mark[1], max(w[3] for w in sheet) - 1)
+            self.assertLess(mark[3], A4[1])
+            self.assertLess(mark[3] - mark[1], 0.85 * (sheet[0][3] - sheet[0][1]))
+
+    def test_the_pdf_goes_to_standard_output_but_never_to_a_terminal(self):
+        sheets = self.make(2, 31)
+        for args in ([sheets], ["-o", "-", sheets]):
+            r = tool("print", *args)
+            self.assertEqual((r.returncode, r.stderr), (0, b""))
+            self.assertTrue(r.stdout.startswith(b"%PDF-"))
+            with open(self.path("piped.pdf"), "wb") as f:
+                f.write(r.stdout)
+            self.assertEqual(pdf_facts(self.path("piped.pdf"))["Pages"], "2")
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        try:
+            r = tool("print", sheets, stdout=slave, stderr=subprocess.PIPE)
+        finally:
+            os.close(slave)
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stderr.decode(), "vortel-data: print: standard output is a terminal: "
+                                            "name the PDF file with -o\n")
+
+    def test_the_paper_of_the_locale(self):
+        sheets = self.make(1, 8)
+        locales = tempfile.mkdtemp(prefix="vortel-locale-")
+        self.addCleanup(shutil.rmtree, locales)
+        made = subprocess.run(["localedef", "--no-archive", "-i", "en_US", "-f", "UTF-8",
+                               os.path.join(locales, "en_US.UTF-8")], capture_output=True,
+                              text=True, timeout=300)
+        self.assertTrue(os.path.exists(os.path.join(locales, "en_US.UTF-8", "LC_PAPER")),
+                        made.stderr)
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+        env["LOCPATH"] = locales
+        for setting, args, size in (({"LC_PAPER": "en_US.UTF-8"}, [], LETTER),
+                                    ({"LANG": "en_US.UTF-8"}, [], LETTER),
+                                    ({"LC_PAPER": "en_US.UTF-8"}, ["--paper", "A4"], A4),
+                                    ({"LC_PAPER": "C"}, [], A4),
+                                    ({}, [], A4)):
+            with self.subTest(setting=setting, args=args):
+                out = self.path("paper.pdf")
+                r = tool("print", "-o", out, *args, sheets, env=dict(env, **setting))
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+                self.assertTrue(pdf_facts(out)["Page size"].startswith("%g x %g pts" % size))
+
+    def test_refused_command_lines_say_so_in_one_line(self):
+        sheets = self.make(6, 2)
+        before = read(sheets)
+        bad = self.write("bad.jsonl", b'{"code":"A"}\nnot json\n')
+        out = self.path("out.pdf")
+        cases = [
+            (["--paper", "a5", sheets], 2, "print: unknown paper 'a5' (a4 or letter)"),
+            (["--paper"], 2, "print: option '--paper' needs a value"),
+            (["--frobnicate", sheets], 2, "print: unknown option '--frobnicate'"),
+            ([], 2, "print: no sheet file named"),
+            ([sheets, "1", "2"], 2, "print: more than a sheet file and a page list"),
+            ([sheets, "3-1"], 2, "print: '3-1' is no list of pages (such as 3, 2-5, 1,4 or 7-)"),
+            ([sheets, "0"], 2, "print: '0' is no list of pages (such as 3, 2-5, 1,4 or 7-)"),
+            ([sheets, "2,x"], 2, "print: '2,x' is no list of pages (such as 3, 2-5, 1,4 or 7-)"),
+            ([sheets, "4-9"], 1, "print: %s has 6 pages: there is no page 9" % sheets),
+            ([self.path("missing.txt")], 1,
+             "cannot open %s: No such file or directory" % self.path("missing.txt")),
+            (["--json", self.path("no.jsonl"), sheets], 1,
+             "cannot open %s: No such file or directory" % self.path("no.jsonl")),
+            (["--json", bad, sheets], 1, "%s line 2: not a JSON object" % bad),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                r = tool("print", "-o", out, *args)
+                self.assertEqual((r.returncode, r.stdout), (status, b""))
+                self.assertEqual(r.stderr.decode(), "vortel-data: " + message + "\n")
+                self.assertFalse(os.path.exists(out))
+        # The PDF is never written over the file it is made from.
+        for args in (["-o", sheets, sheets], ["-o", bad, "--json", bad, sheets]):
+            r = tool("print", *args)
+            self.assertEqual(r.returncode, 2)
+            self.assertEqual(r.stderr.decode(),
+                             "vortel-data: print: the PDF would be written over %s\n" % args[1])
+        self.assertEqual(read(sheets), before)
+
+    def test_without_its_font_it_names_the_package_and_writes_nothing(self):
+        sheets = self.make(1, 6)
+        # fontconfig told of no font at all.
+        conf = self.write("fonts.conf", ('<?xml version="1.0"?>\n<fontconfig><cachedir>%s'
+                                         '</cachedir></fontconfig>\n' % self.path("cache"))
+                          .encode())
+        out = self.path("out.pdf")
+        r = tool("print", "-o", out, sheets, env=dict(os.environ, FONTCONFIG_FILE=conf))
+        self.assertEqual((r.returncode, r.stdout), (1, b""))
+        self.assertEqual(r.stderr.decode(), "vortel-data: the font DejaVu Sans Mono is not "
+                                            "installed (Debian package fonts-dejavu-core)\n")
+        self.assertFalse(os.path.exists(out))
+
+    def test_a_page_off_the_layout_is_left_out_and_named(self):
+        sheets = self.make(3, 44)
+        saved = pages(sheets)
+        data = read(sheets)
+        # The second page's line 10 ends in a line feed alone, and the file
+        # ends in half a page.
+        cut = sum(len(l) + 2 for l in saved[0] + saved[1][:10])
+        data = data[:cut - 2] + data[cut - 1:] + b"".join(l + b"\r\n" for l in saved[0][:30])
+        odd = self.write("odd.txt", data)
+        out = self.path("out.pdf")
+        r = tool("print", "-o", out, odd)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.decode().splitlines(),
+                         ["vortel-data: %s page 2 row 10: the line does not end in CR LF" % odd,
+                          "vortel-data: %s page 4 the page has 30 rows, not 66" % odd])
+        self.assertEqual(len(pdf_pages(out)), 2)
+
+
+class Table(SheetFiles):
+
+    def expected_row(self, obj, code):
+        """The table's row for the character of a JSON line, by column."""
+        a = obj["attributes"]
+        row = {"name": obj["name"], "player": obj["player"], "gender": obj["gender"],
+               "age": str(obj["age"]), "nationality": obj["nationality"],
+               "home system": obj["homeSystem"], "home planet": obj["homePlanet"],
+               "size": str(a["size"]["value"]),
+               "strength": str(a["strength"]["normalG"]["value"]),
+               "dexterity": str(a["dexterity"]["normalG"]["value"]),
+               "coolness under fire": str(obj["derived"]["coolnessUnderFire"]),
+               "languages": "; ".join(l["name"] for l in obj["languages"]),
+               "code": code}
+        for key in ("endurance", "determination", "intelligence", "eloquence", "education"):
+            row[key] = str(a[key]["value"])
+        careers = obj["careers"] + [{"name": "", "terms": ""}]
+        for which, career in zip(("first", "second"), careers):
+            row[which + " career"] = career["name"]
+            row[which + " career terms"] = str(career["terms"])
+        # Python's sort is stable: a tie keeps the order of the sheet.
+        best = sorted(obj["skills"], key=lambda s: -s["level"])[:5]
+        best += [{"name": "", "level": ""}] * (5 - len(best))
+        for i, skill in enumerate(best, 1):
+            row["skill %d" % i] = skill["name"]
+            row["skill %d level" % i] = str(skill["level"])
+        return row
+
+    def test_rows_hold_what_the_json_of_the_same_file_says(self):
+        self.make(25, 600, "--player", 'Jo "GM", Sr')
+        sheets = self.make(15, 900, "--edition", "extended")
+        # A name in code page 437 beyond ASCII.
+        data = bytearray(read(sheets))
+        name = b"Jos\x82 Ma\xa4a"
+        at = data.index(pages(sheets)[0][3])
+        data[at:at + len(name)] = name
+        sheets = self.write("sheets.txt", bytes(data))
+        back = tool("sheets", "--json", sheets)
+        self.assertEqual(back.returncode, 0, back.stderr)
+        objects = [json.loads(line) for line in back.stdout.decode("utf-8").splitlines()]
+        self.assertEqual(len(objects), 40)
+        self.assertTrue(objects[0]["name"].startswith("Jos\u00e9 Ma\u00f1a"))
+        codes = self.write("codes.jsonl", b"".join(
+            (b'{"code":"C-%d \xc3\x85"}\n' % n) if n % 3 else b"{}\n" for n in range(40)))
+        for args, coded in ((["--csv", "--json", codes, sheets], True),
+                            (["--json", codes, "--csv", sheets], True),
+                            (["--csv", sheets], False)):
+            with self.subTest(args=args):
+                r = tool("sheets", *args)
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+                raw = r.stdout
+                self.assertTrue(raw.endswith(b"\r\n"))
+                self.assertEqual(raw.count(b"\r\n"), 41)
+                self.assertNotIn(b"\n", raw.replace(b"\r\n", b""))
+                self.assertIn(b',"Jo ""GM"", Sr",', raw)
+                table = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline="")))
+                header = table[0]
+                self.assertEqual(len(set(header)), len(header))
+                for n, (row, obj) in enumerate(zip(table[1:], objects)):
+                    code = "C-%d \u00c5" % n if coded and n % 3 else ""
+                    self.assertEqual(dict(zip(header, row)), self.expected_row(obj, code),
+                                     "row %d" % (n + 1))
+                self.assertEqual(len(table), 41)
+
+    def test_faults_of_the_file_and_the_command_line(self):
+        sheets = self.make(2, 3)
+        saved = pages(sheets)
+        saved[1][1] = b"not the title"
+        odd = self.write("odd.txt", b"".join(l + b"\r\n" for p in saved for l in p))
+        r = tool("sheets", "--csv", odd)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.count(b"\r\n"), 2)  # the header and page 1
+        self.assertEqual(len(r.stderr.decode().splitlines()), 1)
+        self.assertIn("page 2 row 2", r.stderr.decode())
+        for args, status, message in (
+                ([self.path("none.txt")], 1,
+                 "cannot open %s: No such file or directory" % self.path("none.txt")),
+                ([sheets, sheets], 2, "sheets: more than one sheet file"),
+                (["--json"], 2, "sheets: option '--json' needs a value"),
+                (["--summary", sheets], 2, "sheets: unknown option '--summary'")):
+            with self.subTest(args=args):
+                r = tool("sheets", "--csv", *args)
+                self.assertEqual((r.returncode, r.stdout), (status, b""))
+                self.assertEqual(r.stderr.decode(), "vortel-data: " + message + "\n")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,25 @@
+// The characters of a sheet file as a table (CSV, RFC 4180: rows end in
+// CR LF, a field with a comma, a quote or a line end in quotes, its quotes
+// doubled; UTF-8): one row a character, for a spreadsheet.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/run/record.h"
+
+namespace vd {
+
+// How many of the best skills a row names.
+inline constexpr int ROSTERSKILLS = 5;
+
+// The header row, CR LF included.
+std::string RosterHeader();
+// One character's row, CR LF included; `code` fills the last column.
+std::string RosterRow(const vg::Character& ch, const std::optional<std::string>& code);
+
+// One field, quoted when it has to be.
+std::string CsvField(std::string_view utf8);
+
+}  // namespace vd

@@ -1,0 +1,238 @@
+#include "tools/sheet_print.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include "app/sheet/character_json.h"
+#include "base/text_files.h"
+#include "console/virtual_screen.h"
+
+namespace vd {
+
+namespace {
+
+constexpr double kMargin = 36.0;  // half an inch all round
+constexpr double kCodeSize = 0.75;  // the code's type against the sheet's
+constexpr double kPointsPerMm = 72.0 / 25.4;
+// Sizes in points.
+constexpr double kA4Width = 210 * kPointsPerMm, kA4Height = 297 * kPointsPerMm;
+constexpr double kLetterWidth = 612, kLetterHeight = 792;
+// LC_PAPER gives the page in whole millimetres.
+constexpr int kLetterWidthMm = 216, kLetterHeightMm = 279;
+// The font is measured at this size, where its rounding is far below a point.
+constexpr double kMeasureSize = 100;
+
+struct Unref {
+  void operator()(cairo_surface_t* p) const { cairo_surface_destroy(p); }
+  void operator()(cairo_t* p) const { cairo_destroy(p); }
+  void operator()(PangoContext* p) const { g_object_unref(p); }
+  void operator()(PangoLayout* p) const { g_object_unref(p); }
+  void operator()(PangoFont* p) const { g_object_unref(p); }
+  void operator()(PangoFontDescription* p) const { pango_font_description_free(p); }
+  void operator()(cairo_font_options_t* p) const { cairo_font_options_destroy(p); }
+  void operator()(char* p) const { g_free(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Unref>;
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The printing font, with unhinted metrics so that its sizes scale
+// exactly: a PDF is printed at any resolution.
+class Typeface {
+ public:
+  explicit Typeface(cairo_t* cr) : context_(pango_cairo_create_context(cr)) {
+    pango_context_set_round_glyph_positions(context_.get(), FALSE);
+    const Owned<cairo_font_options_t> options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context_.get(), options.get());
+  }
+
+  // A layout of one line in the font at `points`.
+  Owned<PangoLayout> layout(double points) const {
+    Owned<PangoLayout> layout(pango_layout_new(context_.get()));
+    const Owned<PangoFontDescription> font(Description(points));
+    pango_layout_set_font_description(layout.get(), font.get());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    return layout;
+  }
+
+  // The family of the font that the name finds (another when it is missing).
+  std::string foundFamily() const {
+    const Owned<PangoFontDescription> want(Description(kMeasureSize));
+    const Owned<PangoFont> font(pango_context_load_font(context_.get(), want.get()));
+    if (!font) return {};
+    const Owned<PangoFontDescription> got(pango_font_describe(font.get()));
+    const char* family = pango_font_description_get_family(got.get());
+    return family ? family : "";
+  }
+
+  void requireFont() const {
+    const std::string found = foundFamily();
+    if (g_ascii_strcasecmp(found.c_str(), std::string(PRINTFONT).c_str()) != 0)
+      throw std::runtime_error("the font " + std::string(PRINTFONT) +
+                               " is not installed (Debian package fonts-dejavu-core)");
+  }
+
+  // The font's width and height of `text` for a size of one point.
+  std::pair<double, double> measure(const std::string& text) const {
+    const Owned<PangoLayout> l = layout(kMeasureSize);
+    pango_layout_set_text(l.get(), text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical{};
+    pango_layout_get_extents(l.get(), nullptr, &logical);
+    const double scale = PANGO_SCALE * kMeasureSize;
+    return {logical.width / scale, logical.height / scale};
+  }
+
+ private:
+  static PangoFontDescription* Description(double points) {
+    PangoFontDescription* d = pango_font_description_from_string(std::string(PRINTFONT).c_str());
+    pango_font_description_set_absolute_size(d, points * PANGO_SCALE);
+    return d;
+  }
+
+  Owned<PangoContext> context_;
+};
+
+void Show(cairo_t* cr, PangoLayout* layout, std::string_view text, double x, double y) {
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+}
+
+}  // namespace
+
+std::optional<Paper> PaperNamed(std::string_view name) {
+  const std::string n(name);
+  if (g_ascii_strcasecmp(n.c_str(), "a4") == 0) return Paper::A4;
+  if (g_ascii_strcasecmp(n.c_str(), "letter") == 0) return Paper::Letter;
+  return std::nullopt;
+}
+
+Paper PaperOfLocale() {
+  // setlocale rather than newlocale: glibc's newlocale loses the list of
+  // folders it makes of LOCPATH.
+  if (std::setlocale(LC_PAPER, "") == nullptr) return Paper::A4;
+  // glibc answers these two with the number itself in place of a text.
+  const auto mm = [](nl_item item) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(item)));
+  };
+  return mm(_NL_PAPER_WIDTH) == kLetterWidthMm && mm(_NL_PAPER_HEIGHT) == kLetterHeightMm
+             ? Paper::Letter
+             : Paper::A4;
+}
+
+SheetLayout LayOut(Paper paper, double advance) {
+  SheetLayout l{};
+  l.paperWidth = paper == Paper::Letter ? kLetterWidth : kA4Width;
+  l.paperHeight = paper == Paper::Letter ? kLetterHeight : kA4Height;
+  l.pitch = (l.paperHeight - 2 * kMargin) / vt::VHEIGHT;
+  l.fontSize = std::min((l.paperWidth - 2 * kMargin) / (vt::VWIDTH * advance), l.pitch);
+  l.columnWidth = advance * l.fontSize;
+  l.left = (l.paperWidth - vt::VWIDTH * l.columnWidth) / 2;
+  l.top = kMargin;
+  return l;
+}
+
+std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::string_view title) {
+  std::string pdf;
+  const SheetLayout size = LayOut(paper, 1);
+  const Owned<cairo_surface_t> surface(
+      cairo_pdf_surface_create_for_stream(Append, &pdf, size.paperWidth, size.paperHeight));
+  const Owned<char> validTitle(g_utf8_make_valid(title.data(), static_cast<gssize>(title.size())));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validTitle.get());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vortel-data");
+  {
+    const Owned<cairo_t> cr(cairo_create(surface.get()));
+    const Typeface face(cr.get());
+    face.requireFont();
+    const auto [advance, lineHeight] = face.measure(std::string(vt::VWIDTH, '0'));
+    const SheetLayout l = LayOut(paper, advance / vt::VWIDTH);
+    // Each line is centred in its cell, whatever the font's own spacing.
+    const double lift = (l.pitch - lineHeight * l.fontSize) / 2;
+    const Owned<PangoLayout> line = face.layout(l.fontSize);
+    const Owned<PangoLayout> small = face.layout(l.fontSize * kCodeSize);
+    std::string text;
+    for (const PrintPage& page : pages) {
+      for (std::size_t r = 0; r < page.lines.size(); ++r) {
+        text.clear();
+        vg::AppendUtf8FromCp437(vt::TrimmedRight(page.lines[r]), text);
+        if (!text.empty())
+          Show(cr.get(), line.get(), text, l.left, l.top + static_cast<double>(r) * l.pitch + lift);
+      }
+      if (page.code && !page.code->empty()) {
+        const Owned<char> code(
+            g_utf8_make_valid(page.code->data(), static_cast<gssize>(page.code->size())));
+        Show(cr.get(), small.get(), code.get(), l.left, l.top + vt::VHEIGHT * l.pitch + l.pitch / 2);
+      }
+      cairo_show_page(cr.get());
+    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error(std::string("cannot make the PDF: ") +
+                               cairo_status_to_string(cairo_status(cr.get())));
+  }
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("cannot make the PDF: ") +
+                             cairo_status_to_string(cairo_surface_status(surface.get())));
+  return pdf;
+}
+
+bool PrintFontCovers(std::u32string_view characters) {
+  // A surface to measure on: nothing is drawn.
+  const Owned<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  const Owned<cairo_t> cr(cairo_create(surface.get()));
+  const Typeface face(cr.get());
+  face.requireFont();
+  const Owned<PangoLayout> l = face.layout(kMeasureSize);
+  for (char32_t c : characters) {
+    const Owned<char> utf8(g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(&c), 1, nullptr,
+                                          nullptr, nullptr));
+    pango_layout_set_text(l.get(), utf8.get(), -1);
+    if (pango_layout_get_unknown_glyphs_count(l.get()) != 0) return false;
+    // A glyph from another font: the run's font is not the printing font.
+    PangoLayoutIter* iter = pango_layout_get_iter(l.get());
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    bool own = true;
+    if (run != nullptr) {
+      const Owned<PangoFontDescription> d(pango_font_describe(run->item->analysis.font));
+      own = g_ascii_strcasecmp(pango_font_description_get_family(d.get()),
+                               std::string(PRINTFONT).c_str()) == 0;
+    }
+    pango_layout_iter_free(iter);
+    if (!own) return false;
+  }
+  return true;
+}
+
+}  // namespace vd
+
+// fontconfig 2.14 loses a few hundred bytes while it reads its
+// configuration, and keeps its font caches to the end: a build with
+// LeakSanitizer is told to pass over what fontconfig allocated.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORTEL_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORTEL_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef VORTEL_LEAK_CHECKS
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Without the count of what was passed over on stderr at every exit.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

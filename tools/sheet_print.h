@@ -1,0 +1,56 @@
+// Saved sheets printed: a PDF document with one page of the sheet file on
+// each page of paper, its 66 lines of 80 columns in a monospace font as
+// large as the paper takes within its margins, and the character's code in
+// small type under the sheet when it is known.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vd {
+
+// The font of the printed sheets: monospace, with every character of code
+// page 437 (Debian package fonts-dejavu-core).
+inline constexpr std::string_view PRINTFONT = "DejaVu Sans Mono";
+
+enum class Paper { A4, Letter };
+
+// The paper named on the command line ("a4", "letter", in any case).
+std::optional<Paper> PaperNamed(std::string_view name);
+// The paper of the locale's LC_PAPER: letter when its page is US Letter,
+// otherwise (and when the locale cannot be had) A4.  Sets the program's
+// LC_PAPER category from the environment.
+Paper PaperOfLocale();
+
+// Where the lines go on the paper, in points from its top left corner.
+struct SheetLayout {
+  double paperWidth, paperHeight;
+  double fontSize;  // the font's size, in points
+  double columnWidth;
+  double pitch;  // from one line to the next
+  double left, top;  // the top left corner of the first line's cell
+};
+
+// Sizes the font so that 80 columns and 66 lines fill the paper within
+// its margins: the lines fill the height, and the font is as large as the
+// width takes, but never larger than the space from one line to the next.
+// `advance` is the font's column width for a size of one point.
+SheetLayout LayOut(Paper paper, double advance);
+
+struct PrintPage {
+  std::vector<std::string> lines;   // code page 437, without the line ends
+  std::optional<std::string> code;  // UTF-8
+};
+
+// The PDF document of `pages`, one page of paper each, with `title` (UTF-8)
+// as its title.  Throws std::runtime_error when the font is not installed
+// or the document cannot be made.
+std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::string_view title);
+
+// Whether the font that PRINTFONT finds has a glyph of its own for each
+// of these characters (none taken from another font).
+bool PrintFontCovers(std::u32string_view characters);
+
+}  // namespace vd
