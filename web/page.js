@@ -36,6 +36,8 @@
   const rowEls = [];
   let rows = 25;
   let running = false;       // from the seed's use until the program ends
+  let kept = false;          // the run's character is in the browser's storage
+  let clearing = false;      // the page's Clear is under way
   const keys = [];
   let keyWaiter = null;
   let audio = null;
@@ -151,6 +153,25 @@
   }
 
   // --- the key bar of touch screens ----------------------------------------------
+  // The keys the screens use: the program's name, what the key shows, and
+  // what a screen reader says when they differ.
+  const BAR_KEYS = [
+    ['ArrowUp', '\u2191', 'Up'], ['ArrowDown', '\u2193', 'Down'],
+    ['ArrowLeft', '\u2190', 'Left'], ['ArrowRight', '\u2192', 'Right'],
+    ['Enter', 'Enter'], ['Escape', 'Esc', 'Escape'], ['Backspace', '\u232b', 'Backspace'],
+    ['Home', 'Home'], ['End', 'End'], ['PageUp', 'PgUp', 'Page up'],
+    ['PageDown', 'PgDn', 'Page down'], ['q', 'q'], ['e', 'e'], ['Y', 'Y'], ['N', 'N'],
+    [null, '\u2328', 'Keyboard']];
+  BAR_KEYS.forEach(function (k) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    if (k[0]) b.dataset.key = k[0];
+    else b.id = 'keyboard';
+    b.textContent = k[1];
+    if (k[2]) b.setAttribute('aria-label', k[2]);
+    if (k[0] === 'Enter') b.className = 'wide';
+    keyBar.appendChild(b);
+  });
   function touchScreen() {
     return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
       (navigator.maxTouchPoints || 0) > 0;
@@ -310,12 +331,19 @@
     backToScreen(e);
   });
   $('clear').addEventListener('click', function (e) {
-    if (window.confirm('Delete every character in VRTLCHAR.TXT and VRTLCHAR.jsonl?'))
-      Module.clearSaved().then(showSaved);
+    if (window.confirm('Delete every character in VRTLCHAR.TXT and VRTLCHAR.jsonl?')) {
+      clearing = true;
+      Module.clearSaved().then(function () {
+        clearing = false;
+        showSaved();
+      });
+    }
     backToScreen(e);
   });
 
   // --- leaving a run ---------------------------------------------------------------
+  // Until its character is stored, leaving a run loses it: the page asks.
+  function losing() { return running && !kept; }
   function leaveGuard(e) {
     e.preventDefault();
     e.returnValue = '';
@@ -323,7 +351,7 @@
   }
   const LOST = ' The character being made now is lost.';
   function leaveFor(url, question) {
-    if (running && !window.confirm(question + LOST)) return false;
+    if (losing() && !window.confirm(question + LOST)) return false;
     window.removeEventListener('beforeunload', leaveGuard);
     window.location.href = url;
     return true;
@@ -520,6 +548,10 @@
     },
     stored: function () {
       this.storedWrites += 1;
+      if (running && !clearing) {
+        kept = true;
+        window.removeEventListener('beforeunload', leaveGuard);
+      }
       showSaved();
     },
     // The files changed otherwise: another tab stored them, or a store failed.
