@@ -40,6 +40,10 @@ class Phone(web_driver.SessionCase):
         self.assertLessEqual(right, page.value("innerWidth"))
         self.assertFalse(page.value("document.getElementById('keys').hidden"))
         self.assertTrue(guarded(page))
+        # Once the character is stored, on the closing page, leaving loses nothing.
+        page.answer_until(web_driver.CLOSING)
+        page.page.wait_until("VortelPage.storedWrites > 0", "the character to be stored")
+        self.assertFalse(guarded(page))
         page.answer_until(None)
         self.assertEqual(page.value("VortelPage.status"), 0)
         given = page.given()
