@@ -193,6 +193,7 @@ std::uint8_t Console::readKey() {
   std::uint8_t b = pending_.front();
   pending_.pop_front();
   barMenu_ = BarMenu{};
+  if (keyLog_ != nullptr) keyLog_->push_back(b);
   return b;
 }
 
@@ -213,6 +214,7 @@ std::uint8_t Console::pollKey() {
   std::uint8_t b = pending_.front();
   pending_.pop_front();
   barMenu_ = BarMenu{};
+  if (keyLog_ != nullptr) keyLog_->push_back(b);
   return b;
 }
 

@@ -176,6 +176,21 @@ class Console {
   void waitForKey();
   // Blocking read of one whole key.
   Key getKey();
+  // From now on every key byte taken (readKey, pollKey, getKey) is also
+  // appended to `log`; nullptr ends that.
+  void recordKeys(std::vector<std::uint8_t>* log) { keyLog_ = log; }
+  bool recordingKeys() const { return keyLog_ != nullptr; }
+  // The answers among the keys recorded: a question (a menu, a field, a
+  // list to choose from, a spending screen) says when it starts waiting and
+  // when it is answered, and with `starts` given, each answer adds where in
+  // the recorded keys its question began.
+  void recordAnswers(std::vector<std::size_t>* starts) { answerLog_ = starts; }
+  void markQuestion() {
+    if (keyLog_ != nullptr) questionStart_ = keyLog_->size();
+  }
+  void markAnswer() {
+    if (keyLog_ != nullptr && answerLog_ != nullptr) answerLog_->push_back(questionStart_);
+  }
 
   // Push the model to the backend now.
   void flush();
@@ -232,6 +247,9 @@ class Console {
   std::deque<std::uint8_t> pending_;
   BarMenu barMenu_;
   int screensCleared_ = 0;
+  std::vector<std::uint8_t>* keyLog_ = nullptr;
+  std::vector<std::size_t>* answerLog_ = nullptr;
+  std::size_t questionStart_ = 0;
 };
 
 }  // namespace vt

@@ -39,12 +39,16 @@ std::uint8_t ActiveMenu(Console& con, int x, int y, int width, int count) {
   const int right = x + width - 1;
   int bar = y;
   int prev = y;
+  con.markQuestion();
   for (;;) {
     MakeBar(con, x, prev, right, NORMALATTR);
     MakeBar(con, x, bar, right, BARATTR);
     con.offerBarMenu({x, right, y, last, bar});
     const Key k = con.getKey();
-    if (k == keys::Enter) break;
+    if (k == keys::Enter) {
+      con.markAnswer();
+      break;
+    }
     if (k.extended) prev = bar;
     if (k == keys::Up) {
       if (--bar < y) bar = last;

@@ -12,6 +12,7 @@ void Beep(Console& con) { con.write('\a'); }
 }  // namespace
 
 void SetBuildWord(std::string_view word) { buildWord = std::string(word); }
+const std::string& BuildWord() { return buildWord; }
 
 std::string TitleLine() {
   return "VORTEL Character Generator" + std::string(19, ' ') + "Version 1.3 " +
@@ -59,6 +60,7 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
   con.gotoXY(x + 1, y);
   con.write(buffer);
 
+  con.markQuestion();
   for (;;) {
     const Key key = con.getKey();
     if (key.extended) {
@@ -86,6 +88,7 @@ void GetField(Console& con, int x, int y, String80& text, int maxLen,
         con.gotoXY(con.whereX() - 1, con.whereY());
       }
     } else if (k == key::Enter) {
+      con.markAnswer();
       break;
     } else if (k == key::CtrlX || k == key::Escape) {
       con.gotoXY(x + 1, y);

@@ -14,6 +14,7 @@ namespace vt {
 
 // The build word of the title line ("FAST" or "SLOW"), set once by main.
 void SetBuildWord(std::string_view word);
+const std::string& BuildWord();
 std::string TitleLine();
 
 inline constexpr std::string_view PROMPTPREFIX = "Press enter/return key ";

@@ -44,8 +44,8 @@ IntText MeasureInt(long number, int width) {
 }
 
 // Writes the first 10 characters at most of the text (a wider padding is
-// all blanks) a character at a time, each where it belongs: nothing is
-// read back from a buffer just written, which stalls the processor.
+// all blanks) a character at a time, each where it belongs, with no buffer
+// in between (the batch's speed, bench/batch_bench.py, is what it is for).
 std::size_t WriteInt(const IntText& t, char* out) {
   constexpr std::size_t kKept = 10;
   const std::size_t blanks = t.columns - t.length;

@@ -30,12 +30,15 @@ inline constexpr ScreenAtom CLEARATOM{' ', 7};
 
 using String10 = PString<10>;
 
-// Decimal form of n right-aligned in `width` columns (wider when needed).
+// Decimal form of n right-aligned in `width` columns (wider when needed),
+// cut to its first 10 characters as every String10 is: a width above 10
+// gives blanks alone, and the longest numbers lose their last digits.
 String10 IntStr(long number, int width);
-// The same text written to `out`; returns its length.
+// The same text written to `out`; returns its length (10 at most).
 std::size_t IntStrTo(long number, int width, std::array<char, 10>& out);
-// Fixed-point form with `decimals` digits, right-aligned in `width`; with
-// `scientific`, exponent notation in `width` columns.
+// Fixed-point form with `decimals` digits (30 at most), right-aligned in
+// `width` (80 at most); with `scientific`, exponent notation in `width`
+// columns.  Cut to the 80 characters a String80 keeps.
 String80 RealStr(double number, bool scientific, int width, int decimals);
 
 class Screen {
@@ -51,6 +54,9 @@ class Screen {
   void Blank(ScreenAtom atom);
   void Col(std::uint8_t c) { x_ = c; }
   void Lin(std::uint8_t l) { y_ = l; }
+  // Writes at the cursor and moves it on.  Past column 80 the text goes on
+  // at column 1 of the next line, and past line 66 at line 1; a cursor put
+  // outside the page writes nothing.
   void WrSTo(std::string_view text);
   // What IntStr and RealStr make, written at the cursor.
   void WrITo(long number, int width);
@@ -58,7 +64,8 @@ class Screen {
   // Copies the first visibleY lines to the console; from then on those lines
   // are the console's rows.  A second call only rings the bell.
   void Show(Console& con);
-  // The text of a line without trailing blanks; a blank line gives " ".
+  // The text of columns 1..79 of a line without trailing blanks (column 80
+  // is never read back); a blank line gives " ".
   std::string OutString(int lineNo) const;
   // The same written to `out`, which has room for a whole line (VWIDTH
   // characters, of which only the returned number are the line's).

@@ -30,6 +30,7 @@
 #include "tools/sheet_codes.h"
 #include "tools/sheet_print.h"
 #include "tools/sheet_reader.h"
+#include "tools/verify.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
 
@@ -43,7 +44,8 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " sheets [--json|--summary] <sheet file>\n"
          "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
-         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n";
+         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
+         "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n";
 }
 
 int Help(const std::string& prog) {
@@ -70,6 +72,15 @@ int Help(const std::string& prog) {
               "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
               "         to the file of -o, or to standard output when that is\n"
               "         no terminal; --json adds each character's code\n"
+              "  verify make every character of a JSON Lines file (vortelgen\n"
+              "         --json) again from its character code and compare it with\n"
+              "         its line, and with its page in the sheet file when one is\n"
+              "         given (the pages in the order of the lines); one line per\n"
+              "         character that differs, naming the first row or field, and\n"
+              "         the exit status is then 1.  It shows that each page follows\n"
+              "         from its seed and its answers, not that the seed was the\n"
+              "         first one tried.  The game data is looked for as vortelgen\n"
+              "         looks for it (--data DIR names the folder)\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when standard output cannot be written), 2 for a bad\n"
@@ -375,6 +386,11 @@ int main(int argc, char** argv) {
                                                       (args[1] == "--json" ||
                                                        args[1] == "--summary")))) {
       return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
+    }
+    if (args[0] == "verify") {
+      const int status =
+          vd::VerifyCommand(prog, std::vector<std::string>(args.begin() + 1, args.end()));
+      return status == 2 ? Usage(prog) : status;
     }
     if (args[0] == "check" && args.size() == 2) {
       std::vector<std::string> faults = vd::CheckFolder(args[1]);

@@ -14,18 +14,6 @@
 
 namespace vg {
 
-void KeyLog::down(int n) {
-  while (n-- > 0) ext(vt::scan::Down);
-}
-
-void KeyLog::up(int n) {
-  while (n-- > 0) ext(vt::scan::Up);
-}
-
-void KeyLog::text(std::string_view s) {
-  for (char c : s) byte(static_cast<std::uint8_t>(c));
-}
-
 void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition, NameLists names,
                    std::optional<bool> female) {
   RefuseMissingNames(names, FirstLanguages(game->colonies, game->nations), female);
@@ -402,6 +390,7 @@ void MakeBatchCharacter(const BatchData& data, const BatchAnswers& answers, Dice
   CopyResults(*work, ch.skills, ch.langs);
   t.bcd = StrikeDamage(*work, t.strength);
 
+  if (keys != nullptr) keys->endAnswers();
   player.enter();  // the notice before the sheet
   player.enter();  // any key after the sheet
   player.enter();  // the closing page

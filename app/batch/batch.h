@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/nationality/colony_list.h"
+#include "app/run/character_code.h"
 #include "app/run/dice.h"
 #include "app/nationality/earth_nations.h"
 #include "app/data/game_data.h"
@@ -31,23 +32,42 @@ struct BatchAnswers {
   String26 player;                  // the sheet's player row
 };
 
-// The DOS key bytes of a run (a zero byte and a scan code for an arrow).
+// The keys of a run, kept as the character code holds them: the answers in
+// runs, and the keys after them (which change nothing on the page) apart.
 class KeyLog {
  public:
-  void enter() { bytes_.push_back(vt::key::Enter); }
-  void down(int n);
-  void up(int n);
-  void right() { ext(vt::scan::Right); }
-  void text(std::string_view s);
-  void byte(std::uint8_t b) { bytes_.push_back(b); }
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  void enter() { key(vt::key::Enter); }
+  void down(int n) { ext(vt::scan::Down, n); }
+  void up(int n) { ext(vt::scan::Up, n); }
+  void right() { ext(vt::scan::Right, 1); }
+  void text(std::string_view s) {
+    for (char c : s) key(static_cast<std::uint8_t>(c));
+  }
+  void byte(std::uint8_t b) { key(b); }
+  // The answers end here: what follows (the keys after the sheet's notice)
+  // changes nothing on the page, and the character code leaves it out.
+  void endAnswers() { answered_ = true; }
+  const KeyRuns& answers() const { return answers_; }
+  // Every key as DOS key bytes (a zero byte and a scan code for an arrow).
+  std::vector<std::uint8_t> bytes() const {
+    std::vector<std::uint8_t> all;
+    answers_.appendBytes(all);
+    after_.appendBytes(all);
+    return all;
+  }
+  void clear() {
+    answers_.clear();
+    after_.clear();
+    answered_ = false;
+  }
 
  private:
-  void ext(std::uint8_t scan) {
-    bytes_.push_back(0);
-    bytes_.push_back(scan);
+  void key(std::uint8_t b) { (answered_ ? after_ : answers_).add(b); }
+  void ext(std::uint8_t scan, int n) {
+    if (n > 0) (answered_ ? after_ : answers_).add(scan, true, static_cast<std::uint32_t>(n));
   }
-  std::vector<std::uint8_t> bytes_;
+  KeyRuns answers_, after_;
+  bool answered_ = false;
 };
 
 // Everything a batch reads, read once.

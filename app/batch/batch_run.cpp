@@ -13,10 +13,12 @@
 #include <ctime>
 #include <memory>
 
+#include "app/run/character_code.h"
 #include "app/sheet/character_json.h"
 #include "app/run/steps.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"
+#include "console/prompts.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
 
@@ -162,16 +164,29 @@ int RunBatch(const BatchRun& run) {
     facts.version = run.version;
     constexpr std::size_t kGathered = std::size_t{64} * 1024;
     Records waiting;
+    // With JSON Lines, each character's code: its answers are kept as keys.
+    KeyLog keys;
+    KeyLog* const keeping = filer->hasJson() ? &keys : nullptr;
+    CodeHead head;
+    head.data = data->game->fingerprint;
+    head.slowBuild = vt::BuildWord() == "SLOW";
+    std::string code;
     for (long long i = 0; i < run.count && !gStop; ++i) {
       if ((i & 1023) == 0) facts.date = Today();
       const std::uint64_t seed = first + static_cast<std::uint64_t>(i);
       diceSource.seedWith(seed);
       chooserSource.seedWith(ChooserSeed(seed));
-      MakeBatchCharacter(*data, run.answers, dice, chooserSource, *ch, nullptr);
+      keys.clear();
+      MakeBatchCharacter(*data, run.answers, dice, chooserSource, *ch, keeping);
       MakeSheet(page, ch->traits, ch->skills, ch->langs, facts.date);
       waiting.addPage([&page](std::string& pages) { AppendSheetText(page, pages); });
       if (filer->hasJson()) {
         facts.seed = seed;
+        code.clear();
+        head.seed = seed;
+        head.day = facts.date;
+        AppendCharacterCode(head, keys.answers(), code);
+        facts.code = code;
         waiting.addLine([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
       }
       if (!gather || waiting.pageBytes() >= kGathered) filer->file(waiting);

@@ -37,6 +37,7 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
     vt::MakeBar(con, kBarLeft, row + 1, kBarRight, bar ? vt::BARATTR : vt::NORMALATTR);
   };
   for (int i = 1; i <= rows; ++i) write(i, i);
+  con.markQuestion();
   for (;;) {
     list.paintBar(paint);
     con.offerBarMenu(list.barMenu(kBarLeft, kBarRight, 2));
@@ -45,8 +46,10 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
       list.up(con, write);
     else if (k == vt::keys::Down)
       list.down(con, write);
-    else if (k == vt::keys::Enter)
+    else if (k == vt::keys::Enter) {
+      con.markAnswer();
       break;
+    }
   }
   branCar = static_cast<std::uint8_t>(list.entry());
   careerName = work.careers[branCar].name;

@@ -152,6 +152,7 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
     PaintRow(con, row, Shown(table, work, entry), bar);
   };
   bool done = rows == 0;  // an empty list has nothing to buy
+  con.markQuestion();
   while (!done) {
     UsePane(con, 2);
     list.paintBar(paint);
@@ -170,6 +171,7 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
       ShowTermInfo(con, work, traits);
     } else if (!k.extended && (k.code == 'q' || k.code == 'Q' || k.code == 'e' || k.code == 'E')) {
       done = AskDone(con, work, traits);
+      if (done) con.markAnswer();
     }
   }
   con.fullWindow();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/data_fingerprint.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
 #include "app/data/list_file.h"
@@ -168,6 +169,7 @@ std::unique_ptr<GameData> LoadGameData(std::string_view folder) {
   data->editions[1] = LoadEdition(folder, EXTENDEDSKILLS, EXTENDEDCAREERS);
   data->colonies = ReadColonies(folder);
   data->nations = ReadNations(folder);
+  data->fingerprint = DataFingerprint(folder);
   return data;
 }
 

@@ -44,6 +44,8 @@ struct GameData {
   LanguageList languages;
   ColonyList colonies;
   NationList nations;
+  // The seven files' DataFingerprint (0 for data made in memory).
+  std::uint32_t fingerprint = 0;
 
   // The edition read from these two files; throws std::logic_error when
   // neither is.

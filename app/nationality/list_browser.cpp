@@ -43,6 +43,7 @@ std::int16_t BrowseList(vt::Console& con,
   std::size_t position = 1;
   std::int16_t chosen = 0;
   bool done = entries == 0;  // nothing to show, nothing to accept
+  con.markQuestion();
   while (!done) {
     showEntry(list[position - 1]);
     const vt::Key k = con.getKey();
@@ -53,6 +54,7 @@ std::int16_t BrowseList(vt::Console& con,
     } else if (k == vt::keys::Enter) {
       chosen = list[position - 1];
       done = true;
+      con.markAnswer();
     }
   }
   con.clrScr();

@@ -53,6 +53,20 @@ std::string SetBatch(CommandLine& cl, const char* arg) {
   return {};
 }
 
+std::string SetReplay(CommandLine& cl, const char* arg) {
+  cl.options.replay = arg;
+  return {};
+}
+
+std::string SetTakeBack(CommandLine& cl, const char* arg) {
+  std::string problem;
+  const auto n = ReadSeed(arg, problem);
+  if (!n || *n < 1 || *n > 100000)
+    return "'" + std::string(arg) + "' is not a count of answers (1 or more) for --take-back";
+  cl.options.takeBack = static_cast<long long>(*n);
+  return {};
+}
+
 // One of two words for a question of the batch.
 std::string OneOf(const char* option, const char* arg, const char* first, const char* second,
                   std::optional<bool>& isSecond) {
@@ -134,6 +148,16 @@ const std::vector<OptionRow>& Rows() {
        "the rest, names come from NAMES.DAT; character k has the dice of seed "
        "N+k-1 of --seed N",
        SetBatch},
+      {"replay", 0, "CODE",
+       "make the character of the character code CODE again, with no screen and no "
+       "terminal (the code is in the line after a run and in its JSON line): the "
+       "same page and JSON line, filed as a run files them",
+       SetReplay},
+      {"take-back", 0, "N",
+       "with --replay, on the terminal: play all but the last N answers of the code "
+       "without showing them, then go on from the question of the first of those N "
+       "as if it had just been reached",
+       SetTakeBack},
       {"edition", 0, "E", "with --batch: rulebook (the default) or extended", SetEdition},
       {"gender", 0, "G", "with --batch: male or female instead of the dice", SetGender},
       {"homeworld", 0, "H", "with --batch: core or frontier instead of the dice",
@@ -252,6 +276,15 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   } else if (cl.options.batchAnswers && !cl.options.batch) {
     cl.action = CommandLine::Action::UsageError;
     cl.problem = "--edition, --gender, --homeworld, --career and --player go with --batch";
+  } else if (cl.options.replay && cl.options.batch) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = "--replay and --batch cannot go together";
+  } else if (cl.options.takeBack && !cl.options.replay) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = "--take-back goes with --replay";
+  } else if (cl.options.replay && cl.options.seed) {
+    cl.action = CommandLine::Action::UsageError;
+    cl.problem = "--replay takes the seed from its code: --seed cannot go with it";
   }
   return cl;
 }
@@ -337,7 +370,9 @@ std::string HelpText(const std::string& prog) {
   } kStatuses[] = {
       {"0", "a finished run (the character is saved), or --help and --version"},
       {"1", "the terminal cannot be used, or standard output cannot be written"},
-      {"2", "a bad option, or a missing data file (no folder holds all seven)"},
+      {"2", "a bad option, or a missing data file (no folder holds all seven), or a "
+            "character code --replay refuses (damaged, of a newer format, or made with "
+            "other game data)"},
       {"3", "a data file holds a value the generator cannot use"},
       {"70", "an internal error"},
       {"100", "a data file is shorter than it should be"},

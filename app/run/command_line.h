@@ -19,6 +19,8 @@ struct RunOptions {
   std::string outputFile;             // --output: empty means VRTLCHAR.TXT
   std::string jsonFile;               // --json: also the character as JSON
   std::optional<long long> batch;     // --batch: that many, with no screen
+  std::optional<std::string> replay;  // --replay: a character code to make again
+  std::optional<long long> takeBack;  // --take-back: answers handed back to the user
   // The questions a batch is told the answers of.
   int edition = 1;                    // --edition: 1 rulebook, 2 extended
   std::optional<bool> female;         // --gender

@@ -1,5 +1,10 @@
 #include "app/run/driver.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/data/game_data.h"
 #include "app/run/steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
@@ -7,8 +12,32 @@
 
 namespace vg {
 
+namespace {
+
+// The keys read while it lives go to `log`.
+class KeyRecording {
+ public:
+  KeyRecording(vt::Console& con, std::vector<std::uint8_t>& log) : con_(con) {
+    con_.recordKeys(&log);
+  }
+  ~KeyRecording() { con_.recordKeys(nullptr); }
+  KeyRecording(const KeyRecording&) = delete;
+  KeyRecording& operator=(const KeyRecording&) = delete;
+
+ private:
+  vt::Console& con_;
+};
+
+}  // namespace
+
 RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                RunFiling& filing, SheetDate (*today)()) {
+                RunFiling& filing, const std::function<SheetDate()>& today) {
+  // The answers: every key up to the sheet, from which the character code
+  // makes the run again.  The keys after them change nothing on the page
+  // (the sheet display's depend on the terminal's size).
+  std::vector<std::uint8_t> answers;
+  std::optional<KeyRecording> recording;
+  recording.emplace(con, answers);
   con.setMode(25);
   FirstScreen(con);
   WhichDBase(con, ch.skillFileName, ch.careerFileName);
@@ -23,6 +52,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
   GetTermLengths(con, dice, ch.traits);
   MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, data, ch.skillFileName.view(),
              ch.careerFileName.view());
+  recording.reset();
 
   // The notice before the sheet.
   vt::Header(con);
@@ -47,7 +77,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
     con.textColor(vt::color::White);
     con.textBackground(vt::color::Black);
     ShowSheet(con, page);  // until a key goes on
-    end.filed = filing.file(page, ch, end.date);
+    end.filed = filing.file(page, ch, end.date, answers, data.fingerprint);
   }
   con.clrScr();
   con.setMode(25);

@@ -1,6 +1,8 @@
 // The generation driver: the fixed sequence of one run.
 #pragma once
 
+#include <functional>
+
 #include "app/run/dice.h"
 #include "app/run/record.h"
 #include "app/run/steps.h"
@@ -12,12 +14,13 @@ namespace vg {
 // Runs one generation from the title pages to the closing page, taking the
 // game data from `data` and filing the character through `filing` before
 // the closing page.  The sheet is dated by `today`, asked when the sheet is
-// made (tests fix the day).
+// made (tests and a replay fix the day).  The keys read up to the sheet go
+// into the character code (see character_code.h).
 struct RunEnd {
   SheetDate date;  // the sheet's date
   Filed filed;     // where the page went
 };
 RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                RunFiling& filing, SheetDate (*today)() = Today);
+                RunFiling& filing, const std::function<SheetDate()>& today = Today);
 
 }  // namespace vg

@@ -11,13 +11,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/batch/batch_run.h"
 #include "app/sheet/filing.h"
 #include "app/run/dice.h"
 #include "app/run/command_line.h"
 #include "app/data/data_folder.h"
+#include "app/run/character_code.h"
 #include "app/run/driver.h"
+#include "app/run/replay.h"
 #include "app/data/game_data.h"
 #include "app/run/record.h"
 #include "console/console.h"
@@ -53,7 +56,8 @@ int Print(const std::string& text) {
   return vt::FlushOutput(stdout) ? 0 : 1;
 }
 
-// The line after a finished run: who went where, and the seed to repeat it.
+// The line after a finished run: who went where, the seed to repeat it and
+// the code that makes it again.
 std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
                     std::uint64_t seed) {
   std::string name;
@@ -77,7 +81,78 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   std::string line = prog + ": " + name + " appended to " + where + " (";
   if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
   line += "dice seed " + std::to_string(seed);
+  if (!filed.code.empty()) line += ", code " + filed.code;
   return line + ")\n";
+}
+
+// How a run ended: its summary line, or its exit status with the line
+// that says why and the record a failed save could not keep.
+struct Outcome {
+  int status = 0;
+  std::string summary, message, unsaved;
+};
+
+// Runs `make` (which returns the summary line), catching what ends a run.
+template <class Make>
+Outcome Caught(const std::string& prog, Make&& make) {
+  Outcome o;
+  try {
+    o.summary = make();
+  } catch (const vt::Interrupted& e) {
+    o.status = e.status;
+  } catch (const vg::CodeRefused& e) {
+    o.status = e.code;
+    o.message = prog + ": " + e.what();
+  } catch (const vg::SaveError& e) {
+    o.status = e.code;
+    o.message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+    o.unsaved = e.page + e.line;
+  } catch (const vt::RunError& e) {
+    o.status = e.code;
+    o.message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
+  } catch (const std::exception& e) {
+    o.status = 70;
+    o.message = prog + ": internal error: " + e.what();
+  } catch (...) {
+    o.status = 70;
+    o.message = prog + ": internal error: unknown exception";
+  }
+  return o;
+}
+
+// Reports how the run ended; returns the exit status.
+int Report(const Outcome& o) {
+  if (!o.message.empty() || !o.unsaved.empty()) {
+    // Standard error may be a file at its size limit too: a failed echo
+    // shows in the status, never as the signal.
+    const vt::FileSizeSignalIgnored sizeSignal;
+    if (!o.message.empty()) std::fprintf(stderr, "%s\n", o.message.c_str());
+    // The character is not lost: its page and its JSON line, to be copied
+    // by hand.
+    if (!o.unsaved.empty() &&
+        std::fwrite(o.unsaved.data(), 1, o.unsaved.size(), stderr) != o.unsaved.size())
+      return errno != 0 ? errno : 1;
+    if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
+  }
+  if (!o.summary.empty()) return Print(o.summary);
+  return o.status;
+}
+
+// --replay: the character of `code` made again on `data` and filed.
+int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::GameData& data,
+              const std::string& dataFolder, const vg::Outputs& outputs) {
+  const std::string refusal = vg::ReplayRefusal(code, data, dataFolder);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "%s: %s\n", prog.c_str(), refusal.c_str());
+    return 2;
+  }
+  return Report(Caught(prog, [&] {
+    vg::SeededSource source(code.seed);
+    vg::RunFiling filing(outputs, kVersion, &source);
+    auto character = std::make_unique<vg::Character>();
+    const vg::RunEnd end = vg::Replay(code, data, source, filing, *character);
+    return Summary(prog, *character, end.filed, source.lastSeed());
+  }));
 }
 
 void OnTerminate() {
@@ -103,6 +178,17 @@ int main(int argc, char** argv) {
       std::fputs(vg::UsageErrorText(prog, cl.problem).c_str(), stderr);
       return 2;
     case vg::CommandLine::Action::Run: break;
+  }
+
+  // A code is read before anything else: a damaged one needs no data.
+  std::optional<vg::CodeContent> replay;
+  if (cl.options.replay) {
+    replay.emplace();
+    const vg::CodeFault fault = vg::ReadCharacterCode(*cl.options.replay, *replay);
+    if (fault != vg::CodeFault::None) {
+      std::fprintf(stderr, "%s: %s\n", prog.c_str(), vg::CodeFaultText(fault).c_str());
+      return 2;
+    }
   }
 
   // The data folder and the output file are settled before the terminal is
@@ -153,6 +239,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
     return e.code;
   }
+  // --take-back: the answers to play before the terminal takes over.
+  std::optional<std::vector<std::uint8_t>> played;
+  if (replay && cl.options.takeBack) {
+    std::string refusal = vg::ReplayRefusal(*replay, *data, dataFolder);
+    try {
+      if (refusal.empty()) {
+        const std::vector<std::size_t> starts = vg::AnswerStarts(*replay, *data);
+        const auto back = static_cast<std::size_t>(*cl.options.takeBack);
+        if (back > starts.size())
+          refusal = "the character code holds " + std::to_string(starts.size()) +
+                    " answers: --take-back " + std::to_string(back) + " is more than that";
+        else
+          played.emplace(replay->keys.begin(),
+                         replay->keys.begin() +
+                             static_cast<std::ptrdiff_t>(starts[starts.size() - back]));
+      }
+    } catch (const vg::CodeRefused& e) {
+      refusal = e.what();
+    }
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "%s: %s\n", prog.c_str(), refusal.c_str());
+      return 2;
+    }
+  } else if (replay) {
+    return ReplayRun(prog, *replay, *data, dataFolder, outputs);
+  }
 
   std::string error;
   auto backend = vt::TerminalBackend::Open(error);
@@ -162,46 +274,17 @@ int main(int argc, char** argv) {
   }
   std::set_terminate(OnTerminate);
 
-  int status = 0;
-  std::string message;
-  std::string unsaved;  // the record of a failed save
-  std::string summary;
-  try {
-    vt::Console con(backend.get());
-    vg::SeededSource source(cl.options.seed);
+  const Outcome outcome = Caught(prog, [&] {
+    std::optional<vg::TakeBackBackend> takeBack;
+    if (played) takeBack.emplace(*played, *backend);
+    vt::Console con(takeBack ? static_cast<vt::Backend*>(&*takeBack) : backend.get());
+    vg::SeededSource source(replay ? std::optional<std::uint64_t>(replay->seed) : cl.options.seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
     vg::RunFiling filing(outputs, kVersion, &source);
     const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing);
-    summary = Summary(prog, *character, end.filed, source.lastSeed());
-  } catch (const vt::Interrupted& e) {
-    status = e.status;
-  } catch (const vg::SaveError& e) {
-    status = e.code;
-    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-    unsaved = e.page + e.line;
-  } catch (const vt::RunError& e) {
-    status = e.code;
-    message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
-  } catch (const std::exception& e) {
-    status = 70;
-    message = prog + ": internal error: " + e.what();
-  } catch (...) {
-    status = 70;
-    message = prog + ": internal error: unknown exception";
-  }
+    return Summary(prog, *character, end.filed, source.lastSeed());
+  });
   backend->restore();
-  if (!message.empty() || !unsaved.empty()) {
-    // Standard error may be a file at its size limit too: a failed echo
-    // shows in the status, never as the signal.
-    const vt::FileSizeSignalIgnored sizeSignal;
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    // The character is not lost: its page and its JSON line, to be copied
-    // by hand.
-    if (!unsaved.empty() && std::fwrite(unsaved.data(), 1, unsaved.size(), stderr) != unsaved.size())
-      return errno != 0 ? errno : 1;
-    if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
-  }
-  if (!summary.empty()) return Print(summary);
-  return status;
+  return Report(outcome);
 }

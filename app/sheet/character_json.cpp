@@ -216,6 +216,11 @@ void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::st
     w << *facts.seed;
   else
     w << "null";
+  w << ",\"code\":";
+  if (facts.code)  // the code's alphabet needs no escapes
+    w << "\"" << *facts.code << "\"";
+  else
+    w << "null";
   w << ",\"date\":{\"year\":" << facts.date.year << ",\"month\":" << facts.date.month
     << ",\"day\":" << facts.date.day;
   w.name("},\"name\":", t.name.view());

@@ -12,7 +12,7 @@
 
 namespace vg {
 
-inline constexpr int SCHEMAVERSION = 1;
+inline constexpr int SCHEMAVERSION = 2;
 
 // What the run knows beyond the sheet; a sheet read back from a file knows
 // only the date.
@@ -21,6 +21,7 @@ struct RunFacts {
   std::optional<int> edition;          // 1 rulebook, 2 extended
   std::optional<std::uint64_t> seed;   // the dice seed (--seed of a rerun)
   std::optional<std::string> version;  // the program's version
+  std::optional<std::string> code;     // the character code (--replay)
 };
 
 // The object as one line of text, ending in a line feed.

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/data/game_data.h"
+#include "app/run/character_code.h"
 #include "app/run/steps.h"
 #include "app/sheet/character_json.h"
+#include "console/prompts.h"
 
 namespace vg {
 
@@ -390,16 +392,29 @@ RunFiling::RunFiling(Outputs outputs, std::string version, const SeededSource* s
     : filer_(std::move(outputs), Filer::Options{true, true}), version_(std::move(version)),
       seed_(seed) {}
 
-Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate date) {
+Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate date,
+                      std::span<const std::uint8_t> answers, std::uint32_t data) {
   const std::string text = SheetText(page);
   std::string line;
+  std::string code;
+  if (seed_ != nullptr) {
+    CodeHead head;
+    head.seed = seed_->lastSeed();
+    head.day = date;
+    head.data = data;
+    head.slowBuild = vt::BuildWord() == "SLOW";
+    code = MakeCharacterCode(head, answers);
+  }
   Records record;
   record.addPage([&](std::string& pages) { pages += text; });
   if (filer_.hasJson()) {
     RunFacts facts;
     facts.date = date;
     facts.edition = ch.skillFileName == EXTENDEDSKILLS ? 2 : 1;
-    if (seed_ != nullptr) facts.seed = seed_->lastSeed();
+    if (seed_ != nullptr) {
+      facts.seed = seed_->lastSeed();
+      facts.code = code;
+    }
     if (!version_.empty()) facts.version = version_;
     line = CharacterJsonLine(ch, facts);
     record.addLine([&](std::string& lines) { lines += line; });
@@ -412,7 +427,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     throw SaveError(e.code, e.what(), text, line);
   }
   if (after) after(true);
-  return Filed{outputs().pageFile, filer_.lastPage()};
+  return Filed{outputs().pageFile, filer_.lastPage(), code};
 }
 
 }  // namespace vg

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ struct Filed {
   std::string file;          // the output file, as named
   std::optional<long> page;  // its page number in the file, when the file
                              // is a regular one that could be read
+  std::string code;          // the character code (empty without a seed)
 };
 
 // A save that failed: the record that was not saved travels with the
@@ -158,9 +160,12 @@ class RunFiling {
   RunFiling(Outputs outputs, std::string version = {}, const SeededSource* seed = nullptr);
   const Outputs& outputs() const { return filer_.outputs(); }
 
-  // Files the character.  Throws SaveError with the page and the JSON line
-  // when they could not be filed.
-  Filed file(const vt::Screen& page, const Character& ch, SheetDate date);
+  // Files the character.  With a seed, its character code is made from the
+  // seed, the date, `answers` (the keys read up to the sheet) and `data`
+  // (the game data's fingerprint), and goes into the JSON line.  Throws
+  // SaveError with the page and the JSON line when they could not be filed.
+  Filed file(const vt::Screen& page, const Character& ch, SheetDate date,
+             std::span<const std::uint8_t> answers = {}, std::uint32_t data = 0);
 
   // Called around each filing: the web page takes its stored files afresh
   // under a lock first, and stores them after (whether the filing went).

@@ -108,4 +108,4 @@ def assert_runs_from_empty_folder(test, program, env):
             # may wrap on the 80-column pane: compared without white space).
             text = "".join(r.text().split())
             test.assertIn("\nvortelgen: ", r.text())
-            test.assertIn("appendedto%s(page1,diceseed5)" % saved, text)
+            test.assertIn("appendedto%s(page1,diceseed5,code" % saved, text)

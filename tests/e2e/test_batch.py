@@ -59,7 +59,7 @@ def read_back(path, *options):
 
 def without_run_facts(obj):
     obj = dict(obj)
-    for key in ("version", "edition", "seed"):
+    for key in ("version", "edition", "seed", "code"):
         obj[key] = None
     return obj
 

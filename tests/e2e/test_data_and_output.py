@@ -15,7 +15,8 @@ FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
          "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT"]
 FIRST_PAGE = "Press enter/return key to continue."
 CLOSING = "The program is done."
-SUMMARY = re.compile(r"^vortelgen-fast: (.+) appended to (\S+) \((?:page (\d+), )?dice seed (\d+)\)$",
+SUMMARY = re.compile(r"^vortelgen-fast: (.+) appended to (\S+) \((?:page (\d+), )?dice seed (\d+), "
+                     r"code ([A-Za-z0-9_-]+)\)$",
                      re.M)
 
 

@@ -195,6 +195,8 @@ class BashCompletion(unittest.TestCase):
             ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
              ["--paper", "-o", "--json"]),
             ("vortel-data.bash-completion", ["vortel-data", "sheets", "--c"], ["--csv"]),
+            ("vortel-data.bash-completion", ["vortel-data", "verify", "--"],
+             data_tool_options("verify")),
             ("vortel-data.bash-completion", ["vortel-data", "d"], ["dump"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", "c"],
              ["careers", "colonies"]),

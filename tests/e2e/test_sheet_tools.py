@@ -172,10 +172,12 @@ class Print(SheetFiles):
     def test_the_code_under_the_sheet_in_small_type(self):
         sheets = self.make(3, 12, "--json", "own.jsonl")
         saved = [shown(saved_text(p)) for p in pages(sheets)]
-        # The batch's own lines carry no code: nothing is added.
+        # The batch's own lines carry each character's code.
         printed = [shown(p) for p in pdf_pages(self.print_pdf("--json", self.path("own.jsonl"),
                                                               sheets))]
-        self.assertEqual(printed, saved)
+        with open(self.path("own.jsonl"), encoding="utf-8") as f:
+            own = [json.loads(line)["code"] for line in f]
+        self.assertEqual(printed, [page + [code] for page, code in zip(saved, own)])
         codes = self.write("codes.jsonl", b'{"name":"A","code":"Q7-MARS-0042"}\n'
                                           b'{"name":"B"}\n{"code":4711}\n')
         out = self.print_pdf("--json", codes, sheets)

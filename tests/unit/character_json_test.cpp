@@ -164,11 +164,11 @@ TEST(CharacterJson, KeysComeInTheirOrder) {
   EXPECT_EQ(keys,
             (std::vector<std::string>{
                 "schemaVersion", "program",     "version",    "edition",    "seed",
-                "date",          "name",        "player",     "gender",     "age",
-                "birthYear",     "nationality", "homeSystem", "homePlanet", "homeworldCategory",
-                "colonySize",    "gravity",     "body",       "attributes", "derived",
-                "appearance",    "eyesight",    "hearing",    "careers",    "skills",
-                "languages"}));
+                "code",          "date",        "name",       "player",     "gender",
+                "age",           "birthYear",   "nationality", "homeSystem", "homePlanet",
+                "homeworldCategory", "colonySize", "gravity", "body",       "attributes",
+                "derived",       "appearance",  "eyesight",   "hearing",    "careers",
+                "skills",        "languages"}));
   EXPECT_EQ(j["date"].dump(), R"({"year":2026,"month":12,"day":24})");
   EXPECT_EQ(j["gravity"].dump(), R"({"class":"High-G","g":1.5})");
   EXPECT_EQ(j["attributes"]["strength"].dump(),

@@ -26,8 +26,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run/character_code.h"
 #include "app/run/dice.h"
 #include "app/run/driver.h"
+#include "app/run/replay.h"
 #include "app/data/game_data.h"
 #include "app/run/record.h"
 #include "app/run/steps.h"
@@ -311,19 +313,24 @@ void PrintTo(const Plan& plan, std::ostream* out) { *out << plan.name; }
 
 class GoldenPages : public testing::TestWithParam<Plan> {};
 
+// A run answered by `player` from its plan, filed through `filing`.
+vg::RunEnd RunPlan(Player& player, vg::SeededSource& source, vg::RunFiling& filing) {
+  vt::Console con(&player);
+  player.watch(con);
+  vg::Dice dice(source);
+  auto character = std::make_unique<vg::Character>();
+  return vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay);
+}
+
 TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   const Plan& plan = GetParam();
   vgtest::TempDir dir;
   BuildWordFor word(plan.buildWord);
 
   Player player(plan);
-  vt::Console con(&player);
-  player.watch(con);
   vg::SeededSource source(plan.seed);
-  vg::Dice dice(source);
-  auto character = std::make_unique<vg::Character>();
   vg::RunFiling filing(vg::Outputs{dir.path(vg::OUTPUTFILE), {}});
-  vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay);
+  RunPlan(player, source, filing);
 
   EXPECT_TRUE(player.closed());
   EXPECT_EQ(player.remaining(), 0u) << "keys left over after the run";
@@ -339,6 +346,39 @@ TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   }
   ASSERT_TRUE(fs::exists(stored)) << stored << " is missing: see the header of this file";
   EXPECT_EQ(page, ReadBytes(stored)) << "the page differs from " << stored;
+}
+
+// The code of each run makes it again with no screen: the same page and the
+// same JSON line, code and all.
+TEST_P(GoldenPages, CodeMakesTheSameRecordAgain) {
+  const Plan& plan = GetParam();
+  vgtest::TempDir dir;
+  BuildWordFor word(plan.buildWord);
+  const vg::Outputs first{dir.path("first.txt"), dir.path("first.jsonl")};
+  std::string code;
+  {
+    Player player(plan);
+    vg::SeededSource source(plan.seed);
+    vg::RunFiling filing(first, "1.3", &source);
+    code = RunPlan(player, source, filing).filed.code;
+  }
+  ASSERT_FALSE(code.empty());
+
+  vg::CodeContent content;
+  ASSERT_EQ(vg::ReadCharacterCode(code, content), vg::CodeFault::None);
+  EXPECT_EQ(content.seed, plan.seed);
+  EXPECT_EQ(vg::ReplayRefusal(content, ShippedData(), VORTEL_GAME_DATA), "");
+  const vg::Outputs again{dir.path("again.txt"), dir.path("again.jsonl")};
+  vt::SetBuildWord("FAST");  // the code's own word is used
+  vg::SeededSource source(content.seed);
+  vg::RunFiling filing(again, "1.3", &source);
+  auto character = std::make_unique<vg::Character>();
+  const vg::RunEnd end = vg::Replay(content, ShippedData(), source, filing, *character);
+  EXPECT_EQ(end.filed.code, code);
+  EXPECT_EQ(ReadBytes(again.pageFile), ReadBytes(first.pageFile));
+  EXPECT_EQ(ReadBytes(again.jsonFile), ReadBytes(first.jsonFile));
+  const fs::path stored = fs::path(VORTEL_TEST_FIXTURES) / "golden" / (plan.name + ".txt");
+  EXPECT_EQ(ReadBytes(again.pageFile), ReadBytes(stored));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, GoldenPages, testing::ValuesIn(Cases()),

@@ -81,14 +81,17 @@ class BatchCharacters {
                       vg::ReadNameLists(VORTEL_GAME_DATA));
   }
 
-  // The character of `seed`; it stays until the next one is made.
-  const vg::Character& make(std::uint64_t seed) {
+  // The character of `seed`; it stays until the next one is made.  With
+  // `keys`, they are the keys of its interactive run.
+  const vg::Character& make(std::uint64_t seed, vg::KeyLog* keys = nullptr) {
     diceSource_.seedWith(seed);
     chooser_.seedWith(vg::ChooserSeed(seed));
+    if (keys != nullptr) keys->clear();
     vg::MakeBatchCharacter(*data_, vg::BatchAnswers{edition_, {}, {}, "", {}}, dice_, chooser_,
-                           *ch_, nullptr);
+                           *ch_, keys);
     return *ch_;
   }
+  const vg::BatchData& data() const { return *data_; }
 
  private:
   int edition_;

@@ -1,0 +1,261 @@
+#include "app/run/character_code.h"
+
+#include <array>
+#include <bit>
+
+#include "app/data/data_fingerprint.h"
+#include "console/console.h"
+
+namespace vg {
+
+namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::size_t kChecksumChars = 4;  // 24 bits
+// More key bytes than any run reads: a code that holds more is refused
+// before they are made.
+constexpr std::uint64_t kMostKeys = std::uint64_t{1} << 22;
+
+// The value of a character of the alphabet, -1 for any other.
+constexpr std::array<std::int8_t, 256> kValues = [] {
+  std::array<std::int8_t, 256> v{};
+  v.fill(-1);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    v[static_cast<std::uint8_t>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+  return v;
+}();
+
+// The scan codes and bytes of the keys with codes of their own.
+constexpr std::uint8_t kDown = vt::scan::Down, kRight = vt::scan::Right, kUp = vt::scan::Up,
+                       kLeft = vt::scan::Left, kEnter = vt::key::Enter;
+
+// Bits into characters of the alphabet, appended to a text as they fill.
+class BitWriter {
+ public:
+  explicit BitWriter(std::string& out) : out_(out) {}
+  // The low `bits` bits of `value` (bits <= 32).
+  void put(std::uint64_t value, int bits) {
+    acc_ = (acc_ << bits) | (value & ((std::uint64_t{1} << bits) - 1));
+    held_ += bits;
+    while (held_ >= 6) {
+      held_ -= 6;
+      out_.push_back(kAlphabet[(acc_ >> held_) & 63u]);
+    }
+  }
+  void putWide(std::uint64_t value, int bits) {
+    if (bits > 32) {
+      put(value >> 32, bits - 32);
+      bits = 32;
+    }
+    put(value, bits);
+  }
+  // Elias gamma of n >= 1: as many zeros as n has bits after its first, then n.
+  void gamma(std::uint64_t n) {
+    const auto width = static_cast<int>(std::bit_width(n));
+    if (width <= 16) {
+      put(n, 2 * width - 1);  // the zeros come with the value
+      return;
+    }
+    putWide(0, width - 1);
+    putWide(n, width);
+  }
+  void finish() {
+    if (held_ > 0) put(0, 6 - held_);
+  }
+
+ private:
+  std::string& out_;
+  std::uint64_t acc_ = 0;
+  int held_ = 0;
+};
+
+class BitReader {
+ public:
+  explicit BitReader(std::string_view chars) : chars_(chars) {}
+  // False once a read went past the end.
+  bool ok() const { return ok_; }
+  std::uint64_t get(int bits) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bits; ++i) v = (v << 1) | bit();
+    return v;
+  }
+  std::uint64_t gamma() {
+    int zeros = 0;
+    while (ok_ && bit() == 0) {
+      if (++zeros > 63) ok_ = false;
+    }
+    if (!ok_) return 0;
+    return (std::uint64_t{1} << zeros) | get(zeros);
+  }
+  // True when what is left is fewer than six zero bits.
+  bool atEnd() {
+    const std::size_t left = chars_.size() * 6 - pos_;
+    return ok_ && left < 6 && get(static_cast<int>(left)) == 0;
+  }
+
+ private:
+  unsigned bit() {
+    if (pos_ >= chars_.size() * 6) {
+      ok_ = false;
+      return 0;
+    }
+    const auto v = static_cast<std::uint8_t>(kValues[static_cast<std::uint8_t>(chars_[pos_ / 6])]);
+    const unsigned b = (v >> (5 - pos_ % 6)) & 1u;
+    ++pos_;
+    return b;
+  }
+  std::string_view chars_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+bool Printable(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
+
+void PutRun(BitWriter& w, const KeyRuns& keys, const KeyRuns::Run& r) {
+  if (r.text) {
+    w.put(0b1101, 4);
+    w.gamma(r.times);
+    for (std::size_t j = r.at; j < r.at + r.times; ++j)
+      w.put(static_cast<std::uint8_t>(keys.text()[j]), 7);
+    return;
+  }
+  if (r.extended && r.key == kDown) w.put(0b00, 2);
+  else if (r.extended && r.key == kRight) w.put(0b01, 2);
+  else if (r.extended && r.key == kUp) w.put(0b100, 3);
+  else if (!r.extended && r.key == kEnter) w.put(0b101, 3);
+  else if (r.extended && r.key == kLeft) w.put(0b1100, 4);
+  else w.put(r.extended ? 0b11110000'0000u | r.key : 0b11100000'0000u | r.key, 12);
+  w.gamma(r.times);
+}
+
+}  // namespace
+
+void KeyRuns::addBytes(std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0 && i + 1 < bytes.size()) add(bytes[++i], true);
+    else add(bytes[i]);
+  }
+}
+
+void KeyRuns::appendBytes(std::vector<std::uint8_t>& out) const {
+  for (const Run& r : runs_) {
+    if (r.text) {
+      out.insert(out.end(), text_.begin() + r.at, text_.begin() + r.at + r.times);
+      continue;
+    }
+    for (std::uint32_t i = 0; i < r.times; ++i) {
+      if (r.extended) out.push_back(0);
+      out.push_back(r.key);
+    }
+  }
+}
+
+void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out) {
+  const std::size_t from = out.size();
+  BitWriter w(out);
+  w.put(CODEFORMAT, 6);
+  w.put(head.slowBuild ? 1 : 0, 1);
+  const auto seedBits = static_cast<int>(std::bit_width(head.seed));
+  w.put(static_cast<unsigned>(seedBits), 7);
+  if (seedBits > 1) w.putWide(head.seed, seedBits - 1);
+  w.put(static_cast<unsigned>(head.day.year), 14);
+  w.put(static_cast<unsigned>(head.day.month), 4);
+  w.put(static_cast<unsigned>(head.day.day), 5);
+  w.put(head.data, 32);
+  w.gamma(keys.runs().size() + 1);
+  for (const KeyRuns::Run& r : keys.runs()) PutRun(w, keys, r);
+  w.finish();
+  const std::uint32_t sum =
+      Crc32(std::string_view(out).substr(from)) & ((1u << (6 * kChecksumChars)) - 1);
+  for (std::size_t i = kChecksumChars; i-- > 0;) out.push_back(kAlphabet[(sum >> (6 * i)) & 63u]);
+}
+
+std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys) {
+  KeyRuns runs;
+  runs.addBytes(keys);
+  std::string code;
+  AppendCharacterCode(head, runs, code);
+  return code;
+}
+
+CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return CodeFault::Damaged;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+  if (text.size() <= kChecksumChars) return CodeFault::Damaged;
+  for (char c : text)
+    if (kValues[static_cast<std::uint8_t>(c)] < 0) return CodeFault::Damaged;
+  const std::string_view body = text.substr(0, text.size() - kChecksumChars);
+  std::uint32_t sum = 0;
+  for (char c : text.substr(body.size()))
+    sum = (sum << 6) | static_cast<std::uint32_t>(kValues[static_cast<std::uint8_t>(c)]);
+  if ((Crc32(body) & ((1u << (6 * kChecksumChars)) - 1)) != sum) return CodeFault::Damaged;
+
+  BitReader r(body);
+  const auto format = static_cast<int>(r.get(6));
+  if (format == 0) return CodeFault::Damaged;
+  if (format > CODEFORMAT) return CodeFault::Newer;
+  CodeContent c;
+  c.slowBuild = r.get(1) == 1;
+  const auto seedBits = static_cast<int>(r.get(7));
+  if (seedBits > 64) return CodeFault::Damaged;
+  if (seedBits > 0)
+    c.seed = (std::uint64_t{1} << (seedBits - 1)) | r.get(seedBits - 1);
+  c.day.year = static_cast<int>(r.get(14));
+  c.day.month = static_cast<int>(r.get(4));
+  c.day.day = static_cast<int>(r.get(5));
+  c.data = static_cast<std::uint32_t>(r.get(32));
+  const std::uint64_t runs = r.gamma() - 1;
+  if (!r.ok() || runs > body.size() * 6) return CodeFault::Damaged;
+  for (std::uint64_t n = 0; n < runs && r.ok(); ++n) {
+    bool extended = true;  // a zero byte and `key`, else the byte `key`
+    std::uint8_t key = 0;
+    if (r.get(1) == 0) {
+      key = r.get(1) == 0 ? kDown : kRight;
+    } else if (r.get(1) == 0) {
+      extended = r.get(1) == 0;
+      key = extended ? kUp : kEnter;
+    } else {
+      const auto kind = r.get(2);
+      if (kind == 0b00) {
+        key = kLeft;
+      } else if (kind == 0b01) {
+        const std::uint64_t length = r.gamma();
+        if (!r.ok() || length > body.size() * 6) return CodeFault::Damaged;
+        for (std::uint64_t j = 0; j < length; ++j) {
+          const auto b = static_cast<std::uint8_t>(r.get(7));
+          if (!Printable(b)) return CodeFault::Damaged;
+          c.keys.push_back(b);
+        }
+        continue;
+      } else {
+        extended = kind == 0b11;
+        key = static_cast<std::uint8_t>(r.get(8));
+      }
+    }
+    const std::uint64_t times = r.gamma();
+    if (!r.ok() || times > kMostKeys - c.keys.size()) return CodeFault::Damaged;
+    for (std::uint64_t j = 0; j < times; ++j) {
+      if (extended) c.keys.push_back(0);
+      c.keys.push_back(key);
+    }
+  }
+  if (!r.atEnd()) return CodeFault::Damaged;
+  content = std::move(c);
+  return CodeFault::None;
+}
+
+std::string CodeFaultText(CodeFault fault) {
+  switch (fault) {
+    case CodeFault::None: return {};
+    case CodeFault::Damaged:
+      return "the character code is damaged (its checksum or its layout is wrong)";
+    case CodeFault::Newer:
+      return "the character code is of a newer format than this program reads (format " +
+             std::to_string(CODEFORMAT) + "); a newer vortelgen makes it again";
+  }
+  return {};
+}
+
+}  // namespace vg

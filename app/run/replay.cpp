@@ -1,0 +1,131 @@
+#include "app/run/replay.h"
+
+#include <memory>
+
+#include "base/run_error.h"
+#include "console/console.h"
+#include "console/prompts.h"
+#include "console/scripted_backend.h"
+
+namespace vg {
+
+namespace {
+
+// Thrown by a replay that stops where the answers end.
+struct AnswersDone {};
+
+// The code's keys, then Enter for whatever follows the answers (the notice
+// before the sheet, the sheet, the closing page), or with `stopAtEnd`
+// AnswersDone there.  Answers that run out before the run has all it asks,
+// or that are left over, are refused.
+class ReplayBackend : public vt::ScriptedBackend {
+ public:
+  ReplayBackend(const std::vector<std::uint8_t>& keys, bool stopAtEnd) : stopAtEnd_(stopAtEnd) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == 0 && i + 1 < keys.size()) ext(keys[++i]);
+      else byte(keys[i]);
+    }
+  }
+  void present(vt::Console& con) override {
+    console_ = &con;
+    ScriptedBackend::present(con);
+  }
+  bool nextKey(std::deque<std::uint8_t>& out, bool block) override {
+    if (console_ != nullptr && !console_->recordingKeys()) {
+      if (remaining() > 0) throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+      if (stopAtEnd_) throw AnswersDone{};
+    }
+    return ScriptedBackend::nextKey(out, block);
+  }
+
+ protected:
+  bool moreSteps() override {
+    if (console_ == nullptr || console_->recordingKeys()) return false;
+    enter();
+    return true;
+  }
+
+ private:
+  vt::Console* console_ = nullptr;
+  bool stopAtEnd_;
+};
+
+// The title line's build word of the code while it lives.
+class BuildWordOf {
+ public:
+  explicit BuildWordOf(const CodeHead& code) : before_(vt::BuildWord()) {
+    vt::SetBuildWord(code.slowBuild ? "SLOW" : "FAST");
+  }
+  ~BuildWordOf() { vt::SetBuildWord(before_); }
+  BuildWordOf(const BuildWordOf&) = delete;
+  BuildWordOf& operator=(const BuildWordOf&) = delete;
+
+ private:
+  std::string before_;
+};
+
+}  // namespace
+
+std::string ReplayRefusal(const CodeContent& code, const GameData& data,
+                          const std::string& folder) {
+  if (code.data == data.fingerprint) return {};
+  return "the character code was made with other game data than the data in " +
+         (folder.empty() ? std::string("the current folder") : folder);
+}
+
+RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
+              RunFiling& filing, Character& ch) {
+  ReplayBackend script(code.keys, false);
+  vt::Console con(&script);
+  Dice dice(source);
+  const SheetDate day = code.day;
+  const BuildWordOf word(code);
+  try {
+    return Generate(con, dice, ch, data, filing, [day] { return day; });
+  } catch (const vt::ScriptExhausted&) {
+    throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+  }
+}
+
+std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& data) {
+  ReplayBackend script(code.keys, true);
+  vt::Console con(&script);
+  std::vector<std::size_t> starts;
+  con.recordAnswers(&starts);
+  SeededSource source(code.seed);
+  Dice dice(source);
+  RunFiling nowhere(Outputs{}, {}, &source);  // never reached: nothing is filed
+  auto ch = std::make_unique<Character>();
+  const SheetDate day = code.day;
+  const BuildWordOf word(code);
+  try {
+    Generate(con, dice, *ch, data, nowhere, [day] { return day; });
+  } catch (const AnswersDone&) {
+    return starts;
+  } catch (const vt::ScriptExhausted&) {
+  }
+  throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+}
+
+TakeBackBackend::TakeBackBackend(std::span<const std::uint8_t> keys, vt::Backend& terminal)
+    : keys_(keys.begin(), keys.end()), terminal_(terminal) {
+  terminal_.setResizeHandler([this] { resized(); });
+}
+
+TakeBackBackend::~TakeBackBackend() { terminal_.setResizeHandler({}); }
+
+void TakeBackBackend::present(vt::Console& con) {
+  // Nothing is shown while the answers are played: the cells they change
+  // stay marked, and the first look at the terminal shows them all.
+  if (next_ >= keys_.size()) terminal_.present(con);
+}
+
+bool TakeBackBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
+  if (next_ >= keys_.size()) return terminal_.nextKey(out, block);
+  const bool extended = keys_[next_] == 0 && next_ + 1 < keys_.size();
+  out.push_back(keys_[next_++]);
+  if (extended) out.push_back(keys_[next_++]);
+  return true;
+}
+
+}  // namespace vg

@@ -1,0 +1,67 @@
+// A run made again from its character code, with no screen: the run's
+// answers are played into Generate through the scripted backend, with the
+// code's seed and day, and the character is filed as the run filed it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/data/game_data.h"
+#include "app/run/character_code.h"
+#include "app/run/driver.h"
+#include "app/run/record.h"
+#include "app/sheet/filing.h"
+#include "base/run_error.h"
+#include "console/console.h"
+
+namespace vg {
+
+// A code refused: status 2 and the one line that says why.
+struct CodeRefused : vt::RunError {
+  explicit CodeRefused(const std::string& why) : vt::RunError(2, why) {}
+};
+
+// Why the code cannot be made again on `data` (read from `folder`), in one
+// line; empty when it can.
+std::string ReplayRefusal(const CodeContent& code, const GameData& data,
+                          const std::string& folder);
+
+// Makes the run of `code` again into `ch` and files it through `filing`.
+// `source` is SeededSource(code.seed), the one `filing` was given.  Throws
+// CodeRefused when the answers do not make one whole run (too few of them,
+// or some left over), SaveError and vt::RunError as a run does.
+RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
+              RunFiling& filing, Character& ch);
+
+// Where each answer of the code begins among its keys (an answer: a
+// menu's or a list's Enter, a field's Enter, a spending screen's confirmed
+// end), found by playing the answers with no screen and nothing filed.
+// Throws CodeRefused as Replay does.
+std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& data);
+
+// `--take-back`: the keys given are played into the run without showing
+// anything; then the terminal takes over, showing the screen as it is, as
+// if just reached, and giving the user's keys.
+class TakeBackBackend : public vt::Backend {
+ public:
+  TakeBackBackend(std::span<const std::uint8_t> keys, vt::Backend& terminal);
+  ~TakeBackBackend() override;
+  TakeBackBackend(const TakeBackBackend&) = delete;
+  TakeBackBackend& operator=(const TakeBackBackend&) = delete;
+
+  void present(vt::Console& con) override;
+  bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
+  void modeChanged(vt::Console& con) override { terminal_.modeChanged(con); }
+  int shownRows() const override { return terminal_.shownRows(); }
+  bool handedOver() const { return next_ >= keys_.size(); }
+
+ private:
+  std::vector<std::uint8_t> keys_;
+  std::size_t next_ = 0;
+  vt::Backend& terminal_;
+};
+
+}  // namespace vg

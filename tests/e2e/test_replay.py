@@ -1,0 +1,171 @@
+"""The character code on the real binary: a run on the terminal made again
+with vortelgen --replay (no terminal), page and JSON line byte for byte, and
+every code --replay refuses, with its status and its one line."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+import harness
+
+SUMMARY = re.compile(r"^vortelgen-(?:fast|slow): (.+) appended to (\S+) \((?:page (\d+), )?"
+                     r"dice seed (\d+), code ([A-Za-z0-9_-]+)\)$", re.M)
+ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+DAMAGED = "the character code is damaged (its checksum or its layout is wrong)"
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def rechecked(body):
+    """`body` with the 24-bit checksum a code ends in."""
+    crc = zlib.crc32(body.encode()) & 0xFFFFFF
+    return body + "".join(ALPHABET[(crc >> (6 * i)) & 63] for i in (3, 2, 1, 0))
+
+
+def replay(cwd, *args, build="fast"):
+    return subprocess.run([harness.binary_path(build), *args], cwd=cwd,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=120, env=dict(os.environ, VORTEL_DATA=""))
+
+
+class ReplayOfARun(unittest.TestCase):
+
+    def test_a_terminal_run_is_made_again_from_its_code(self):
+        with harness.Run(args=["--json", "first.jsonl", "-o", "first.txt"], rows=25,
+                         build="slow") as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            r.wait_for("vortelgen-e2e: exited")
+            m = SUMMARY.search(r.joined_text())
+            self.assertIsNotNone(m, r.joined_text())
+            code = m.group(5)
+            first = read(os.path.join(r.cwd, "first.txt"))
+            line = read(os.path.join(r.cwd, "first.jsonl"))
+            self.assertIn(b'"code":"%s"' % code.encode(), line)
+            # Made again by the other build: the page keeps the run's title line.
+            again = replay(r.cwd, "--replay", code, "--output", "again.txt",
+                           "--json", "again.jsonl")
+            self.assertEqual(again.returncode, 0, again.stderr)
+            self.assertEqual(again.stderr, "")
+            self.assertEqual(read(os.path.join(r.cwd, "again.txt")), first)
+            self.assertEqual(read(os.path.join(r.cwd, "again.jsonl")), line)
+            m2 = SUMMARY.search(again.stdout.replace("vortelgen-fast", "vortelgen-slow"))
+            self.assertIsNotNone(m2, again.stdout)
+            self.assertEqual((m2.group(1), m2.group(3), m2.group(4), m2.group(5)),
+                             (m.group(1), "1", m.group(4), code))
+            self.assertEqual(m2.group(2), os.path.join(r.cwd, "again.txt"))
+
+
+class TakeBack(unittest.TestCase):
+
+    def test_the_last_answer_is_asked_again_on_the_terminal(self):
+        # This batch character's last answer is its name.
+        with harness.Run(args=["--batch", "1", "--seed", "12", "--json", "made.jsonl",
+                               "-o", "made.txt"], rows=25) as made:
+            self.assertEqual(made.wait_exit(), 0, made.stderr())
+            with open(os.path.join(made.cwd, "made.jsonl"), encoding="utf-8") as f:
+                code = json.loads(f.read())["code"]
+            first = read(os.path.join(made.cwd, "made.txt")).split(b"\r\n")
+        with harness.Run(args=["--replay", code, "--take-back", "1"], rows=25) as r:
+            screen = r.wait_for("Character's Name")
+            self.assertEqual(screen[0].split()[:3], ["VORTEL", "Character", "Generator"])
+            r.type("Ada Lane")
+            r.keys("Enter")
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            r.wait_for("vortelgen-e2e: exited")
+            m = SUMMARY.search(r.joined_text())
+            self.assertIsNotNone(m, r.joined_text())
+            self.assertEqual((m.group(1), m.group(4)), ("Ada Lane", "12"))
+            self.assertNotEqual(m.group(5), code)
+            page = read(os.path.join(r.cwd, "VRTLCHAR.TXT")).split(b"\r\n")
+        # The same character but for the name the user gave.
+        self.assertTrue(page[3].startswith(b"Ada Lane "), page[3])
+        self.assertEqual(page[:3] + page[4:], first[:3] + first[4:])
+
+    def test_more_than_the_code_holds_is_refused(self):
+        with harness.Run(args=["--batch", "1", "--seed", "5", "--json", "made.jsonl"],
+                         rows=25) as made:
+            self.assertEqual(made.wait_exit(), 0, made.stderr())
+            with open(os.path.join(made.cwd, "made.jsonl"), encoding="utf-8") as f:
+                code = json.loads(f.read())["code"]
+            r = replay(made.cwd, "--replay", code, "--take-back", "9999")
+        self.assertEqual(r.returncode, 2)
+        self.assertRegex(r.stderr, r"^vortelgen-fast: the character code holds \d+ answers: "
+                                   r"--take-back 9999 is more than that\n$")
+
+
+class Refusals(unittest.TestCase):
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vortel-replay-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        gamedata = os.path.join(harness.build_dir(), "gamedata")
+        for name in os.listdir(gamedata):
+            shutil.copy(os.path.join(gamedata, name), self.dir)
+        r = replay(self.dir, "--batch", "1", "--seed", "12", "--json", "made.jsonl",
+                   "-o", "made.txt")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        m = re.search(r'"code":"([^"]+)"', read(os.path.join(self.dir, "made.jsonl")).decode())
+        self.code = m.group(1)
+
+    def refused(self, args, message, status=2):
+        r = replay(self.dir, *args)
+        self.assertEqual(r.returncode, status, r.stderr)
+        self.assertEqual(r.stdout, "")
+        self.assertEqual(r.stderr.splitlines()[0], "vortelgen-fast: " + message)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "VRTLCHAR.TXT")))
+
+    def test_the_code_makes_the_batch_character_again(self):
+        r = replay(self.dir, "--replay", self.code, "--json", "again.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(read(os.path.join(self.dir, "VRTLCHAR.TXT")),
+                         read(os.path.join(self.dir, "made.txt")))
+        self.assertEqual(read(os.path.join(self.dir, "again.jsonl")),
+                         read(os.path.join(self.dir, "made.jsonl")))
+
+    def test_damaged_codes(self):
+        changed = self.code[:9] + ("B" if self.code[9] != "B" else "C") + self.code[10:]
+        for what, code in (("a changed character", changed),
+                           ("a cut code", self.code[:-3]),
+                           ("a character outside the alphabet", self.code[:5] + "*" + self.code[6:]),
+                           ("an empty code", "")):
+            with self.subTest(what):
+                self.refused(["--replay", code], DAMAGED)
+
+    def test_a_code_of_a_newer_format(self):
+        newer = rechecked("C" + self.code[1:-4])
+        self.refused(["--replay", newer],
+                     "the character code is of a newer format than this program reads "
+                     "(format 1); a newer vortelgen makes it again")
+
+    def test_a_code_made_with_other_game_data_names_the_data_folder(self):
+        house = os.path.join(self.dir, "house")
+        os.mkdir(house)
+        for name in os.listdir(self.dir):
+            if name.endswith(".DAT"):
+                shutil.copy(os.path.join(self.dir, name), house)
+        with open(os.path.join(house, "EARTHNAT.DAT"), "ab") as f:
+            f.write(b"\r\n")
+        self.refused(["--replay", self.code, "--data", house],
+                     "the character code was made with other game data than the data in "
+                     + house)
+
+    def test_replay_goes_with_neither_batch_nor_seed(self):
+        self.refused(["--replay", self.code, "--batch", "2"],
+                     "--replay and --batch cannot go together")
+        self.refused(["--seed", "4", "--replay", self.code],
+                     "--replay takes the seed from its code: --seed cannot go with it")
+        self.refused(["--take-back", "1"], "--take-back goes with --replay")
+
+
+if __name__ == "__main__":
+    unittest.main()

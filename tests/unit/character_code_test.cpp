@@ -1,0 +1,324 @@
+// The character code: what goes in comes out, any damage is refused, a
+// newer format is told apart, and batch characters are made again from the
+// codes of their JSON lines.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/batch/batch.h"
+#include "app/data/data_fingerprint.h"
+#include "app/data/game_data.h"
+#include "app/run/character_code.h"
+#include "app/run/driver.h"
+#include "app/run/replay.h"
+#include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
+#include "console/prompts.h"
+#include "console/scripted_backend.h"
+#include "case_names.h"
+#include "made_characters.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Ext(std::uint8_t scan, int n = 1) {
+  Bytes b;
+  while (n-- > 0) {
+    b.push_back(0);
+    b.push_back(scan);
+  }
+  return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// The answers of a batch character as key bytes, and their code.
+Bytes AnswerBytes(const vg::KeyLog& keys) {
+  Bytes b;
+  keys.answers().appendBytes(b);
+  return b;
+}
+std::string CodeOf(const vg::CodeHead& head, const vg::KeyLog& keys) {
+  std::string code;
+  vg::AppendCharacterCode(head, keys.answers(), code);
+  return code;
+}
+
+struct RoundTrip {
+  const char* what;
+  vg::CodeHead head;
+  Bytes keys;
+};
+
+vg::CodeHead Head(std::uint64_t seed, vg::SheetDate day, std::uint32_t data, bool slow = false) {
+  vg::CodeHead h;
+  h.seed = seed;
+  h.day = day;
+  h.data = data;
+  h.slowBuild = slow;
+  return h;
+}
+
+std::vector<RoundTrip> RoundTrips() {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  return {
+      {"no keys, seed 0", Head(0, {1, 1, 2000}, 0), {}},
+      {"seed 1 and the largest seed", Head(1, {12, 31, 9999}, 0xFFFFFFFFu), Text("x")},
+      {"largest seed, slow build", Head(kMax, {2, 29, 2024}, 0x12345678u, true), {13}},
+      {"runs of every arrow and Enter",
+       Head(7047414, {12, 24, 2026}, 42),
+       Join({{13, 13, 13}, Ext(80, 40), Ext(77), Ext(72, 3), Ext(75, 2), {13}})},
+      {"typed text with punctuation and repeats",
+       Head(99, {6, 1, 2030}, 5),
+       Join({Text("o'Neill, J.  ~}"), {13}, Text("12"), {13}, Text("-3"), {13}})},
+      {"other bytes and keys",
+       Head(5, {3, 9, 2021}, 1),
+       Join({{8, 8, 27, 24, 3, 127, 255, 1}, Ext(59), Ext(0xFF, 2), Ext(73), Ext(0), {9}})},
+      {"a lone zero byte at the end", Head(5, {3, 9, 2021}, 1), Join({Ext(80), {0}})},
+      {"a run longer than any screen", Head(12, {1, 2, 2003}, 3), Ext(80, 5000)},
+  };
+}
+
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.what; }
+
+class CodeRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(CodeRoundTrip, ReadsBackWhatWasMade) {
+  const RoundTrip& c = GetParam();
+  const std::string code = vg::MakeCharacterCode(c.head, c.keys);
+  EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                   "0123456789-_"),
+            std::string::npos)
+      << code;
+  vg::CodeContent read;
+  ASSERT_EQ(vg::ReadCharacterCode(" " + code + "\n", read), vg::CodeFault::None) << code;
+  EXPECT_EQ(read.seed, c.head.seed);
+  EXPECT_EQ(read.day.year, c.head.day.year);
+  EXPECT_EQ(read.day.month, c.head.day.month);
+  EXPECT_EQ(read.day.day, c.head.day.day);
+  EXPECT_EQ(read.data, c.head.data);
+  EXPECT_EQ(read.slowBuild, c.head.slowBuild);
+  EXPECT_EQ(read.keys, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodeRoundTrip, testing::ValuesIn(RoundTrips()),
+                         vgtest::ByWhat());
+
+const std::string& SampleCode() {
+  static const std::string code = vg::MakeCharacterCode(
+      Head(7047414, {12, 24, 2026}, 0xCAFEF00Du),
+      Join({{13, 13}, Ext(80, 3), {13}, Ext(77), Text("qy"), Text("Kim Ode"), {13}}));
+  return code;
+}
+
+// The code with its last four characters made afresh for what is before them.
+std::string Checksummed(std::string body) {
+  constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  const std::uint32_t sum = vg::Crc32(body) & 0xFFFFFFu;
+  for (int i = 3; i >= 0; --i) body += kAlphabet[(sum >> (6 * i)) & 63u];
+  return body;
+}
+
+TEST(CharacterCode, EveryChangedCharacterIsRefusedAsDamaged) {
+  const std::string& code = SampleCode();
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    for (char other : {'A', 'z', '-', '9'}) {
+      if (code[i] == other) continue;
+      std::string changed = code;
+      changed[i] = other;
+      vg::CodeContent read;
+      EXPECT_EQ(vg::ReadCharacterCode(changed, read), vg::CodeFault::Damaged)
+          << "character " << i << " made '" << other << "'";
+    }
+  }
+}
+
+TEST(CharacterCode, CutAddedToAndForeignCodesAreDamaged) {
+  const std::string& code = SampleCode();
+  vg::CodeContent read;
+  for (const std::string& bad :
+       {std::string(), std::string("    "), code.substr(0, 4), code.substr(0, code.size() - 1),
+        code.substr(1), code + "A", code.substr(0, 10) + "+" + code.substr(11),
+        code.substr(0, 10) + " " + code.substr(10), std::string("hello world")}) {
+    EXPECT_EQ(vg::ReadCharacterCode(bad, read), vg::CodeFault::Damaged) << "'" << bad << "'";
+  }
+  // A checksum that fits a body of the wrong layout: bits left over, format 0.
+  const std::string body = code.substr(0, code.size() - 4);
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed(body + "B"), read), vg::CodeFault::Damaged);
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("A" + body.substr(1)), read),
+            vg::CodeFault::Damaged);
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed(body), read), vg::CodeFault::None);
+}
+
+TEST(CharacterCode, ANewerFormatIsToldApartFromDamage) {
+  const std::string body = SampleCode().substr(0, SampleCode().size() - 4);
+  vg::CodeContent read;
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("C" + body.substr(1)), read),
+            vg::CodeFault::Newer);
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("_x"), read), vg::CodeFault::Newer);
+  EXPECT_NE(vg::CodeFaultText(vg::CodeFault::Newer), vg::CodeFaultText(vg::CodeFault::Damaged));
+}
+
+TEST(DataFingerprint, ChangesWithAnyByteOfAnyFile) {
+  vgtest::TempDir dir;
+  const std::string shipped = VORTEL_GAME_DATA;
+  for (std::string_view name : {"SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
+                                "LANGS.DAT", "CLNYLIST.DAT", "EARTHNAT.DAT"})
+    dir.put(name, vgtest::ReadBytes(std::filesystem::path(shipped) / name));
+  const std::uint32_t same = vg::DataFingerprint(dir.dir().string());
+  EXPECT_EQ(same, vg::DataFingerprint(shipped));
+  EXPECT_EQ(same, vg::LoadGameData(shipped)->fingerprint);
+  std::string nations = vgtest::ReadBytes(dir.dir() / "EARTHNAT.DAT");
+  nations.back() = static_cast<char>(nations.back() ^ 1);
+  dir.put("EARTHNAT.DAT", nations);
+  EXPECT_NE(vg::DataFingerprint(dir.dir().string()), same);
+}
+
+// Batch characters of both editions: the code in each JSON line makes the
+// page and the line again, byte for byte.
+struct BatchKind {
+  const char* what;
+  int edition;
+  const char* buildWord;
+};
+
+class BatchCodes : public testing::TestWithParam<BatchKind> {};
+
+TEST_P(BatchCodes, EachLinesCodeMakesItsRecordAgain) {
+  const BatchKind& kind = GetParam();
+  vgtest::TempDir dir;
+  vt::SetBuildWord(kind.buildWord);
+  vgtest::BatchCharacters batch(kind.edition);
+  const vg::BatchData* data = &batch.data();
+  const vg::SheetDate day{5, 17, 2031};
+  vg::KeyLog keys;
+  for (std::uint64_t seed = 100; seed < 125; ++seed) {
+    const vg::Character* ch = &batch.make(seed, &keys);
+    vg::CodeHead head;
+    head.seed = seed;
+    head.day = day;
+    head.data = data->game->fingerprint;
+    head.slowBuild = std::string_view(kind.buildWord) == "SLOW";
+    vg::RunFacts facts;
+    facts.date = day;
+    facts.edition = kind.edition;
+    facts.seed = seed;
+    facts.version = "1.3";
+    facts.code = CodeOf(head, keys);
+    EXPECT_EQ(*facts.code, vg::MakeCharacterCode(head, AnswerBytes(keys)));
+    vt::Screen page;
+    vg::MakeSheet(page, ch->traits, ch->skills, ch->langs, day);
+    const std::string line = vg::CharacterJsonLine(*ch, facts);
+
+    vg::CodeContent content;
+    ASSERT_EQ(vg::ReadCharacterCode(*facts.code, content), vg::CodeFault::None);
+    const vg::Outputs out{dir.path("again.txt"), dir.path("again.jsonl")};
+    std::filesystem::remove(out.pageFile);
+    std::filesystem::remove(out.jsonFile);
+    vt::SetBuildWord("FAST");
+    vg::SeededSource source(content.seed);
+    vg::RunFiling filing(out, "1.3", &source);
+    auto again = std::make_unique<vg::Character>();
+    vg::Replay(content, *data->game, source, filing, *again);
+    EXPECT_EQ(vgtest::ReadBytes(out.pageFile), vg::SheetText(page)) << "seed " << seed;
+    EXPECT_EQ(vgtest::ReadBytes(out.jsonFile), line) << "seed " << seed;
+    vt::SetBuildWord(kind.buildWord);
+  }
+  vt::SetBuildWord("FAST");
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, BatchCodes,
+                         testing::Values(BatchKind{"rulebook", 1, "FAST"},
+                                         BatchKind{"extended slow build", 2, "SLOW"}),
+                         vgtest::ByWhat());
+
+// A batch character played into the interactive run on a terminal too
+// short for the whole sheet, scrolled before going on: its code is the
+// batch's, as the scrolling changes nothing on the page.
+TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
+  vgtest::TempDir dir;
+  vgtest::BatchCharacters batch(1);
+  const vg::BatchData* data = &batch.data();
+  const std::uint64_t seed = 31337;
+  vg::KeyLog keys;
+  batch.make(seed, &keys);
+  const vg::SheetDate day{1, 2, 2027};
+
+  vt::ScriptedBackend script;
+  script.setSize(80, 30);
+  const Bytes answers = AnswerBytes(keys);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const std::uint8_t b = answers[i];
+    if (b == 0) script.ext(answers[++i]);
+    else script.byte(b);
+  }
+  script.enter().ext(vt::scan::PgDn, 2).ext(vt::scan::Up).enter().enter();
+  vt::Console con(&script);
+  vg::SeededSource source(seed);
+  vg::Dice runDice(source);
+  auto typed = std::make_unique<vg::Character>();
+  vg::RunFiling filing(vg::Outputs{dir.path("run.txt"), {}}, "1.3", &source);
+  const vg::RunEnd end =
+      vg::Generate(con, runDice, *typed, *data->game, filing, [day] { return day; });
+  EXPECT_EQ(script.remaining(), 0u);
+  vg::CodeHead head;
+  head.seed = seed;
+  head.day = day;
+  head.data = data->game->fingerprint;
+  EXPECT_EQ(end.filed.code, CodeOf(head, keys));
+}
+
+// Codes the data or the answers do not fit are refused before anything is
+// filed, or with nothing filed.
+TEST(Replay, RefusesOtherDataAndAnswersThatDoNotMakeOneRun) {
+  vgtest::TempDir dir;
+  vgtest::BatchCharacters batch(1);
+  const vg::BatchData* data = &batch.data();
+  const std::uint64_t seed = 8;
+  vg::KeyLog keys;
+  batch.make(seed, &keys);
+
+  vg::CodeContent content;
+  content.seed = seed;
+  content.day = {1, 1, 2030};
+  content.data = data->game->fingerprint ^ 1u;
+  EXPECT_EQ(vg::ReplayRefusal(content, *data->game, "/srv/house-rules"),
+            "the character code was made with other game data than the data in "
+            "/srv/house-rules");
+  content.data = data->game->fingerprint;
+  EXPECT_EQ(vg::ReplayRefusal(content, *data->game, "/srv/house-rules"), "");
+
+  const Bytes all = AnswerBytes(keys);
+  const std::vector<std::uint8_t> shorter(all.begin(), all.end() - 1);
+  std::vector<std::uint8_t> longer = all;
+  longer.push_back(13);
+  for (const auto& answers : {shorter, longer}) {
+    content.keys = answers;
+    const vg::Outputs out{dir.path("again.txt"), dir.path("again.jsonl")};
+    vg::SeededSource source(seed);
+    vg::RunFiling filing(out, "1.3", &source);
+    auto again = std::make_unique<vg::Character>();
+    try {
+      vg::Replay(content, *data->game, source, filing, *again);
+      ADD_FAILURE() << answers.size() << " answers of " << all.size() << " were taken";
+    } catch (const vg::CodeRefused& e) {
+      EXPECT_EQ(e.code, 2);
+      EXPECT_EQ(std::string(e.what()), vg::CodeFaultText(vg::CodeFault::Damaged));
+    }
+    EXPECT_FALSE(std::filesystem::exists(out.pageFile));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// vortel-data verify: each kind of tampering with a file of characters is
+// caught and named by its line, character and first difference.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/batch/batch_run.h"
+#include "app/data/game_data.h"
+#include "case_names.h"
+#include "temp_dir.h"
+#include "tools/verify.h"
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+struct Files {
+  std::vector<std::string> lines;  // without their line feeds
+  std::vector<std::string> pages;  // with their CR LF
+};
+
+// A batch of `count` characters from `seed`, as vortelgen --batch files it.
+Files Batch(std::uint64_t seed, int count, int edition = 1) {
+  vgtest::TempDir dir;
+  vg::BatchRun run;
+  run.count = count;
+  run.seed = seed;
+  run.answers.edition = edition;
+  run.outputFile = dir.path("sheets.txt");
+  run.jsonFile = dir.path("chars.jsonl");
+  run.dataFolder = VORTEL_GAME_DATA;
+  run.version = "1.3";
+  EXPECT_EQ(vg::RunBatch(run), 0);
+  Files f;
+  const std::string lines = vgtest::ReadBytes(run.jsonFile);
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = lines.find('\n', at);
+    f.lines.push_back(lines.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string pages = vgtest::ReadBytes(run.outputFile);
+  for (std::size_t at = 0; at < pages.size();) {
+    std::size_t end = at;
+    for (int r = 0; r < 66; ++r) end = pages.find("\r\n", end) + 2;
+    f.pages.push_back(pages.substr(at, end - at));
+    at = end;
+  }
+  return f;
+}
+
+std::vector<std::string> Reports(const Files& f, bool withPages = true) {
+  static const std::unique_ptr<vg::GameData> data = vg::LoadGameData(VORTEL_GAME_DATA);
+  std::string lines, pages;
+  for (const std::string& l : f.lines) lines += l + "\n";
+  for (const std::string& p : f.pages) pages += p;
+  std::vector<std::string> reports;
+  vd::VerifyCharacters(lines, withPages ? std::optional<std::string>(pages) : std::nullopt, *data,
+                       VORTEL_GAME_DATA, [&](const std::string& r) { reports.push_back(r); });
+  return reports;
+}
+
+std::string Line(const ordered_json& j) { return j.dump(); }
+
+struct Tampering {
+  const char* what;
+  void (*change)(Files&);
+  std::vector<std::string> reports;
+};
+
+std::vector<Tampering> Tamperings() {
+  return {
+      {"nothing changed", [](Files&) {}, {}},
+      {"a skill level raised in the line",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[1]);
+         j["skills"][0]["level"] = j["skills"][0]["level"].get<int>() + 1;
+         f.lines[1] = Line(j);
+       },
+       {"line 2 (NAME2): the JSON line differs at skills[0].level: filed LEVEL+1, made again "
+        "LEVEL"}},
+      {"a name changed in the line",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[2]);
+         j["name"] = "Mara Quill";
+         f.lines[2] = Line(j);
+       },
+       {"line 3 (Mara Quill): the JSON line differs at name: filed \"Mara Quill\", made again "
+        "\"NAME3\""}},
+      {"a changed skill level on the page",
+       [](Files& f) {
+         // The first skill's level: the first digit after row 20.
+         std::string& p = f.pages[0];
+         std::size_t at = 0;
+         for (int row = 1; row <= 20; ++row) at = p.find("\r\n", at) + 2;
+         const std::size_t digit = p.find_first_of("0123456789", at);
+         p[digit] = p[digit] == '9' ? '8' : static_cast<char>(p[digit] + 1);
+       },
+       {"line 1 (NAME1): the page differs at row"}},
+      {"two pages swapped",
+       [](Files& f) { std::swap(f.pages[1], f.pages[2]); },
+       {"line 2 (NAME2): the page differs at row 4", "line 3 (NAME3): the page differs at row 4"}},
+      {"a line from another seed",
+       [](Files& f) {
+         const Files other = Batch(900, 1);
+         f.lines[0] = other.lines[0];
+       },
+       {"line 1 (OTHER): the page differs at row 4"}},
+      {"the seed of a line changed",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[3]);
+         j["seed"] = j["seed"].get<std::uint64_t>() + 1;
+         f.lines[3] = Line(j);
+       },
+       {"line 4 (NAME4): the JSON line differs at seed"}},
+      {"a line without a code",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[0]);
+         j["schemaVersion"] = 1;
+         j.erase("code");
+         f.lines[0] = Line(j);
+       },
+       {"line 1 (NAME1): no character code (a line of schemaVersion 1, or read back from a "
+        "sheet)"}},
+      {"a damaged code",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[0]);
+         std::string code = j["code"];
+         code[12] = code[12] == 'A' ? 'B' : 'A';
+         j["code"] = code;
+         f.lines[0] = Line(j);
+       },
+       {"line 1 (NAME1): the character code is damaged (its checksum or its layout is wrong)"}},
+      {"a page missing",
+       [](Files& f) { f.pages.pop_back(); },
+       {"line 4 (NAME4): the sheet file has no page 4",
+        "the sheet file holds 3 whole pages for 4 lines"}},
+  };
+}
+
+void PrintTo(const Tampering& t, std::ostream* out) { *out << t.what; }
+
+class VerifyFile : public testing::TestWithParam<Tampering> {};
+
+// Each expected report is the start of the line reported, with the names and
+// values of the untouched batch put in.
+TEST_P(VerifyFile, ReportsEachDifferenceByLineAndName) {
+  const Tampering& t = GetParam();
+  const Files original = Batch(40, 4);
+  Files f = original;
+  t.change(f);
+  const std::vector<std::string> reports = Reports(f);
+  ASSERT_EQ(reports.size(), t.reports.size()) << testing::PrintToString(reports);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    std::string want = t.reports[i];
+    for (int n = 1; n <= 4; ++n) {
+      const ordered_json j = ordered_json::parse(original.lines[static_cast<std::size_t>(n - 1)]);
+      const std::string key = "NAME" + std::to_string(n);
+      if (const auto at = want.find(key); at != std::string::npos)
+        want.replace(at, key.size(), j["name"].get<std::string>());
+      if (n == 2)
+        if (const auto at = want.find("LEVEL+1"); at != std::string::npos) {
+          const int level = j["skills"][0]["level"].get<int>();
+          want.replace(at, 7, std::to_string(level + 1));
+          want.replace(want.rfind("LEVEL"), 5, std::to_string(level));
+        }
+    }
+    if (const auto at = want.find("OTHER"); at != std::string::npos)
+      want.replace(at, 5, ordered_json::parse(Batch(900, 1).lines[0])["name"].get<std::string>());
+    EXPECT_EQ(reports[i].substr(0, want.size()), want) << reports[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tampered, VerifyFile, testing::ValuesIn(Tamperings()), vgtest::ByWhat());
+
+TEST(VerifyLines, WithoutPagesTheLinesAloneAreCompared) {
+  Files f = Batch(70, 3, 2);
+  std::swap(f.pages[0], f.pages[1]);
+  EXPECT_TRUE(Reports(f, false).empty());
+  ordered_json j = ordered_json::parse(f.lines[2]);
+  j["attributes"]["size"]["value"] = 40;
+  f.lines[2] = Line(j);
+  const std::vector<std::string> reports = Reports(f, false);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("line 3 ("), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("differs at attributes.size.value: filed 40"), std::string::npos)
+      << reports[0];
+}
+
+}  // namespace
