@@ -380,6 +380,7 @@
     const url = new URL(window.location.href);
     url.searchParams.delete('seed');
     url.searchParams.delete('code');
+    url.searchParams.delete('take-back');
     if (value !== undefined) url.searchParams.set(name, value);
     return url.toString();
   }
@@ -630,6 +631,15 @@
           const line = document.createElement('span');
           line.append(' Its code, a link that makes it again: ', codeLink(this.code));
           overlay.insertBefore(line, overlay.firstElementChild);
+          const back = document.createElement('button');
+          back.type = 'button';
+          back.id = 'take-back';
+          back.textContent = 'Take back the last answer';
+          const code = this.code;
+          back.addEventListener('click', function () {
+            leaveFor(address('code', code) + '&take-back=1', '');
+          });
+          overlay.append(' ', back);
         }
       } else {
         showOverlay(words);

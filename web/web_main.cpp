@@ -8,7 +8,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/sheet/filing.h"
 #include "app/run/character_code.h"
@@ -81,8 +83,10 @@ int Filing(std::optional<std::uint64_t> seed, std::string& message, Run&& run) {
   return 0;
 }
 
-// ?code=: the code's character made again, with nothing asked.
-int ReplayCode(const std::string& text) {
+// ?code=: the code's character made again, with nothing asked; with
+// &take-back= its answers but the last are played, and the page asks that
+// one again.
+int ReplayCode(const std::string& text, bool takeBack) {
   vg::CodeContent code;
   const vg::CodeFault fault = vg::ReadCharacterCode(text, code);
   if (fault != vg::CodeFault::None) {
@@ -96,7 +100,17 @@ int ReplayCode(const std::string& text) {
                                                      vg::RunFiling& filing) {
     const std::string refusal = vg::ReplayRefusal(code, data, "this page");
     if (!refusal.empty()) throw vg::CodeRefused(refusal);
-    vg::Replay(code, data, source, filing, ch);
+    if (!takeBack) {
+      vg::Replay(code, data, source, filing, ch);
+      return;
+    }
+    const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);
+    if (starts.empty()) throw vg::CodeRefused("the character code holds no answer to take back");
+    vt::WebBackend page;
+    vg::TakeBackBackend played(std::span(code.keys).first(starts.back()), page);
+    vt::Console con(&played);
+    vg::Dice dice(source);
+    vg::Generate(con, dice, ch, data, filing);
   });
   vortel_finished(status, message.c_str());
   return status;
@@ -112,7 +126,10 @@ int main() {
     vortel_finished(2, "the character code in the address is too long");
     return 2;
   }
-  if (c >= 0) return ReplayCode(std::string(buf, static_cast<std::size_t>(c)));
+  if (c >= 0) {
+    const std::string code(buf, static_cast<std::size_t>(c));
+    return ReplayCode(code, vortel_address_text("take-back", buf, sizeof buf) != -1);
+  }
   const int n = vortel_address_text("seed", buf, 256);
   std::optional<std::uint64_t> seed;
   if (n == -2) {

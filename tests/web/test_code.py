@@ -35,6 +35,19 @@ def terminal_batch(seed):
         shutil.rmtree(folder)
 
 
+ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
+
+
+def with_bits(code, at, bits):
+    """`code` with its bits from `at` (0: the format's first) set to the
+    string `bits`, and its checksum made right again."""
+    body = "".join(format(ALPHABET.index(c), "06b") for c in code[:-4])
+    body = body[:at] + bits + body[at + len(bits):]
+    text = "".join(ALPHABET[int(body[i:i + 6], 2)] for i in range(0, len(body), 6))
+    crc = zlib.crc32(text.encode()) & 0xFFFFFF
+    return text + "".join(ALPHABET[(crc >> s) & 63] for s in (18, 12, 6, 0))
+
+
 def damaged(code):
     """`code` with one character changed."""
     i = len(code) // 2
@@ -130,14 +143,47 @@ class RefusedCode(web_driver.SessionCase):
         self.refused(damaged(json.loads(line)["code"]), "is damaged")
 
     def test_newer_format(self):
-        # Format 2's first character, with a checksum that is right for it.
+        _, line = terminal_batch(SEED)
+        self.refused(with_bits(json.loads(line)["code"], 0, "000010"), "newer format")
+
+    def test_made_with_other_game_data(self):
+        # Seed 5 is 3 bits long: the fingerprint's first bit follows the
+        # format (6), the build word (1), the seed's length (7), its two
+        # bits below the leading one and the day (23).
         _, line = terminal_batch(SEED)
         code = json.loads(line)["code"]
-        body = "C" + code[1:-4]
-        crc = zlib.crc32(body.encode()) & 0xFFFFFF
-        alphabet = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_")
-        tail = "".join(alphabet[(crc >> s) & 63] for s in (18, 12, 6, 0))
-        self.refused(body + tail, "newer format")
+        fingerprint = "".join(format(ALPHABET.index(c), "06b") for c in code)[39:71]
+        flipped = "1" if fingerprint[0] == "0" else "0"
+        self.refused(with_bits(code, 39, flipped), "other game data")
+
+
+class TakeBack(web_driver.SessionCase):
+    """The closing overlay's "Take back the last answer": the run of the
+    code up to its last answer, which the page asks again as the terminal's
+    --take-back 1 does."""
+
+    def test_last_answer_asked_again_then_the_run_goes_on(self):
+        _, line = terminal_batch(SEED)
+        code = json.loads(line)["code"]
+        page = self.session.open(query="?code=" + code)
+        wait_end(page)
+        page.value("document.getElementById('take-back').click()")
+        page.page.wait_until("location.search.includes('take-back=1') && window.VortelPage &&"
+                             " VortelPage.paints > 0 && VortelPage.waiting",
+                             "the last answer's screen")
+        shown = [r.rstrip() for r in page.rows()]
+        with harness.Run(args=["--replay", code, "--take-back", "1"], rows=25,
+                         build="fast") as r:
+            # Its last row drawn, then the whole screen once it is still.
+            r.wait_for([t for t in shown if t.strip()][-1].strip())
+            terminal = [t.rstrip() for t in r.settled_text().split("\n")]
+        self.assertEqual(shown, terminal)
+        page.answer_until(None)
+        wait_end(page)
+        self.assertEqual(page.value("VortelPage.status"), 0)
+        lines = page.json_bytes().splitlines()
+        self.assertEqual(len(lines), 2)
+        self.assertEqual(json.loads(lines[1])["seed"], SEED)
 
 
 class CodeOfAPageRun(web_driver.SessionCase):
