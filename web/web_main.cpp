@@ -58,6 +58,18 @@ EM_JS(void, vortel_finished, (int status, const char* message), {
   globalThis.VortelPage.finished(status, UTF8ToString(message));
 });
 
+// A run on the page's screen; the keys `played` (the answers taken back
+// to) go in first without showing anything.
+void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
+          vg::RunFiling& filing, std::span<const std::uint8_t> played = {}) {
+  vt::WebBackend page;
+  std::optional<vg::TakeBackBackend> back;
+  if (!played.empty()) back.emplace(played, page);
+  vt::Console con(back ? static_cast<vt::Backend*>(&*back) : &page);
+  vg::Dice dice(source);
+  vg::Generate(con, dice, ch, data, filing);
+}
+
 // Files `run`'s character through the page's storage; returns the exit
 // status and sets `message` to what ended the run otherwise.
 template <class Run>
@@ -106,11 +118,7 @@ int ReplayCode(const std::string& text, bool takeBack) {
     }
     const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);
     if (starts.empty()) throw vg::CodeRefused("the character code holds no answer to take back");
-    vt::WebBackend page;
-    vg::TakeBackBackend played(std::span(code.keys).first(starts.back()), page);
-    vt::Console con(&played);
-    vg::Dice dice(source);
-    vg::Generate(con, dice, ch, data, filing);
+    Play(source, ch, data, filing, std::span(code.keys).first(starts.back()));
   });
   vortel_finished(status, message.c_str());
   return status;
@@ -152,10 +160,7 @@ int main() {
   std::string message;
   const int status = Filing(seed, message, [](vg::SeededSource& source, vg::Character& ch,
                                               const vg::GameData& data, vg::RunFiling& filing) {
-    vt::WebBackend backend;
-    vt::Console con(&backend);
-    vg::Dice dice(source);
-    vg::Generate(con, dice, ch, data, filing);
+    Play(source, ch, data, filing);
   });
   vortel_finished(status, message.c_str());
   return status;
