@@ -615,7 +615,9 @@
       window.removeEventListener('beforeunload', leaveGuard);
       $('restart').hidden = true;
       $('again').hidden = false;
-      const codeRefused = status === 2 && this.codeText() !== null;
+      // (A run of a code that failed otherwise, a save, says so as any run does.)
+      const codeRefused = status === 2 && this.codeText() !== null &&
+        !/^(runtime|internal) error/.test(message);
       const seedRefused = status === 2 && this.paints === 0 && this.seedText() !== null;
       const words = codeRefused ? codeProblem(message) : seedRefused ? seedProblem()
         : message ? 'The run ended: ' + message : 'The run has ended.';
