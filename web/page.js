@@ -307,6 +307,7 @@
     $('download').disabled = bytes.length === 0;
     $('json').disabled = json === 0;
     $('clear').disabled = bytes.length === 0 && json === 0;
+    $('printing').disabled = pages === 0;
   }
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -328,6 +329,23 @@
   });
   $('json').addEventListener('click', function (e) {
     download(Module.jsonBytes(), 'VRTLCHAR.jsonl', 'application/x-ndjson');
+    backToScreen(e);
+  });
+  // Printing: each stored character on a paper page of its own.
+  function fillPrint() {
+    const lines = savedText().split('\r\n');
+    const pages = [];
+    for (let at = 0; at + PAGE_LINES <= lines.length; at += PAGE_LINES) {
+      const pre = document.createElement('pre');
+      pre.textContent = lines.slice(at, at + PAGE_LINES).join('\n');
+      pages.push(pre);
+    }
+    $('print').replaceChildren.apply($('print'), pages);
+  }
+  window.addEventListener('beforeprint', fillPrint);
+  $('printing').addEventListener('click', function (e) {
+    fillPrint();
+    window.print();
     backToScreen(e);
   });
   $('clear').addEventListener('click', function (e) {
@@ -356,11 +374,17 @@
     window.location.href = url;
     return true;
   }
-  function freshRun() {
+  // The page's address with `name` set to `value` (or taken out), and
+  // without the other of ?seed= and ?code=.
+  function address(name, value) {
     const url = new URL(window.location.href);
     url.searchParams.delete('seed');
+    url.searchParams.delete('code');
+    url.searchParams.delete('take-back');
+    if (value !== undefined) url.searchParams.set(name, value);
     return url.toString();
   }
+  function freshRun() { return address('seed'); }
   $('seed').addEventListener('click', function (e) {
     e.preventDefault();
     if (!leaveFor(this.href, 'Start this run again from its first page?')) backToScreen(e);
@@ -370,6 +394,10 @@
   });
   function again() { leaveFor(freshRun(), ''); }
   $('again').addEventListener('click', again);
+  $('copy').addEventListener('click', function (e) {
+    navigator.clipboard.writeText(address('code', page.code)).catch(function () { /* refused */ });
+    backToScreen(e);
+  });
 
   // --- what a screen reader is told ----------------------------------------------------
   let screensSeen = -1;
@@ -456,6 +484,23 @@
       'character, or put a seed there.';
   }
 
+  // A refused ?code=, in the page's words.
+  function codeProblem(why) {
+    const text = page.codeText();
+    const shown = text.length > 24 ? text.slice(0, 24) + '\u2026' : text;
+    return 'The character code in the address (?code=' + shown + ') cannot be used: ' + why +
+      '. Nothing was saved. Take ?code= out of the address for a new character.';
+  }
+  // The link that makes the character of `code` again.
+  function codeLink(code) {
+    const a = document.createElement('a');
+    a.href = address('code', code);
+    a.textContent = code;
+    a.className = 'code';
+    a.title = 'A link that makes this character again';
+    return a;
+  }
+
   // --- what the program calls ------------------------------------------------------
   const page = {
     cellsPainted: 0,   // cells repainted since the page opened
@@ -535,11 +580,19 @@
     seedText: function () {
       return new URLSearchParams(window.location.search).get('seed');
     },
+    codeText: function () {
+      return new URLSearchParams(window.location.search).get('code');
+    },
+    code: null,        // the character code of the character filed
+    codeFiled: function (code) {
+      this.code = code;
+      $('codeline').replaceChildren(document.createTextNode('code '), codeLink(code));
+      $('codeline').hidden = false;
+      $('copy').hidden = !(navigator.clipboard && navigator.clipboard.writeText);
+    },
     seedUsed: function (text) {
       const link = $('seed');
-      const url = new URL(window.location.href);
-      url.searchParams.set('seed', text);
-      link.href = url.toString();
+      link.href = address('seed', text);
       link.textContent = text;
       $('seedline').hidden = false;
       running = true;
@@ -562,8 +615,11 @@
       window.removeEventListener('beforeunload', leaveGuard);
       $('restart').hidden = true;
       $('again').hidden = false;
+      // (A run of a code that failed otherwise, a save, says so as any run does.)
+      const codeRefused = status === 2 && this.codeText() !== null &&
+        !/^(runtime|internal) error/.test(message);
       const seedRefused = status === 2 && this.paints === 0 && this.seedText() !== null;
-      const words = seedRefused ? seedProblem()
+      const words = codeRefused ? codeProblem(message) : seedRefused ? seedProblem()
         : message ? 'The run ended: ' + message : 'The run has ended.';
       $('state').textContent = words;
       if (status === 0 && !message) {
@@ -573,6 +629,20 @@
         button.addEventListener('click', again);
         showOverlay('The program has ended; the character is in VRTLCHAR.TXT. ' +
           'To make another character, press the button below.', button);
+        if (this.code) {
+          const line = document.createElement('span');
+          line.append(' Its code, a link that makes it again: ', codeLink(this.code));
+          overlay.insertBefore(line, overlay.firstElementChild);
+          const back = document.createElement('button');
+          back.type = 'button';
+          back.id = 'take-back';
+          back.textContent = 'Take back the last answer';
+          const code = this.code;
+          back.addEventListener('click', function () {
+            leaveFor(address('code', code) + '&take-back=1', '');
+          });
+          overlay.append(' ', back);
+        }
       } else {
         showOverlay(words);
       }

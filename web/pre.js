@@ -183,6 +183,14 @@
   Module.endFiling = function (filed) {
     const letGo = letGoOfFiling || function () {};
     const read = fresh;
+    // The new record's character code, from its JSON line (the last).
+    let code = null;
+    if (filed) {
+      try {
+        const lines = new TextDecoder().decode(Module.jsonBytes()).trimEnd().split('\n');
+        code = JSON.parse(lines[lines.length - 1]).code || null;
+      } catch (e) { /* no line, no code */ }
+    }
     letGoOfFiling = null;
     fresh = false;
     let store = Promise.resolve(null);
@@ -201,6 +209,7 @@
       return err;
     });
     return track(stored.finally(letGo).then(function (err) {
+      if (code) page().codeFiled(code);
       if (filed && !err) page().stored();
       else page().filesChanged();
     }));

@@ -8,14 +8,18 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/sheet/filing.h"
+#include "app/run/character_code.h"
 #include "app/run/command_line.h"
 #include "app/run/dice.h"
 #include "app/run/driver.h"
 #include "app/data/game_data.h"
 #include "app/run/record.h"
+#include "app/run/replay.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "base/run_error.h"
@@ -30,8 +34,10 @@ constexpr const char* kJsonFile = "VRTLCHAR.jsonl";
 // The version of the title line.
 constexpr const char* kVersion = "1.3";
 
-EM_JS(int, vortel_seed_text, (char* buf, int cap), {
-  const s = globalThis.VortelPage.seedText();
+// The address's ?NAME= into `buf`: its length, -1 when there is none, -2
+// when it does not fit.
+EM_JS(int, vortel_address_text, (const char* name, char* buf, int cap), {
+  const s = new URLSearchParams(window.location.search).get(UTF8ToString(name));
   if (s === null) return -1;
   if (lengthBytesUTF8(s) >= cap) return -2;
   return stringToUTF8(s, buf, cap);
@@ -52,12 +58,87 @@ EM_JS(void, vortel_finished, (int status, const char* message), {
   globalThis.VortelPage.finished(status, UTF8ToString(message));
 });
 
+// A run on the page's screen; the keys `played` (the answers taken back
+// to) go in first without showing anything.
+void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
+          vg::RunFiling& filing, std::span<const std::uint8_t> played = {}) {
+  vt::WebBackend page;
+  std::optional<vg::TakeBackBackend> back;
+  if (!played.empty()) back.emplace(played, page);
+  vt::Console con(back ? static_cast<vt::Backend*>(&*back) : &page);
+  vg::Dice dice(source);
+  vg::Generate(con, dice, ch, data, filing);
+}
+
+// Files `run`'s character through the page's storage; returns the exit
+// status and sets `message` to what ended the run otherwise.
+template <class Run>
+int Filing(std::optional<std::uint64_t> seed, std::string& message, Run&& run) {
+  try {
+    vg::SeededSource source(seed);
+    auto character = std::make_unique<vg::Character>();
+    const auto data = vg::LoadGameData(kDataFolder);
+    vg::RunFiling filing(vg::Outputs{std::string(vg::OUTPUTFILE), kJsonFile}, kVersion, &source);
+    filing.before = [] { vortel_begin_filing(); };
+    filing.after = [](bool filed) { vortel_end_filing(filed ? 1 : 0); };
+    run(source, *character, *data, filing);
+  } catch (const vg::CodeRefused& e) {
+    message = e.what();
+    return e.code;
+  } catch (const vt::RunError& e) {
+    message = "runtime error " + std::to_string(e.code) + ": " + e.what();
+    return e.code;
+  } catch (const std::exception& e) {
+    message = std::string("internal error: ") + e.what();
+    return 70;
+  }
+  return 0;
+}
+
+// ?code=: the code's character made again, with nothing asked; with
+// &take-back= its answers but the last are played, and the page asks that
+// one again.
+int ReplayCode(const std::string& text, bool takeBack) {
+  vg::CodeContent code;
+  const vg::CodeFault fault = vg::ReadCharacterCode(text, code);
+  if (fault != vg::CodeFault::None) {
+    vortel_finished(2, vg::CodeFaultText(fault).c_str());
+    return 2;
+  }
+  vortel_seed_used(std::to_string(code.seed).c_str());
+  std::string message;
+  const int status = Filing(code.seed, message, [&](vg::SeededSource& source, vg::Character& ch,
+                                                     const vg::GameData& data,
+                                                     vg::RunFiling& filing) {
+    const std::string refusal = vg::ReplayRefusal(code, data, "this page");
+    if (!refusal.empty()) throw vg::CodeRefused(refusal);
+    if (!takeBack) {
+      vg::Replay(code, data, source, filing, ch);
+      return;
+    }
+    const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);
+    if (starts.empty()) throw vg::CodeRefused("the character code holds no answer to take back");
+    Play(source, ch, data, filing, std::span(code.keys).first(starts.back()));
+  });
+  vortel_finished(status, message.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main() {
   vt::SetBuildWord("FAST");
-  char buf[256];
-  const int n = vortel_seed_text(buf, sizeof buf);
+  char buf[4096];
+  const int c = vortel_address_text("code", buf, sizeof buf);
+  if (c == -2) {
+    vortel_finished(2, "the character code in the address is too long");
+    return 2;
+  }
+  if (c >= 0) {
+    const std::string code(buf, static_cast<std::size_t>(c));
+    return ReplayCode(code, vortel_address_text("take-back", buf, sizeof buf) != -1);
+  }
+  const int n = vortel_address_text("seed", buf, 256);
   std::optional<std::uint64_t> seed;
   if (n == -2) {
     vortel_finished(2, "the seed in the address is too long");
@@ -76,26 +157,11 @@ int main() {
   }
   vortel_seed_used(std::to_string(*seed).c_str());
 
-  int status = 0;
   std::string message;
-  try {
-    vt::WebBackend backend;
-    vt::Console con(&backend);
-    vg::SeededSource source(seed);
-    vg::Dice dice(source);
-    auto character = std::make_unique<vg::Character>();
-    const auto data = vg::LoadGameData(kDataFolder);
-    vg::RunFiling filing(vg::Outputs{std::string(vg::OUTPUTFILE), kJsonFile}, kVersion, &source);
-    filing.before = [] { vortel_begin_filing(); };
-    filing.after = [](bool filed) { vortel_end_filing(filed ? 1 : 0); };
-    vg::Generate(con, dice, *character, *data, filing);
-  } catch (const vt::RunError& e) {
-    status = e.code;
-    message = "runtime error " + std::to_string(e.code) + ": " + e.what();
-  } catch (const std::exception& e) {
-    status = 70;
-    message = std::string("internal error: ") + e.what();
-  }
+  const int status = Filing(seed, message, [](vg::SeededSource& source, vg::Character& ch,
+                                              const vg::GameData& data, vg::RunFiling& filing) {
+    Play(source, ch, data, filing);
+  });
   vortel_finished(status, message.c_str());
   return status;
 }
