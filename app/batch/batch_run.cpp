@@ -23,6 +23,7 @@
 #include "app/run/steps.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"
+#include "base/program.h"
 #include "console/prompts.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
@@ -495,6 +496,8 @@ int RunBatch(const BatchRun& run) {
   }
   std::fprintf(stderr, "%s: %lld character%s appended to %s\n", prog.c_str(), written,
                written == 1 ? "" : "s", where.c_str());
+  // The parties' tables went to standard output.
+  if (run.party > 0 && !vt::FlushOutput(stdout)) return 1;
   return 0;
 }
 

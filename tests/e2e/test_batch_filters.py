@@ -5,7 +5,8 @@ line and checked against what was asked; refusals come before any page."""
 import os
 import subprocess
 
-from test_batch import InDataFolder, data_tool, json_lines, validator
+import harness
+from test_batch import InDataFolder, data_tool, json_lines, pages, validator
 
 
 def terms(obj):
@@ -219,3 +220,12 @@ class Parties(InDataFolder):
         r = self.run_batch("--party", "3", "-o", "-")
         self.assertEqual(r.returncode, 2)
         self.assertIn("--party shows its table on standard output", r.stderr)
+
+    def test_a_table_that_cannot_be_written_is_an_error(self):
+        with open("/dev/full", "w") as full:
+            r = subprocess.run([harness.binary_path("fast"), "--party", "2"], cwd=self.dir,
+                               stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE,
+                               text=True, timeout=120)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("write error: No space left on device", r.stderr)
+        self.assertEqual(len(pages(self.path("VRTLCHAR.TXT"))), 2)

@@ -42,6 +42,11 @@ TEST_P(CommandLineCases, ReadsAsGnuProgramsDo) {
   }
 }
 
+std::string WeightsRefused(const std::string& arg) {
+  return "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole numbers 0 to "
+         "1000000, not all 0), not '" + arg + "'";
+}
+
 const Case kCases[] = {
     {"Nothing", {}, Action::Run, std::nullopt, ""},
     {"SeedSeparate", {"--seed", "42"}, Action::Run, 42, ""},
@@ -103,13 +108,11 @@ const Case kCases[] = {
     {"DeleteInAnAnswer", {"--batch=1", "--gender", "f\x7f"}, Action::UsageError, std::nullopt,
      "--gender takes male or female, not 'f\\x7f'"},
     {"CareerWeightMissing", {"--batch=1", "--career", "Scout:1,Physician"}, Action::UsageError,
-     std::nullopt,
-     "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole numbers 0 to 1000000, "
-     "not all 0), not 'Scout:1,Physician'"},
+     std::nullopt, WeightsRefused("Scout:1,Physician")},
     {"CareerWeightTooLarge", {"--batch=1", "--career", "Scout:1000001"}, Action::UsageError,
-     std::nullopt,
-     "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole numbers 0 to 1000000, "
-     "not all 0), not 'Scout:1000001'"},
+     std::nullopt, WeightsRefused("Scout:1000001")},
+    {"CareerWeightsAllZero", {"--batch=1", "--career", "Scout:0,Physician:0"},
+     Action::UsageError, std::nullopt, WeightsRefused("Scout:0,Physician:0")},
     {"AgeBackwards", {"--batch=1", "--age", "40-30"}, Action::UsageError, std::nullopt,
      "--age takes a range A-B of whole numbers (A at most B), not '40-30'"},
     {"TermsOpenEnded", {"--batch=1", "--terms", "2-"}, Action::UsageError, std::nullopt,
