@@ -11,7 +11,7 @@
 #     clang   clang++ and clang-tidy for the second compiler's build
 #     fuzz    clang++ and libclang-rt-14-dev (libFuzzer, sanitizer runtimes) for
 #             the fuzz targets (`make fuzz`, `make fuzz-check`)
-#     web     Emscripten, for the web site (`make web`)
+#     web     Emscripten and terser, for the web site (`make web`)
 #     browser headless Chromium and python3-websocket, for the web site's tests
 # Missing packages are installed with apt-get where dpkg's database may be
 # written (saying so in one line on stderr first); otherwise, or when the
@@ -85,6 +85,7 @@ for want in "$@"; do
       ;;
     web)
       need_cmd emcc emscripten
+      need_cmd terser terser
       ;;
     browser)
       need_cmd chromium chromium

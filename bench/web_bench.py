@@ -20,12 +20,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import browser  # noqa: E402
 
 LOADS = int(os.environ.get("BENCH_LOADS", "7"))
-SITE_FILES = ("index.html", "page.js", "page.css", "vortelgen.js", "vortelgen.wasm")
+SITE_FILES = ("index.html", "page.js", "page.css", "favicon.svg", "vortelgen.js", "vortelgen.wasm")
 
 
 def site_bytes(site):
     rows = []
     for name in SITE_FILES:
+        if not os.path.exists(os.path.join(site, name)):
+            continue  # an older site, without it
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()
         rows.append({"file": name, "bytes": len(data),

@@ -23,6 +23,9 @@ constexpr Named kNamed[] = {
     {"F9", "\x1b[20~", keys::F(9)},        {"F10", "\x1b[21~", keys::F(10)},
     {"Enter", "\r", keys::Enter},          {"Backspace", "\x7f", keys::Backspace},
     {"Tab", "\t", keys::Tab},              {"Escape", "\x1b", keys::Escape},
+    // Tab with Shift (KeyboardEvent.key says only "Tab"): the back-tab key,
+    // which no screen acts on.
+    {"Shift+Tab", "\x1b[Z", keys::Unknown},
 };
 
 // True when `s` is exactly one UTF-8 character that is not a control.

@@ -13,7 +13,7 @@ namespace vt {
 
 // The bytes the page's key `name` sends: the key string of a special key
 // (the arrows, Home/End/PgUp/PgDn, Insert/Delete, F1..F10, Enter,
-// Backspace, Tab, Escape), the UTF-8 of a typed character, and nothing for
+// Backspace, Tab, Escape, and "Shift+Tab" for Tab with Shift), the UTF-8 of a typed character, and nothing for
 // a key the program has no use for (Shift, F11, "Unidentified", ...).
 std::string BrowserKeyBytes(std::string_view name);
 

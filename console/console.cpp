@@ -25,6 +25,7 @@ void Console::setMode(int rows) {
   wy2_ = rows_;
   std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
   std::fill(dirty_.begin(), dirty_.end(), true);
+  ++screensCleared_;
   dirtyCount_ = static_cast<int>(dirty_.size());
   cx_ = 1;
   cy_ = 1;
@@ -67,6 +68,7 @@ void Console::put(int x, int y, Cell c) {
 }
 
 void Console::clrScr() {
+  if (wx1_ == 1 && wy1_ == 1 && wx2_ == kColumns && wy2_ == rows_) ++screensCleared_;
   for (int y = wy1_; y <= wy2_; ++y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, Cell{' ', attr_});
   cx_ = 1;
@@ -190,6 +192,7 @@ std::uint8_t Console::readKey() {
   waitForKey();
   std::uint8_t b = pending_.front();
   pending_.pop_front();
+  barMenu_ = BarMenu{};
   if (keyLog_ != nullptr) keyLog_->push_back(b);
   return b;
 }
@@ -210,6 +213,7 @@ std::uint8_t Console::pollKey() {
   if (!keyPressed()) return 0;
   std::uint8_t b = pending_.front();
   pending_.pop_front();
+  barMenu_ = BarMenu{};
   if (keyLog_ != nullptr) keyLog_->push_back(b);
   return b;
 }

@@ -84,6 +84,15 @@ inline constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta 
 
 class Console;
 
+// The lines of a highlight-bar menu that the next wait for a key is at: rows
+// top..bottom (absolute), columns left..right, the bar on row `bar`.  Up and
+// Down move the bar one line, without scrolling while it stays on them, so a
+// backend with a pointer can turn a choice of line into those keys.
+struct BarMenu {
+  int left = 0, right = 0, top = 0, bottom = 0, bar = 0;
+  friend bool operator==(const BarMenu&, const BarMenu&) = default;
+};
+
 // A backend mirrors the model somewhere and supplies key bytes.
 class Backend {
  public:
@@ -194,6 +203,15 @@ class Console {
     if (backend_) backend_->setResizeHandler(std::move(handler));
   }
 
+  // --- what the screen is, for backends ---------------------------------------
+  // The menu the next wait for a key is at; forgotten once a key is read.
+  void offerBarMenu(const BarMenu& menu) { barMenu_ = menu; }
+  // The menu offered, or all zeros when none is.
+  const BarMenu& barMenu() const { return barMenu_; }
+  // How many times the whole screen was cleared (a new mode or a clear of
+  // the full window): each new screen starts with one.
+  int screensCleared() const { return screensCleared_; }
+
   // --- change tracking, for backends ----------------------------------------
   bool isDirty(int x, int y) const { return dirty_[index(x, y)]; }
   bool anyDirty() const { return dirtyCount_ > 0; }
@@ -227,6 +245,8 @@ class Console {
   int bells_ = 0;
   int totalBells_ = 0;
   std::deque<std::uint8_t> pending_;
+  BarMenu barMenu_;
+  int screensCleared_ = 0;
   std::vector<std::uint8_t>* keyLog_ = nullptr;
   std::vector<std::size_t>* answerLog_ = nullptr;
   std::size_t questionStart_ = 0;

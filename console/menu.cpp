@@ -43,6 +43,7 @@ std::uint8_t ActiveMenu(Console& con, int x, int y, int width, int count) {
   for (;;) {
     MakeBar(con, x, prev, right, NORMALATTR);
     MakeBar(con, x, bar, right, BARATTR);
+    con.offerBarMenu({x, right, y, last, bar});
     const Key k = con.getKey();
     if (k == keys::Enter) {
       con.markAnswer();

@@ -25,6 +25,11 @@ class ScrollingList {
   int entry() const { return cursor_ + top_; }  // the entry under the bar
   int entryAt(int row) const { return row + top_; }
 
+  // The list as a menu for the next key (Console::offerBarMenu), its lines
+  // in columns left..right from row `firstRow` (absolute) down.
+  BarMenu barMenu(int left, int right, int firstRow) const {
+    return {left, right, firstRow, firstRow + rows_ - 1, firstRow + cursor_ - 1};
+  }
   // Takes the bar off the line it was on and puts it on its line now.
   void paintBar(const PaintLine& paint);
   // The bar one entry up or down, scrolling the window when it is at an edge.

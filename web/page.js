@@ -1,83 +1,288 @@
-// The page around the program: the screen grid, the keys, the buttons.
+// The page around the program: the screen grid, the keys (the keyboard, the
+// on-screen keys, taps on menu lines, pasted text), the buttons, the fit of
+// the screen to the window, and what a screen reader is told.
 // Loaded before the program (vortelgen.js), which calls VortelPage.
 (function () {
   'use strict';
 
   const COLUMNS = 80;
   const MAX_ROWS = 50;
+  const CELL_RATIO = 2;      // a cell is twice as high as it is wide
+  const MAX_CELL = 14;       // the widest cell, in CSS pixels: zoom makes it larger
+  const MIN_CELL = 3;        // in device pixels
+  const SEED_MAX = '18446744073709551615';
   // The keys the program reads besides typed characters (KeyboardEvent.key).
-  // Tab is left to the browser, to move between the page's controls.
   const NAMED_KEYS = new Set([
     'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
     'PageUp', 'PageDown', 'Insert', 'Delete', 'Enter', 'Backspace', 'Escape', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
+  // What stays in the hidden text field, so that a phone's Backspace always
+  // has something to delete.
+  const SENTINEL = ' ';
 
-  const screen = document.getElementById('screen');
-  const rowsEl = [];
-  const cells = [];
+  const $ = function (id) { return document.getElementById(id); };
+  const screen = $('screen');
+  const rowsBox = $('rows');
+  const cursorEl = $('cursor');
+  const overlay = $('overlay');
+  const typing = $('typing');
+  const keyBar = $('keys');
+  const announcer = $('announce');
+  const fieldEl = $('field');
+
+  // The screen as the program painted it: a character and an attribute a cell.
+  const chars = new Uint32Array(COLUMNS * MAX_ROWS).fill(32);
+  const attrs = new Uint8Array(COLUMNS * MAX_ROWS).fill(7);
+  const dirtyRows = new Set();
+  const rowEls = [];
   let rows = 25;
-  let cursorCell = null;
+  let running = false;       // from the seed's use until the program ends
+  let kept = false;          // the run's character is in the browser's storage
+  let clearing = false;      // the page's Clear is under way
   const keys = [];
   let keyWaiter = null;
   let audio = null;
 
-  // The grid: one element a row, one a cell, so that the text reads as text.
+  // One element a row, holding one text run a colour.
   for (let y = 0; y < MAX_ROWS; ++y) {
     const row = document.createElement('div');
-    row.className = 'row';
-    for (let x = 0; x < COLUMNS; ++x) {
-      const cell = document.createElement('span');
-      cell.className = 'f7 b0';
-      cell.textContent = ' ';
-      row.appendChild(cell);
-      cells.push(cell);
-    }
-    screen.appendChild(row);
-    rowsEl.push(row);
+    row.setAttribute('role', 'option');
+    row.hidden = y >= rows;
+    rowsBox.appendChild(row);
+    rowEls.push(row);
+    dirtyRows.add(y);
   }
 
-  // --- fitting the screen to the window -----------------------------------
-  function fit() {
+  function cellClass(attr) {
+    return 'f' + (attr & 15) + ' b' + ((attr >> 4) & 7) + (attr & 128 ? ' k' : '');
+  }
+  function rowString(y, from, to) {
+    let s = '';
+    for (let x = from; x < to; ++x) s += String.fromCodePoint(chars[y * COLUMNS + x]);
+    return s;
+  }
+  function renderRow(y) {
+    const row = rowEls[y];
+    const runs = [];
+    let start = 0;
+    for (let x = 1; x <= COLUMNS; ++x) {
+      if (x < COLUMNS && attrs[y * COLUMNS + x] === attrs[y * COLUMNS + start]) continue;
+      const span = document.createElement('span');
+      span.className = cellClass(attrs[y * COLUMNS + start]);
+      span.textContent = rowString(y, start, x);
+      runs.push(span);
+      start = x;
+    }
+    row.replaceChildren.apply(row, runs);
+    // A screen reader reads the row as one line, whatever its colours.
+    row.setAttribute('aria-label', rowString(y, 0, COLUMNS).trimEnd() || ' ');
+  }
+  function renderDirty() {
+    dirtyRows.forEach(renderRow);
+    dirtyRows.clear();
+  }
+  renderDirty();
+
+  // --- fitting the screen to the window ---------------------------------------
+  // Whole device pixels a cell, so that line drawing joins up; no wider
+  // than MAX_CELL CSS pixels, so that the browser's zoom makes it larger.
+  let advance = 0.6;  // a character's width per pixel of font size
+  function measureFont() {
     const probe = document.createElement('span');
     probe.className = 'probe';
+    probe.style.fontSize = '100px';
     probe.textContent = '\u2550'.repeat(10);
     screen.appendChild(probe);
-    const box = probe.getBoundingClientRect();
+    const w = probe.getBoundingClientRect().width;
     screen.removeChild(probe);
-    const size = parseFloat(getComputedStyle(screen).fontSize);
-    const cellWidth = box.width / 10 / size;   // in em
-    const cellHeight = box.height / size;
-    const header = document.getElementById('bar').getBoundingClientRect().height;
-    // A whole number of pixels a cell, so that line drawing joins up.
-    const availWidth = (window.innerWidth - 16) / COLUMNS;
-    const availHeight = (window.innerHeight - header - 16) / rows;
-    const cellPx = Math.max(3, Math.floor(Math.min(availWidth, availHeight * cellWidth / cellHeight)));
-    screen.style.fontSize = (cellPx / cellWidth) + 'px';
+    if (w > 0) advance = w / 1000;
   }
-  window.addEventListener('resize', fit);
-
-  // --- keys -----------------------------------------------------------------
-  function forProgram(e) {
-    if (e.ctrlKey || e.metaKey || e.altKey || e.isComposing) return false;
-    // Keys on the page's own controls are theirs.
-    const t = e.target;
-    if (t && t !== document.body && t !== screen && t !== document.documentElement)
-      return false;
-    return NAMED_KEYS.has(e.key) || Array.from(e.key).length === 1;
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const stage = $('stage');
+    const width = stage.clientWidth - 8 - 4;   // its padding, the screen's border
+    const height = stage.clientHeight - 8 - 4;
+    const byWidth = width * dpr / COLUMNS;
+    const byHeight = height * dpr / (rows * CELL_RATIO);
+    let cw = Math.floor(Math.min(byWidth, byHeight, MAX_CELL * dpr));
+    cw = Math.max(cw, MIN_CELL);
+    const ch = cw * CELL_RATIO;
+    const cellW = cw / dpr, cellH = ch / dpr;
+    const font = Math.min(cellH * 0.85, cellW / advance);
+    const style = screen.style;
+    style.setProperty('--cw', cellW + 'px');
+    style.setProperty('--ch', cellH + 'px');
+    style.setProperty('--font', font + 'px');
+    style.setProperty('--spacing', (cellW - font * advance) + 'px');
+    // The grid starts on a device pixel.
+    style.transform = '';
+    const box = rowsBox.getBoundingClientRect();
+    const dx = (Math.round(box.left * dpr) - box.left * dpr) / dpr;
+    const dy = (Math.round(box.top * dpr) - box.top * dpr) / dpr;
+    if (dx || dy) style.transform = 'translate(' + dx + 'px,' + dy + 'px)';
+    page.cell = { width: cellW, height: cellH, devicePixels: cw };
+    placeCursor();
+  }
+  function turnHint() {
+    const touch = keyBar.hidden === false;
+    let told = false;
+    try { told = localStorage.getItem('vortelgen-turn-told') === '1'; } catch (e) { /* none */ }
+    const portrait = window.innerHeight > window.innerWidth;
+    if (touch && !portrait) remember();
+    $('turn').hidden = !(touch && portrait && !told);
+  }
+  function remember() {
+    try { localStorage.setItem('vortelgen-turn-told', '1'); } catch (e) { /* none */ }
+  }
+  $('turn-ok').addEventListener('click', function () {
+    remember();
+    $('turn').hidden = true;
+    fit();
+  });
+  function layout() {
+    const touch = !keyBar.hidden;
+    document.body.classList.toggle('side', touch && window.innerWidth > window.innerHeight);
+    turnHint();
+    fit();
+  }
+  window.addEventListener('resize', layout);
+  if (window.ResizeObserver) {
+    const watch = new ResizeObserver(function () { fit(); });
+    watch.observe($('bar'));
+    watch.observe(keyBar);
+    watch.observe($('stage'));
   }
 
-  document.addEventListener('keydown', function (e) {
-    if (!forProgram(e)) return;
-    e.preventDefault();
+  // --- the key bar of touch screens ----------------------------------------------
+  // The keys the screens use: the program's name, what the key shows, and
+  // what a screen reader says when they differ.
+  const BAR_KEYS = [
+    ['ArrowUp', '\u2191', 'Up'], ['ArrowDown', '\u2193', 'Down'],
+    ['ArrowLeft', '\u2190', 'Left'], ['ArrowRight', '\u2192', 'Right'],
+    ['Enter', 'Enter'], ['Escape', 'Esc', 'Escape'], ['Backspace', '\u232b', 'Backspace'],
+    ['Home', 'Home'], ['End', 'End'], ['PageUp', 'PgUp', 'Page up'],
+    ['PageDown', 'PgDn', 'Page down'], ['q', 'q'], ['e', 'e'], ['Y', 'Y'], ['N', 'N'],
+    [null, '\u2328', 'Keyboard']];
+  BAR_KEYS.forEach(function (k) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    if (k[0]) b.dataset.key = k[0];
+    else b.id = 'keyboard';
+    b.textContent = k[1];
+    if (k[2]) b.setAttribute('aria-label', k[2]);
+    if (k[0] === 'Enter') b.className = 'wide';
+    keyBar.appendChild(b);
+  });
+  function touchScreen() {
+    return (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) ||
+      (navigator.maxTouchPoints || 0) > 0;
+  }
+  function showKeyBar() {
+    if (!keyBar.hidden) return;
+    keyBar.hidden = false;
+    layout();
+  }
+  if (touchScreen()) keyBar.hidden = false;
+  window.addEventListener('touchstart', showKeyBar, { passive: true });
+  keyBar.addEventListener('pointerdown', function (e) {
+    // The focus stays where it is: the phone's keyboard stays open.
+    if (e.target.closest('button')) e.preventDefault();
+  });
+  keyBar.addEventListener('click', function (e) {
+    const button = e.target.closest('button');
+    if (!button) return;
+    if (button.id === 'keyboard') {
+      typing.value = SENTINEL;
+      typing.focus();
+      return;
+    }
+    give(button.dataset.key);
+  });
+
+  // --- keys --------------------------------------------------------------------------
+  function give(name) {
     if (audio === null && window.AudioContext) {
       try { audio = new AudioContext(); } catch (err) { audio = undefined; }
     }
-    keys.push(e.key);
+    keys.push(name);
     page.keysSeen += 1;
+    page.given.push(name);
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;
       wake();
     }
+  }
+  function oneCharacter(s) { return Array.from(s).length === 1; }
+  function forScreen(t) {
+    return t === screen || t === document.body || t === document.documentElement ||
+      t === typing || t === null;
+  }
+  // The program's name for a key event, or null when it is the page's.
+  // (Keys typed before the program starts wait for it; after its end they
+  // go nowhere.)
+  function programKey(e) {
+    if (e.isComposing || !forScreen(e.target)) return null;
+    // Tab stays in the screen while a run is on; the page's controls are
+    // reached by pointer, touch and their access keys.
+    if (e.key === 'Tab') return !running || e.ctrlKey || e.altKey || e.metaKey ? null
+      : (e.shiftKey ? 'Shift+Tab' : 'Tab');
+    if (e.metaKey) return null;
+    // AltGr, as Windows reports it: Ctrl and Alt with the character it makes.
+    const altGr = (e.ctrlKey && e.altKey) ||
+      (e.getModifierState && e.getModifierState('AltGraph'));
+    if (altGr) return oneCharacter(e.key) ? e.key : null;
+    if (e.ctrlKey || e.altKey) return null;
+    return NAMED_KEYS.has(e.key) || oneCharacter(e.key) ? e.key : null;
+  }
+  document.addEventListener('keydown', function (e) {
+    const name = programKey(e);
+    if (name === null) return;
+    e.preventDefault();
+    give(name);
+  });
+  // Pasted text goes in as typed keys, its first line only; a character the
+  // program takes nowhere rings its bell as a typed one would.
+  document.addEventListener('paste', function (e) {
+    if (!forScreen(e.target) || !e.clipboardData) return;
+    e.preventDefault();
+    const text = e.clipboardData.getData('text/plain').split(/\r\n|\r|\n/)[0];
+    for (const ch of text) give(ch === '\t' ? 'Tab' : ch);
+  });
+  // The phone's keyboard types into the hidden field: what it types becomes
+  // keys, and the field is emptied again.
+  function typed(text) {
+    for (const ch of text) give(ch);
+  }
+  function resetTyping() {
+    typing.value = SENTINEL;
+    typing.setSelectionRange(SENTINEL.length, SENTINEL.length);
+  }
+  typing.addEventListener('input', function (e) {
+    if (e.isComposing) return;
+    const t = e.inputType || '';
+    if (t === 'deleteContentBackward') give('Backspace');
+    else if (t === 'insertLineBreak' || t === 'insertParagraph') give('Enter');
+    else if (t.startsWith('insert')) typed(e.data !== null && e.data !== undefined
+      ? e.data : typing.value.slice(SENTINEL.length));
+    resetTyping();
+  });
+  typing.addEventListener('compositionend', function (e) {
+    if (e.data) typed(e.data);
+    resetTyping();
+  });
+
+  // A tap or click on a line of the menu the program waits at moves the bar
+  // there, with the keys that move it; choosing is still Enter.
+  screen.addEventListener('click', function (e) {
+    if (document.activeElement !== typing) screen.focus();
+    const m = page.menu;
+    if (!running || !m || !page.waiting || !page.cell) return;
+    const box = rowsBox.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) / page.cell.width) + 1;
+    const y = Math.floor((e.clientY - box.top) / page.cell.height) + 1;
+    if (y < m.top || y > m.bottom || x < m.left || x > m.right || y === m.bar) return;
+    const step = y > m.bar ? 'ArrowDown' : 'ArrowUp';
+    for (let i = Math.abs(y - m.bar); i > 0; --i) give(step);
   });
 
   // --- the saved file -----------------------------------------------------------
@@ -87,21 +292,21 @@
   }
   function showSaved() {
     if (Module.storageProblem)
-      document.getElementById('state').textContent = 'This browser does not keep ' +
+      $('state').textContent = 'This browser does not keep ' +
         'VRTLCHAR.TXT between visits (' + Module.storageProblem + '): download it ' +
         'before you leave the page.';
     const bytes = Module.savedBytes();
     let lines = 0;
     for (let i = 0; i < bytes.length; ++i) if (bytes[i] === 10) ++lines;
     const pages = Math.floor(lines / PAGE_LINES);
-    document.getElementById('saved').textContent = bytes.length === 0
+    $('saved').textContent = bytes.length === 0
       ? 'VRTLCHAR.TXT is empty.'
       : 'VRTLCHAR.TXT: ' + pages + (pages === 1 ? ' character, ' : ' characters, ') +
         bytes.length + ' bytes.';
     const json = Module.jsonBytes().length;
-    document.getElementById('download').disabled = bytes.length === 0;
-    document.getElementById('json').disabled = json === 0;
-    document.getElementById('clear').disabled = bytes.length === 0 && json === 0;
+    $('download').disabled = bytes.length === 0;
+    $('json').disabled = json === 0;
+    $('clear').disabled = bytes.length === 0 && json === 0;
   }
   function download(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -117,24 +322,139 @@
     if (e && e.currentTarget) e.currentTarget.blur();
     screen.focus();
   }
-  document.getElementById('download').addEventListener('click', function (e) {
+  $('download').addEventListener('click', function (e) {
     download(Module.savedBytes(), 'VRTLCHAR.TXT', 'text/plain');
     backToScreen(e);
   });
-  document.getElementById('json').addEventListener('click', function (e) {
+  $('json').addEventListener('click', function (e) {
     download(Module.jsonBytes(), 'VRTLCHAR.jsonl', 'application/x-ndjson');
     backToScreen(e);
   });
-  document.getElementById('clear').addEventListener('click', function (e) {
-    if (window.confirm('Delete every character in VRTLCHAR.TXT and VRTLCHAR.jsonl?'))
-      Module.clearSaved().then(showSaved);
+  $('clear').addEventListener('click', function (e) {
+    if (window.confirm('Delete every character in VRTLCHAR.TXT and VRTLCHAR.jsonl?')) {
+      clearing = true;
+      Module.clearSaved().then(function () {
+        clearing = false;
+        showSaved();
+      });
+    }
     backToScreen(e);
   });
-  document.getElementById('again').addEventListener('click', function () {
+
+  // --- leaving a run ---------------------------------------------------------------
+  // Until its character is stored, leaving a run loses it: the page asks.
+  function losing() { return running && !kept; }
+  function leaveGuard(e) {
+    e.preventDefault();
+    e.returnValue = '';
+    return '';
+  }
+  const LOST = ' The character being made now is lost.';
+  function leaveFor(url, question) {
+    if (losing() && !window.confirm(question + LOST)) return false;
+    window.removeEventListener('beforeunload', leaveGuard);
+    window.location.href = url;
+    return true;
+  }
+  function freshRun() {
     const url = new URL(window.location.href);
     url.searchParams.delete('seed');
-    window.location.href = url.toString();
+    return url.toString();
+  }
+  $('seed').addEventListener('click', function (e) {
+    e.preventDefault();
+    if (!leaveFor(this.href, 'Start this run again from its first page?')) backToScreen(e);
   });
+  $('restart').addEventListener('click', function (e) {
+    if (!leaveFor(freshRun(), 'Start over with a new character?')) backToScreen(e);
+  });
+  function again() { leaveFor(freshRun(), ''); }
+  $('again').addEventListener('click', again);
+
+  // --- what a screen reader is told ----------------------------------------------------
+  let screensSeen = -1;
+  let lastRows = [];
+  let barRow = 0;
+  let barText = '';
+  function rowsNow() {
+    const out = [];
+    for (let y = 0; y < rows; ++y) out.push(rowString(y, 0, COLUMNS).trimEnd());
+    return out;
+  }
+  // A new screen's title: its first line that the screen before did not show.
+  function titleLine(now) {
+    const first = now.find(function (t) { return t.trim() !== ''; }) || '';
+    const fresh = now.find(function (t, y) { return t.trim() !== '' && t !== lastRows[y]; });
+    return (fresh || first).trim();
+  }
+  function announce(text) {
+    if (!text) return;
+    // The same words again are still news (the region is emptied first).
+    if (announcer.textContent === text) announcer.textContent = '';
+    announcer.textContent = text;
+    page.announced = text;
+  }
+  function markBar(menu) {
+    const row = menu ? menu.bar : 0;
+    if (row !== barRow) {
+      if (barRow) rowEls[barRow - 1].removeAttribute('aria-selected');
+      if (row) rowEls[row - 1].setAttribute('aria-selected', 'true');
+    }
+    const text = menu ? rowString(menu.bar - 1, menu.left - 1, menu.right).trim() : '';
+    const moved = menu && (row !== barRow || text !== barText);
+    barRow = row;
+    barText = text;
+    return moved ? text : '';
+  }
+  // The typed field the cursor is in ("Label [text___]"), shown to screen
+  // readers as a text box.
+  function showField(column, row) {
+    const text = row >= 1 && row <= rows ? rowString(row - 1, 0, COLUMNS) : '';
+    const at = column - 1;
+    const open = text.lastIndexOf('[', at);
+    const close = text.indexOf(']', at);
+    const inside = open >= 0 && close > open && text.lastIndexOf(']', at - 1) < open;
+    fieldEl.hidden = !inside || page.menu !== null;
+    if (fieldEl.hidden) return;
+    fieldEl.setAttribute('aria-label', text.slice(0, open).trim() || 'Field');
+    const value = text.slice(open + 1, close).replace(/_+\s*$/, '').trimEnd();
+    if (fieldEl.textContent !== value) fieldEl.textContent = value;
+  }
+
+  // --- the cursor ---------------------------------------------------------------------------
+  let cursorAt = null;
+  function placeCursor() {
+    if (!cursorAt || !page.cell) {
+      cursorEl.hidden = true;
+      return;
+    }
+    cursorEl.hidden = false;
+    const x = (cursorAt.column - 1) * page.cell.width;
+    const y = cursorAt.row * page.cell.height - Math.max(1, page.cell.height / 7);
+    cursorEl.style.transform = 'translate(' + x + 'px,' + y + 'px)';
+    cursorEl.className = 'f' + (attrs[(cursorAt.row - 1) * COLUMNS + cursorAt.column - 1] & 15);
+  }
+
+  // --- messages over the screen ---------------------------------------------------------------
+  function showOverlay(text, button) {
+    overlay.replaceChildren(document.createTextNode(text));
+    if (button) {
+      overlay.appendChild(document.createElement('br'));
+      overlay.appendChild(button);
+    }
+    overlay.hidden = false;
+  }
+  // A refused seed, in the page's words.
+  function seedProblem() {
+    const text = page.seedText() || '';
+    const shown = text.length > 24 ? text.slice(0, 24) + '\u2026' : text;
+    const why = text.length >= 256 ? 'is too long'
+      : !/^[0-9]+$/.test(text) ? 'is not a whole number'
+        : 'is out of range';
+    return 'The seed in the address (?seed=' + shown + ') ' + why + ': a seed is a whole ' +
+      'number from 0 to ' + SEED_MAX + '. Take ?seed= out of the address for a new ' +
+      'character, or put a seed there.';
+  }
 
   // --- what the program calls ------------------------------------------------------
   const page = {
@@ -142,35 +462,51 @@
     paints: 0,         // repaints since the page opened
     bells: 0,
     keysSeen: 0,       // keys given to the program since the page opened
+    given: [],         // their names, as the browser-keys layer reads them
     storedWrites: 0,   // writes of VRTLCHAR.TXT into the browser's storage
     status: null,      // the program's exit status once it has ended
     firstPaint: null,  // performance.now() of the first repaint
+    menu: null,        // the menu the program waits at: left, right, top, bottom, bar
+    announced: '',     // the last words given to the live region
+    cell: null,        // the cell's size in CSS pixels
     setCell: function (index, codePoint, attr) {
-      const cell = cells[index];
-      const ch = codePoint === 0 ? ' ' : String.fromCodePoint(codePoint);
-      if (cell.textContent !== ch) cell.textContent = ch;
-      const cls = 'f' + (attr & 15) + ' b' + ((attr >> 4) & 7) + (attr & 128 ? ' k' : '');
-      if (cell.className !== cls) cell.className = cls;
+      chars[index] = codePoint === 0 ? 32 : codePoint;
+      attrs[index] = attr;
+      dirtyRows.add(Math.floor(index / COLUMNS));
     },
     painted: function (count) {
+      renderDirty();
       this.cellsPainted += count;
       this.paints += 1;
-      if (this.firstPaint === null) this.firstPaint = performance.now();
+      if (this.firstPaint === null) {
+        this.firstPaint = performance.now();
+        overlay.hidden = true;
+      }
     },
     setRows: function (n) {
       rows = n;
-      for (let y = 0; y < MAX_ROWS; ++y) rowsEl[y].hidden = y >= n;
+      for (let y = 0; y < MAX_ROWS; ++y) rowEls[y].hidden = y >= n;
       screen.dataset.rows = String(n);
       fit();
     },
-    setCursor: function (column, row) {
-      const index = (row - 1) * COLUMNS + (column - 1);
-      const cell = row >= 1 && row <= rows && column >= 1 && column <= COLUMNS
-        ? cells[index] : null;
-      if (cell === cursorCell) return;
-      if (cursorCell) cursorCell.classList.remove('cursor');
-      if (cell) cell.classList.add('cursor');
-      cursorCell = cell;
+    // After each repaint: the cursor, the count of new screens, and the
+    // menu the program waits at (bar 0: none).
+    setState: function (column, row, screens, left, right, top, bottom, bar) {
+      cursorAt = row >= 1 && row <= rows && column >= 1 && column <= COLUMNS
+        ? { column: column, row: row } : null;
+      placeCursor();
+      this.menu = bar ? { left: left, right: right, top: top, bottom: bottom, bar: bar } : null;
+      const now = rowsNow();
+      const moved = markBar(this.menu);
+      if (screens !== screensSeen) {
+        screensSeen = screens;
+        const title = titleLine(now);
+        announce(moved && moved !== title ? title + '. ' + moved : title);
+      } else if (moved) {
+        announce(moved);
+      }
+      lastRows = now;
+      showField(column, row);
     },
     bell: function () {
       this.bells += 1;
@@ -189,6 +525,7 @@
     },
     // True while the program waits for a key and none is queued.
     get waiting() { return keyWaiter !== null && keys.length === 0; },
+    get running() { return running; },
     takeKey: function () { return keys.length ? keys.shift() : null; },
     nextKey: function () {
       if (keys.length) return Promise.resolve(keys.shift());
@@ -199,29 +536,53 @@
       return new URLSearchParams(window.location.search).get('seed');
     },
     seedUsed: function (text) {
-      const link = document.getElementById('seed');
+      const link = $('seed');
       const url = new URL(window.location.href);
       url.searchParams.set('seed', text);
       link.href = url.toString();
       link.textContent = text;
-      document.getElementById('seedline').hidden = false;
+      $('seedline').hidden = false;
+      running = true;
+      window.addEventListener('beforeunload', leaveGuard);
+      $('restart').hidden = false;
     },
     stored: function () {
       this.storedWrites += 1;
+      if (running && !clearing) {
+        kept = true;
+        window.removeEventListener('beforeunload', leaveGuard);
+      }
       showSaved();
     },
     // The files changed otherwise: another tab stored them, or a store failed.
     filesChanged: function () { showSaved(); },
     finished: function (status, message) {
       this.status = status;
-      document.getElementById('state').textContent = message
-        ? 'The run ended: ' + message
-        : 'The run has ended.';
-      document.getElementById('again').hidden = false;
+      running = false;
+      window.removeEventListener('beforeunload', leaveGuard);
+      $('restart').hidden = true;
+      $('again').hidden = false;
+      const seedRefused = status === 2 && this.paints === 0 && this.seedText() !== null;
+      const words = seedRefused ? seedProblem()
+        : message ? 'The run ended: ' + message : 'The run has ended.';
+      $('state').textContent = words;
+      if (status === 0 && !message) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = 'Make another character';
+        button.addEventListener('click', again);
+        showOverlay('The program has ended; the character is in VRTLCHAR.TXT. ' +
+          'To make another character, press the button below.', button);
+      } else {
+        showOverlay(words);
+      }
+      fieldEl.hidden = true;
+      cursorAt = null;
+      placeCursor();
       showSaved();
     },
     // The screen's rows as text, for scripts and tests.
-    rowText: function (y) { return rowsEl[y - 1].textContent; },
+    rowText: function (y) { return rowEls[y - 1].textContent; },
     savedText: savedText,
   };
   globalThis.VortelPage = page;
@@ -232,10 +593,12 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     onAbort: function (what) {
-      document.getElementById('state').textContent =
-        'The program could not run in this browser: ' + what;
+      const words = 'The program could not run in this browser: ' + what;
+      $('state').textContent = words;
+      showOverlay(words);
     },
   };
-  fit();
+  measureFont();
+  layout();
   screen.focus();
 })();

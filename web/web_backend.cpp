@@ -20,8 +20,9 @@ EM_JS(void, vortel_paint, (const std::int32_t* cells, int count), {
   page.painted(count);
 });
 EM_JS(void, vortel_rows, (int rows), { globalThis.VortelPage.setRows(rows); });
-EM_JS(void, vortel_cursor, (int column, int row), {
-  globalThis.VortelPage.setCursor(column, row);
+EM_JS(void, vortel_state,
+      (int column, int row, int screens, int left, int right, int top, int bottom, int bar), {
+  globalThis.VortelPage.setState(column, row, screens, left, right, top, bottom, bar);
 });
 EM_JS(void, vortel_bell, (), { globalThis.VortelPage.bell(); });
 EM_JS(int, vortel_take_key, (char* buf, int cap), {
@@ -60,7 +61,10 @@ void WebBackend::present(Console& con) {
   fullRepaint_ = false;
   con.clearDirty();
   if (!batch_.empty()) vortel_paint(batch_.data(), static_cast<int>(batch_.size() / 3));
-  vortel_cursor(con.cursorColumn(), con.cursorRow());
+  // The cursor, the count of new screens and the menu the key wait is at.
+  const BarMenu& menu = con.barMenu();
+  vortel_state(con.cursorColumn(), con.cursorRow(), con.screensCleared(), menu.left, menu.right,
+               menu.top, menu.bottom, menu.bar);
   // A burst of bells sounds as one.
   if (con.takeBells() > 0) vortel_bell();
 }

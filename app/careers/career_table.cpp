@@ -40,6 +40,7 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
   con.markQuestion();
   for (;;) {
     list.paintBar(paint);
+    con.offerBarMenu(list.barMenu(kBarLeft, kBarRight, 2));
     const vt::Key k = con.getKey();
     if (k == vt::keys::Up)
       list.up(con, write);

@@ -156,6 +156,7 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
   while (!done) {
     UsePane(con, 2);
     list.paintBar(paint);
+    con.offerBarMenu(list.barMenu(kBarLeft, kBarRight, PANES[1].y1));
     const vt::Key k = con.getKey();
     SkillEntry& e = table[work.showList[list.entry()]];
     if (k == vt::keys::Up) {

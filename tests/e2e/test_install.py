@@ -51,13 +51,12 @@ class InstallTest(unittest.TestCase):
         installed.assert_runs_from_empty_folder(
             self, os.path.join(self.prefix, "bin", "vortelgen"), {})
 
-        # The record of the install outlives the build folder.  Every other
-        # folder clean would remove is named too, so that the source tree's
-        # own builds stay.
-        gone = os.path.join(self.work, "none")
-        installed.make(self, "clean", "BUILD=" + self.build,
-                       *("%s=%s" % (v, gone) for v in ("ASAN_BUILD", "CLANG_BUILD", "FUZZ_BUILD",
-                                                        "DEB_BUILD", "WEB_BUILD", "PLAY")))
+        # The record of the install outlives the build folder.
+        # (Every other build folder named away from the source tree's own,
+        # which clean would remove too.)
+        elsewhere = [v + "=" + os.path.join(self.work, "none") for v in
+                     ("ASAN_BUILD", "CLANG_BUILD", "FUZZ_BUILD", "DEB_BUILD", "WEB_BUILD", "PLAY")]
+        installed.make(self, "clean", "BUILD=" + self.build, *elsewhere)
         self.assertFalse(os.path.exists(self.build))
         installed.make(self, "uninstall", "INSTALL_RECORD=" + record)
         self.assertEqual(installed.tree(self.prefix), {})

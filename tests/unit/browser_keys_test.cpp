@@ -52,6 +52,7 @@ const KeyCase kCases[] = {
     {"Enter", "Enter", {13}},
     {"Backspace", "Backspace", {8}},
     {"Tab", "Tab", {9}},
+    {"BackTab", "Shift+Tab", {0, 0xFF}},
     {"Escape", "Escape", {27}},
     {"Letter", "k", {'k'}},
     {"CapitalLetter", "K", {'K'}},

@@ -46,8 +46,10 @@ TEST_P(CareerTableCases, ChoosesTheCareerUnderTheBar) {
   c.keys(rig.keys);
   std::vector<std::string> atEnter;
   int barRow = 0;
+  vt::BarMenu offered;
   rig.keys.onWait = [&](vt::Console& con) {
     if (rig.keys.remaining() != 1) return;
+    offered = con.barMenu();
     for (int y = 1; y <= 25; ++y) atEnter.push_back(con.rowText(y));
     for (int y = 2; y <= 25; ++y)
       if (con.cell(5, y).attr == vt::BARATTR) barRow = barRow ? -1 : y;
@@ -64,6 +66,8 @@ TEST_P(CareerTableCases, ChoosesTheCareerUnderTheBar) {
   for (int r = 1; r <= rows; ++r) EXPECT_EQ(atEnter[r], Shown(c.firstShown + r - 1)) << "row " << r + 1;
   for (int r = rows + 1; r <= 24; ++r) EXPECT_EQ(atEnter[r], std::string(80, ' '));
   EXPECT_EQ(barRow, c.chosen - c.firstShown + 2);
+  // The menu offered for a pointer is the table's shown lines, the bar on its row.
+  EXPECT_EQ(offered, (vt::BarMenu{5, 45, 2, rows + 1, barRow}));
   // The table is cleared away after the choice.
   for (int y = 1; y <= 25; ++y) EXPECT_EQ(rig.con.rowText(y), std::string(80, ' '));
 }

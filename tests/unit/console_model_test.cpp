@@ -124,4 +124,18 @@ TEST(ConsoleModel, FiftyRowModeHasFiftyRowsAndTwentyFiveClearsThem) {
   EXPECT_EQ(con.whereY(), 1);
 }
 
+TEST(ConsoleModel, NewModesAndWholeScreenClearsAreCountedAsScreens) {
+  vt::Console con;
+  con.setMode(25);
+  const int first = con.screensCleared();
+  con.window(1, 2, 80, 25);
+  con.clrScr();  // a window only: the same screen
+  EXPECT_EQ(con.screensCleared(), first);
+  con.fullWindow();
+  con.clrScr();
+  EXPECT_EQ(con.screensCleared(), first + 1);
+  con.setMode(50);
+  EXPECT_EQ(con.screensCleared(), first + 2);
+}
+
 }  // namespace

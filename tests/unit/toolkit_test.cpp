@@ -47,7 +47,22 @@ TEST_P(ActiveMenuCases, ReturnsTheLineUnderTheBar) {
   WriteMenu(rig.con, lines);
   c.keys(rig.keys);
   rig.keys.enter();
+  // At every key the menu's lines are offered, the bar where it is painted.
+  int waits = 0;
+  rig.keys.onWait = [&](vt::Console& con) {
+    ++waits;
+    const vt::BarMenu m = con.barMenu();
+    EXPECT_EQ(m.left, 7);
+    EXPECT_EQ(m.right, 25);
+    EXPECT_EQ(m.top, 4);
+    EXPECT_EQ(m.bottom, 3 + c.count);
+    ASSERT_GE(m.bar, 4);
+    EXPECT_EQ(con.cell(7, m.bar).attr, vt::BARATTR);
+    EXPECT_EQ(con.cell(25, m.bar).attr, vt::BARATTR);
+  };
   EXPECT_EQ(vt::ActiveMenu(rig.con, 7, 4, 19, c.count), c.expected);
+  EXPECT_GT(waits, 0);
+  EXPECT_EQ(rig.con.barMenu(), vt::BarMenu{});  // forgotten with the key that chose
   EXPECT_EQ(rig.keys.remaining(), 0u);
   EXPECT_EQ(rig.con.textAttr(), 0x0F);
 }

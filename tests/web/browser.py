@@ -171,6 +171,52 @@ class Page:
         for ch in text:
             self.key(ch)
 
+    def key_with(self, key, text, modifiers):
+        """One key with modifiers (Alt 1, Ctrl 2, Meta 4, Shift 8) that
+        makes `text` (empty for none): AltGr as Windows sends it is Ctrl+Alt."""
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": key,
+                "modifiers": modifiers, "windowsVirtualKeyCode": 9 if key == "Tab" else 0}
+        if key == "Tab":
+            down["code"] = "Tab"
+        if text:
+            down["text"] = text
+        self.call("Input.dispatchKeyEvent", **down)
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=key, modifiers=modifiers,
+                  windowsVirtualKeyCode=down["windowsVirtualKeyCode"])
+
+    def insert_text(self, text):
+        """Text as a phone's keyboard (an input method) commits it."""
+        self.call("Input.insertText", text=text)
+
+    # -- touch screens, window sizes --
+    def emulate(self, width, height, scale=1, touch=False):
+        """The page's window as a device of that size in CSS pixels, with
+        `scale` device pixels to one (the browser's zoom looks the same to
+        the page), and a touch screen or not."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=touch)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels."""
+        self.call("Input.dispatchTouchEvent", type="touchStart",
+                  touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def click(self, x, y):
+        """A mouse click at (x, y) in CSS pixels."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1)
+
+    # -- what a screen reader sees, what the page costs --
+    def ax_nodes(self):
+        return self.call("Accessibility.getFullAXTree")["nodes"]
+
+    def metrics(self):
+        """Chromium's Performance counters by name."""
+        return {m["name"]: m["value"] for m in self.call("Performance.getMetrics")["metrics"]}
+
     # -- waiting --
     def wait_until(self, expression, what, timeout=None):
         """Wait until the script `expression` is truthy; returns its value."""
@@ -257,11 +303,13 @@ class Chromium:
         with urllib.request.urlopen(req, timeout=self.timeout) as r:
             return json.loads(r.read().decode())
 
-    def open(self, url):
-        """A new tab showing `url`."""
+    def open(self, url, setup=None):
+        """A new tab showing `url`; `setup(page)` is called before it loads."""
         target = self._json("/json/new?about:blank", method="PUT")
         page = Page(target["webSocketDebuggerUrl"], self.timeout)
         self._pages.append(page)
+        if setup:
+            setup(page)
         page.navigate(url)
         return page
 

@@ -105,16 +105,8 @@ class WholeRun(unittest.TestCase):
         self.assertEqual(self.page.json_bytes(), b"")
 
 
-class Screens(unittest.TestCase):
+class Screens(web_driver.SessionCase):
     """What the page shows, read back from the page."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = web_driver.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
 
     def test_title_menu_spending_screen_and_sheet(self):
         page = self.session.open(seed=11)

@@ -8,6 +8,7 @@
 
 import os
 import sys
+import unittest
 
 import browser
 
@@ -46,23 +47,25 @@ class GenPage:
     def rows(self):
         """The text of the screen's rows that are shown."""
         return self.page.eval(
-            "Array.from(document.querySelectorAll('#screen .row'))"
+            "Array.from(document.querySelectorAll('#rows > div'))"
             ".filter(r => r.getClientRects().length > 0).map(r => r.textContent)")
 
     def text(self):
         return "\n".join(self.rows())
 
+    def _per_cell(self, row, what):
+        # A row is a run of text a colour: each run's value once a cell.
+        return self.page.eval(
+            "Array.from(document.querySelectorAll('#rows > div')[%d].children)"
+            ".flatMap(c => Array(Array.from(c.textContent).length).fill(%s))" % (row - 1, what))
+
     def classes(self, row):
         """The class names of the cells of 1-based `row`."""
-        return self.page.eval(
-            "Array.from(document.querySelectorAll('#screen .row')[%d].children)"
-            ".map(c => c.className)" % (row - 1))
+        return self._per_cell(row, "c.className")
 
     def backgrounds(self, row):
         """The computed background colours of the cells of 1-based `row`."""
-        return self.page.eval(
-            "Array.from(document.querySelectorAll('#screen .row')[%d].children)"
-            ".map(c => getComputedStyle(c).backgroundColor)" % (row - 1))
+        return self._per_cell(row, "getComputedStyle(c).backgroundColor")
 
     def value(self, expression):
         return self.page.eval(expression)
@@ -78,7 +81,7 @@ class GenPage:
 
     def wait_for(self, text, timeout=None):
         self.page.wait_until(
-            "Array.from(document.querySelectorAll('#screen .row'))"
+            "Array.from(document.querySelectorAll('#rows > div'))"
             ".some(r => r.getClientRects().length > 0 && r.textContent.includes(%r))" % text,
             repr(text), timeout)
         return self.settled()
@@ -95,6 +98,10 @@ class GenPage:
     def type(self, text):
         self.press(*text)
 
+    def move_bar(self, lines):
+        """The menu's bar `lines` lines down."""
+        self.press(*["ArrowDown"] * lines)
+
     def answer_until(self, text=None, limit=600):
         """Answer whatever the program asks until `text` shows (None: until
         the run ends): Enter on menus, Kim in a field Enter does not pass,
@@ -108,7 +115,8 @@ class GenPage:
             if (text is not None and text in screen) or self.ended():
                 return screen
             if EDITION in screen:
-                self.press("ArrowDown", "Enter")
+                self.move_bar(1)
+                self.press("Enter")
             elif "Are You Sure You Are Done" in screen:
                 self.press("y")
             elif "[Y/N]" in screen:
@@ -116,7 +124,10 @@ class GenPage:
             elif "to finish term" in screen:
                 if not spent:
                     spent = True
-                    self.press("ArrowDown", "ArrowDown", "Enter", "ArrowDown", "Enter")
+                    self.move_bar(2)
+                    self.press("Enter")
+                    self.move_bar(1)
+                    self.press("Enter")
                 else:
                     self.press("q")
             else:
@@ -131,6 +142,50 @@ class GenPage:
 
     def json_bytes(self):
         return bytes(self.value("Array.from(Module.jsonBytes())"))
+
+    def given(self):
+        """The names of the keys the page gave the program."""
+        return self.value("VortelPage.given")
+
+    def centre(self, element_js):
+        """The middle of an element, in CSS pixels."""
+        return self.value("(() => { const r = (%s).getBoundingClientRect();"
+                          " return [r.left + r.width / 2, r.top + r.height / 2]; })()"
+                          % element_js)
+
+    def cell_centre(self, column, row):
+        """The middle of a cell of the screen (1-based), in CSS pixels."""
+        return self.value(
+            "(() => { const b = document.getElementById('rows').getBoundingClientRect();"
+            " const c = VortelPage.cell; return [b.left + (%d - 0.5) * c.width,"
+            " b.top + (%d - 0.5) * c.height]; })()" % (column, row))
+
+
+class TouchPage(GenPage):
+    """The page on a touch screen, played by taps: the key bar, the lines
+    of menus, and the phone's keyboard for typed text."""
+
+    # The key bar's letters are the capitals the screens' questions show.
+    BAR = {"y": "Y", "n": "N"}
+
+    def press(self, *keys):
+        for k in keys:
+            k = self.BAR.get(k, k)
+            self.sent.append(k)
+            self.page.tap(*self.centre("document.querySelector('#keys [data-key=\"%s\"]')" % k))
+
+    def type(self, text):
+        if not self.value("document.activeElement === document.getElementById('typing')"):
+            self.page.tap(*self.centre("document.getElementById('keyboard')"))
+            self.page.wait_until("document.activeElement === document.getElementById('typing')",
+                                 "the keyboard to open")
+        self.sent.extend(text)
+        self.page.insert_text(text)
+
+    def move_bar(self, lines):
+        menu = self.value("VortelPage.menu")
+        self.sent.extend(["ArrowDown"] * lines)
+        self.page.tap(*self.cell_centre((menu["left"] + menu["right"]) // 2, menu["bar"] + lines))
 
 def replay_in_terminal(seed, keys, timeout=240):
     """Run the terminal program in tmux with `seed` and `keys` (the
@@ -180,9 +235,26 @@ class Session:
     def url(self, query=""):
         return self._site.url("index.html" + query)
 
-    def open(self, seed=None, query=None):
+    def site_url(self, name):
+        return self._site.url(name)
+
+    def open(self, seed=None, query=None, setup=None, kind=None):
+        """The page with `seed` (or the address's `query`); `setup(page)`
+        before it loads; `kind` the GenPage class that drives it."""
         q = query if query is not None else ("" if seed is None else "?seed=%d" % seed)
-        page = GenPage(self._browser.open(self.url(q)))
+        page = (kind or GenPage)(self._browser.open(self.url(q), setup))
         page.page.wait_until("window.VortelPage && (VortelPage.paints > 0 || "
                              "VortelPage.status !== null)", "the first page")
         return page
+
+
+class SessionCase(unittest.TestCase):
+    """Tests that share one Session (site and browser) as `self.session`."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
