@@ -115,7 +115,7 @@ std::string SetCareer(CommandLine& cl, const char* arg) {
     cl.options.careers.emplace_back(std::string(a), 1);
     return {};
   }
-  const std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
+  std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
                           "numbers 0 to 1000000, not all 0), not '" + std::string(a) + "'";
   long long total = 0;
   std::size_t pos = 0;
