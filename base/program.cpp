@@ -25,9 +25,12 @@ void SetProgramName(std::string_view name) { Name() = std::string(name); }
 const std::string& ProgramName() { return Name(); }
 
 bool FlushOutput(std::FILE* out) {
+  // A write that failed before (output longer than the stream's buffer)
+  // left its reason in errno.
+  const int earlier = std::ferror(out) != 0 ? errno : 0;
   errno = 0;
   if (std::fflush(out) == 0 && !std::ferror(out)) return true;
-  const int err = errno;
+  const int err = errno != 0 ? errno : earlier;
   std::fprintf(stderr, "%s: write error%s%s\n", ProgramName().c_str(),
                err != 0 ? ": " : "", err != 0 ? std::strerror(err) : "");
   return false;

@@ -165,7 +165,11 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
   for (std::size_t i = 0; i < all.size(); ++i) {
     ++v.characters;
     const std::string_view line = all[i];
-    const std::string filedLine = std::string(line) + "\n";
+    std::string filedLine = std::string(line) + "\n";
+    // A batch's party number is no part of the code: it comes after the
+    // code, and the line made again has none.
+    if (const auto at = filedLine.find(",\"party\":"); at != std::string::npos)
+      filedLine.erase(at, filedLine.find_first_not_of("0123456789", at + 9) - at);
     const ordered_json filed = ordered_json::parse(line, nullptr, false);
     std::string who = "line " + std::to_string(i + 1);
     const std::string name = TextOf(filed, "name");

@@ -96,10 +96,83 @@ std::string SetHomeworld(CommandLine& cl, const char* arg) {
   return OneOf("homeworld", arg, "core", "frontier", cl.options.frontier);
 }
 
+// A whole number 0..limit, or nothing.
+std::optional<long long> Whole(std::string_view text, long long limit) {
+  std::string problem;
+  const auto n = ReadSeed(text, problem);
+  if (!n || *n > static_cast<std::uint64_t>(limit)) return std::nullopt;
+  return static_cast<long long>(*n);
+}
+
+// "NAME" or "NAME:3,OTHER:1": the first career, or weights among careers.
 std::string SetCareer(CommandLine& cl, const char* arg) {
   cl.options.batchAnswers = true;
-  if (*arg == '\0') return "option '--career' needs a career name";
+  const std::string_view a(arg);
+  if (a.empty()) return "option '--career' needs a career name";
   cl.options.career = arg;
+  cl.options.careers.clear();
+  if (a.find_first_of(":,") == std::string_view::npos) {
+    cl.options.careers.emplace_back(std::string(a), 1);
+    return {};
+  }
+  std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
+                          "numbers 0 to 1000000, not all 0), not '" + std::string(a) + "'";
+  long long total = 0;
+  std::size_t pos = 0;
+  while (pos <= a.size()) {
+    std::size_t end = a.find(',', pos);
+    if (end == std::string_view::npos) end = a.size();
+    const std::string_view item = a.substr(pos, end - pos);
+    const std::size_t colon = item.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return bad;
+    const auto weight = Whole(item.substr(colon + 1), 1000000);
+    if (!weight) return bad;
+    total += *weight;
+    cl.options.careers.emplace_back(std::string(item.substr(0, colon)), *weight);
+    pos = end + 1;
+  }
+  if (total == 0) return bad;
+  return {};
+}
+
+// "A-B" (or "A", one value) for --age and --terms.
+std::string SetRange(const char* option, const char* arg, std::optional<std::pair<int, int>>& range) {
+  const std::string_view a(arg);
+  const std::size_t dash = a.find('-');
+  const auto low = Whole(a.substr(0, dash), 10000);
+  const auto high = dash == std::string_view::npos ? low : Whole(a.substr(dash + 1), 10000);
+  if (!low || !high || *low > *high)
+    return std::string("--") + option + " takes a range A-B of whole numbers (A at most B), not '" +
+           std::string(a) + "'";
+  range.emplace(static_cast<int>(*low), static_cast<int>(*high));
+  return {};
+}
+
+std::string SetAge(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  return SetRange("age", arg, cl.options.age);
+}
+
+std::string SetTerms(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  return SetRange("terms", arg, cl.options.terms);
+}
+
+std::string SetSkill(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  const std::string_view a(arg);
+  const std::size_t colon = a.rfind(':');
+  const auto level = colon == std::string_view::npos ? std::nullopt : Whole(a.substr(colon + 1), 100);
+  if (!level || colon == 0)
+    return "--skill takes NAME:LEVEL (a level 0 or more), not '" + std::string(a) + "'";
+  cl.options.skills.emplace_back(std::string(a.substr(0, colon)), static_cast<int>(*level));
+  return {};
+}
+
+std::string SetNation(CommandLine& cl, const char* arg) {
+  cl.options.batchAnswers = true;
+  if (*arg == '\0') return "option '--nation' needs a nation's name";
+  cl.options.nation = arg;
   return {};
 }
 
@@ -113,6 +186,20 @@ std::string SetPlayer(CommandLine& cl, const char* arg) {
     return "--player takes at most 26 characters that can be typed into the name field "
            "(printable ASCII other than ~)";
   cl.options.player = a;
+  return {};
+}
+
+std::string SetParty(CommandLine& cl, const char* arg) {
+  const auto n = Whole(arg, 1000000);
+  if (!n || *n < 1)
+    return "'" + std::string(arg) + "' is not a count of characters (1 or more) for --party";
+  cl.options.party = *n;
+  return {};
+}
+
+std::string SetUniqueNames(CommandLine& cl, const char*) {
+  cl.options.uniqueNames = true;
+  cl.options.batchAnswers = true;
   return {};
 }
 
@@ -146,7 +233,8 @@ const std::vector<OptionRow>& Rows() {
        "make N characters with no screen and no terminal, appending each page as "
        "a run does; the dice decide what they decide on the screens and a chooser "
        "the rest, names come from NAMES.DAT; character k has the dice of seed "
-       "N+k-1 of --seed N",
+       "N+k-1 of --seed N (unless a filter, --party or --unique-names draws "
+       "further seeds)",
        SetBatch},
       {"replay", 0, "CODE",
        "make the character of the character code CODE again, with no screen and no "
@@ -162,8 +250,34 @@ const std::vector<OptionRow>& Rows() {
       {"gender", 0, "G", "with --batch: male or female instead of the dice", SetGender},
       {"homeworld", 0, "H", "with --batch: core or frontier instead of the dice",
        SetHomeworld},
-      {"career", 0, "NAME", "with --batch: the first career", SetCareer},
+      {"career", 0, "NAME",
+       "with --batch: the first career; or weights for the first career, as "
+       "\"Marine Commando:3,Physician:1\" (names in any case)",
+       SetCareer},
+      {"age", 0, "A-B",
+       "with --batch: only characters aged A to B; further seeds are drawn, at "
+       "most 10000 for each character, until one fits every filter given "
+       "(--age, --terms, --skill, --nation)",
+       SetAge},
+      {"terms", 0, "A-B", "with --batch: only characters who served A to B terms in all",
+       SetTerms},
+      {"skill", 0, "NAME:LEVEL",
+       "with --batch: only characters with the skill NAME at LEVEL or higher "
+       "(again for more skills, all of which must hold)",
+       SetSkill},
+      {"nation", 0, "NAME", "with --batch: only characters of the nationality NAME",
+       SetNation},
       {"player", 0, "NAME", "with --batch: the sheet's player row (empty)", SetPlayer},
+      {"party", 0, "N",
+       "make characters for one table, N to a party: first careers all different "
+       "while the edition (or --career) has more, names all different, and a table "
+       "of each party on standard output at the end; alone, a batch of N; with "
+       "--batch M, M characters in parties of N",
+       SetParty},
+      {"unique-names", 0, nullptr,
+       "with --batch or --party: no full name twice in the batch (a character "
+       "whose name was taken is drawn again from the next seed)",
+       SetUniqueNames},
       {"help", 'h', nullptr, "show this help and exit", AskHelp},
       {"version", 'V', nullptr, "show the version and exit", AskVersion},
   };
@@ -299,10 +413,15 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   }
   if (optind < argc) {
     Refuse(cl, std::string("extra operand '") + argv[optind] + "'");
-  } else if (cl.options.batchAnswers && !cl.options.batch) {
-    Refuse(cl, "--edition, --gender, --homeworld, --career and --player go with --batch");
-  } else if (cl.options.replay && cl.options.batch) {
-    Refuse(cl, "--replay and --batch cannot go together");
+  } else if (cl.options.batchAnswers && !cl.options.batch && !cl.options.party) {
+    Refuse(cl,
+           "--edition, --gender, --homeworld, --career, --player, --age, --terms, --skill, "
+           "--nation and --unique-names go with --batch");
+  } else if (cl.options.replay && (cl.options.batch || cl.options.party)) {
+    Refuse(cl, cl.options.batch ? "--replay and --batch cannot go together"
+                                : "--replay and --party cannot go together");
+  } else if (cl.options.party && cl.options.outputFile == "-") {
+    Refuse(cl, "--party shows its table on standard output: the pages cannot go there (-o -)");
   } else if (cl.options.takeBack && !cl.options.replay) {
     Refuse(cl, "--take-back goes with --replay");
   } else if (cl.options.replay && cl.options.seed) {

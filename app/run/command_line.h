@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vg {
 
@@ -26,6 +28,16 @@ struct RunOptions {
   std::optional<bool> female;         // --gender
   std::optional<bool> frontier;       // --homeworld
   std::string career;                 // --career: the first career
+  // --career NAME:W,NAME:W: weights of the first career (one name without
+  // a weight is weight 1).
+  std::vector<std::pair<std::string, long long>> careers;
+  // What a batch's characters must be: further seeds are drawn until one is.
+  std::optional<std::pair<int, int>> age;            // --age A-B
+  std::optional<std::pair<int, int>> terms;          // --terms A-B
+  std::vector<std::pair<std::string, int>> skills;   // --skill NAME:LEVEL
+  std::string nation;                                // --nation
+  std::optional<long long> party;     // --party: characters in parties of N
+  bool uniqueNames = false;           // --unique-names
   std::string player;                 // --player: the sheet's player row
   bool batchAnswers = false;          // any of the five given
 };

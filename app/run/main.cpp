@@ -207,13 +207,19 @@ int main(int argc, char** argv) {
     return e.code;
   }
 
-  if (cl.options.batch) {
+  if (cl.options.batch || cl.options.party) {
     vg::BatchRun run;
-    run.count = *cl.options.batch;
+    run.count = cl.options.batch ? *cl.options.batch : *cl.options.party;
+    run.party = cl.options.party.value_or(0);
+    run.uniqueNames = cl.options.uniqueNames;
     run.answers.edition = cl.options.edition;
     run.answers.female = cl.options.female;
     run.answers.frontier = cl.options.frontier;
-    run.answers.career = cl.options.career;
+    run.careers = cl.options.careers;
+    run.filter.age = cl.options.age;
+    run.filter.terms = cl.options.terms;
+    run.filter.skills = cl.options.skills;
+    run.filter.nation = cl.options.nation;
     run.answers.player = cl.options.player;
     run.seed = cl.options.seed;
     run.jsonFile = cl.options.jsonFile;

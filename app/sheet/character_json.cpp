@@ -226,6 +226,7 @@ void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::st
     w << "\"" << *facts.code << "\"";
   else
     w << "null";
+  if (facts.party) w << ",\"party\":" << *facts.party;
   w << ",\"date\":{\"year\":" << facts.date.year << ",\"month\":" << facts.date.month
     << ",\"day\":" << facts.date.day;
   w.name("},\"name\":", t.name.view());

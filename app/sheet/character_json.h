@@ -22,6 +22,7 @@ struct RunFacts {
   std::optional<std::uint64_t> seed;   // the dice seed (--seed of a rerun)
   std::optional<std::string> version;  // the program's version
   std::optional<std::string> code;     // the character code (--replay)
+  std::optional<long long> party;      // the batch's party (--party), from 1
 };
 
 // The object as one line of text, ending in a line feed.

@@ -182,7 +182,7 @@ class BashCompletion(unittest.TestCase):
 
     def test_completes_options_and_commands(self):
         cases = [
-            ("vortelgen.bash-completion", ["vortelgen", "--s"], ["--seed"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--se"], ["--seed"]),
             ("vortelgen.bash-completion", ["vortelgen-slow", "--"],
              [o for o in help_options() if o.startswith("--")]),
             ("vortelgen.bash-completion", ["vortelgen-fast", "-"], help_options()),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/run/command_line.h"
@@ -39,6 +40,11 @@ TEST_P(CommandLineCases, ReadsAsGnuProgramsDo) {
   if (c.action == Action::Run) {
     EXPECT_EQ(cl.options.seed, c.seed);
   }
+}
+
+std::string WeightsRefused(const std::string& arg) {
+  return "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole numbers 0 to "
+         "1000000, not all 0), not '" + arg + "'";
 }
 
 const Case kCases[] = {
@@ -101,10 +107,45 @@ const Case kCases[] = {
      "unrecognized option '--x\\t\\x1b[2J'"},
     {"DeleteInAnAnswer", {"--batch=1", "--gender", "f\x7f"}, Action::UsageError, std::nullopt,
      "--gender takes male or female, not 'f\\x7f'"},
+    {"CareerWeightMissing", {"--batch=1", "--career", "Scout:1,Physician"}, Action::UsageError,
+     std::nullopt, WeightsRefused("Scout:1,Physician")},
+    {"CareerWeightTooLarge", {"--batch=1", "--career", "Scout:1000001"}, Action::UsageError,
+     std::nullopt, WeightsRefused("Scout:1000001")},
+    {"CareerWeightsAllZero", {"--batch=1", "--career", "Scout:0,Physician:0"},
+     Action::UsageError, std::nullopt, WeightsRefused("Scout:0,Physician:0")},
+    {"AgeBackwards", {"--batch=1", "--age", "40-30"}, Action::UsageError, std::nullopt,
+     "--age takes a range A-B of whole numbers (A at most B), not '40-30'"},
+    {"TermsOpenEnded", {"--batch=1", "--terms", "2-"}, Action::UsageError, std::nullopt,
+     "--terms takes a range A-B of whole numbers (A at most B), not '2-'"},
+    {"SkillWithoutName", {"--batch=1", "--skill", ":2"}, Action::UsageError, std::nullopt,
+     "--skill takes NAME:LEVEL (a level 0 or more), not ':2'"},
+    {"FilterWithoutBatch", {"--nation", "Korea"}, Action::UsageError, std::nullopt,
+     "--edition, --gender, --homeworld, --career, --player, --age, --terms, --skill, "
+     "--nation and --unique-names go with --batch"},
+    {"PartyPagesOnStandardOutput", {"--party=4", "-o", "-"}, Action::UsageError, std::nullopt,
+     "--party shows its table on standard output: the pages cannot go there (-o -)"},
+    {"PartyWithReplay", {"--party=4", "--replay", "BBxx"}, Action::UsageError, std::nullopt,
+     "--replay and --party cannot go together"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineCases, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CommandLine, FiltersAndCareerWeightsAreKeptAsGiven) {
+  const vg::CommandLine cl =
+      Read({"--batch=3", "--career", "Marine Commando:3,Physician:0", "--age", "20-30",
+            "--terms", "4", "--skill", "Pistol:2", "--skill=Melee:0", "--nation", "Korea"});
+  ASSERT_EQ(cl.action, Action::Run) << cl.problem;
+  using Weights = std::vector<std::pair<std::string, long long>>;
+  EXPECT_EQ(cl.options.careers, (Weights{{"Marine Commando", 3}, {"Physician", 0}}));
+  EXPECT_EQ(cl.options.age, std::make_pair(20, 30));
+  EXPECT_EQ(cl.options.terms, std::make_pair(4, 4));
+  using Skills = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(cl.options.skills, (Skills{{"Pistol", 2}, {"Melee", 0}}));
+  EXPECT_EQ(cl.options.nation, "Korea");
+  // One name is the one career, with a weight of its own.
+  EXPECT_EQ(Read({"--batch=1", "--career", "Scout"}).options.careers, (Weights{{"Scout", 1}}));
+}
 
 TEST(CommandLine, ReadingTwiceStartsAfresh) {
   EXPECT_EQ(Read({"--seed", "abc"}).action, Action::UsageError);
