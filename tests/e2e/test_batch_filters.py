@@ -198,13 +198,13 @@ class Parties(InDataFolder):
         self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
 
     def test_unique_names_hold_across_the_batch_and_each_code_makes_its_page(self):
-        objects = self.party("--batch", "400", "--seed", "1", "--unique-names")[1]
-        self.assertEqual(len(set(names(objects))), 400)
-        r = self.run_batch("--batch", "400", "--seed", "1", "--json", "plain.jsonl",
+        objects = self.party("--batch", "3000", "--seed", "1", "--unique-names")[1]
+        self.assertEqual(len(set(names(objects))), 3000)
+        r = self.run_batch("--batch", "3000", "--seed", "1", "--json", "plain.jsonl",
                            "-o", "plain.txt")
         self.assertEqual(r.returncode, 0, r.stderr)
         plain = json_lines(self.path("plain.jsonl"))
-        self.assertLess(len(set(names(plain))), 400, "the case shows no repeat to avoid")
+        self.assertLess(len(set(names(plain))), 3000, "the case shows no repeat to avoid")
         for o in objects[-3:]:
             r = self.run_batch("--replay", o["code"], "-o", "again.txt", "--json", "again.jsonl")
             self.assertEqual(r.returncode, 0, r.stderr)
