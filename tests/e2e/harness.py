@@ -228,6 +228,11 @@ class Run:
             f.write("set-hook -g alert-bell %s\n" % shlex.quote(
                 "run-shell 'echo bell >> %s'" % self.bells_file))
         lines = ["#!/bin/sh", "cd %s || exit 99" % shlex.quote(self.cwd)]
+        # Keys typed once the program has given the terminal back (a storm's
+        # Ctrl-\ or Ctrl-Z) signal this shell too: it must live on to write
+        # the program's status.  A handler, unlike an ignored signal, is not
+        # handed down to the program, which starts with the usual ones.
+        lines.append("trap : INT QUIT TSTP")
         lines.append("export TERM=%s" % shlex.quote(term))
         # The game data is found only where the test puts it, never in the
         # data folders of the machine's user.

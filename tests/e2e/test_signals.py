@@ -45,6 +45,19 @@ class SignalsFromOutside(unittest.TestCase):
             self.assertEqual(r.flag("alternate_on"), "0")
 
 
+class AfterTheProgram(unittest.TestCase):
+
+    def test_keys_that_signal_once_the_terminal_is_given_back_leave_the_status(self):
+        # A storm's Ctrl-\ or Ctrl-Z can arrive just as the program ends and
+        # the terminal makes signals of keys again: the signal reaches the
+        # harness's shell too, which must still report how the program ended.
+        for sig in ("QUIT", "TSTP", "INT"):
+            with self.subTest(signal=sig), harness.Run(
+                    binary="/bin/sh", args=["-c", "kill -%s 0; exit 7" % sig]) as r:
+                status = r.wait_exit()
+                self.assertIn(status, (7, 128 + getattr(signal, "SIG" + sig)))
+
+
 class FileSizeLimit(unittest.TestCase):
 
     def test_a_page_past_the_file_size_limit_is_a_failed_write(self):
