@@ -121,33 +121,47 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-// Checks one output; whether it is (or would be made as) a regular file
-// that a failed write can be cut back in.
-bool CheckOutput(const std::string& name) {
+// What the check found of one output.
+struct Checked {
+  bool regular = true;  // it is, or would be made as, a regular file that a
+                        // failed write can be cut back in
+  bool there = false;   // it exists: `st` holds its status
+  struct stat st {};
+  std::string path;  // where its links lead (empty for standard output)
+};
+
+Checked CheckOutput(const std::string& name) {
   auto fail = [&](int err, const std::string& reason = {}) {
     throw vt::RunError(err, reason.empty() ? Reason(name, err) : reason);
   };
-  struct stat st {};
+  Checked c;
+  struct stat& st = c.st;
   // Standard output is another program's to open and to cut: it only
   // takes what it is given.
   if (name == kStandardOutput) {
     if (::fstat(STDOUT_FILENO, &st) != 0) fail(errno);
     if (!Writable(st.st_mode)) fail(EINVAL, "cannot write standard output: " + std::string(kWrongKind));
-    return false;
+    c.regular = false;
+    c.there = true;
+    return c;
   }
-  const std::string path = LinkTarget(name);
+  c.path = LinkTarget(name);
+  const std::string& path = c.path;
   if (::stat(path.c_str(), &st) == 0) {
+    c.there = true;
     if (S_ISDIR(st.st_mode)) fail(EISDIR);
     if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + name + ": " + kWrongKind);
     // A pipe is not opened yet: a program reading it would take the close
     // for the end of its input.
     if (S_ISFIFO(st.st_mode)) {
       if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-      return false;
+      c.regular = false;
+      return c;
     }
     const Descriptor fd(OpenRetrying(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) fail(errno);
-    return S_ISREG(st.st_mode);
+    c.regular = S_ISREG(st.st_mode);
+    return c;
   }
   if (errno != ENOENT) fail(errno);
   // Not there yet: the folder must take a new file.
@@ -155,7 +169,7 @@ bool CheckOutput(const std::string& name) {
   if (::stat(folder.c_str(), &st) != 0) fail(errno);
   if (!S_ISDIR(st.st_mode)) fail(ENOTDIR);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) fail(errno);
-  return true;
+  return c;
 }
 
 // Where a file that may not be there yet is, as one absolute path.
@@ -194,20 +208,18 @@ void AppendSheetText(const vt::Screen& page, std::string& out) {
 }
 
 bool CheckOutputs(const Outputs& outputs) {
-  bool regular = CheckOutput(outputs.pageFile);
-  if (outputs.jsonFile.empty()) return regular;
-  regular = CheckOutput(outputs.jsonFile) && regular;
-  auto statOf = [](const std::string& name, struct stat& st) {
-    if (name == kStandardOutput) return ::fstat(STDOUT_FILENO, &st) == 0;
-    return ::stat(LinkTarget(name).c_str(), &st) == 0;
-  };
-  struct stat a {}, b {};
-  const bool bothThere = statOf(outputs.pageFile, a) && statOf(outputs.jsonFile, b);
-  if (bothThere ? a.st_dev == b.st_dev && a.st_ino == b.st_ino
-                : outputs.pageFile != kStandardOutput && outputs.jsonFile != kStandardOutput &&
-                      PlaceOf(LinkTarget(outputs.pageFile)) == PlaceOf(LinkTarget(outputs.jsonFile)))
+  const Checked page = CheckOutput(outputs.pageFile);
+  if (outputs.jsonFile.empty()) return page.regular;
+  const Checked json = CheckOutput(outputs.jsonFile);
+  // Two that are there are compared as files; a file not made yet by where
+  // it would be made (standard output is always there).
+  const bool same = page.there && json.there
+                        ? page.st.st_dev == json.st.st_dev && page.st.st_ino == json.st.st_ino
+                        : !page.path.empty() && !json.path.empty() &&
+                              PlaceOf(page.path) == PlaceOf(json.path);
+  if (same)
     throw vt::RunError(2, SameFile(outputs));
-  return regular;
+  return page.regular && json.regular;
 }
 
 void Records::clear() {
