@@ -1,7 +1,6 @@
 #include "base/number_reader.h"
 
-#include <cstdlib>
-#include <string>
+#include "base/real_text.h"
 
 namespace vt {
 
@@ -51,8 +50,7 @@ RealRead ReadReal(std::string_view text) {
     if (exp == 0) return {0.0, static_cast<int>(i) + 1};
   }
   if (i != text.size()) return {0.0, static_cast<int>(i) + 1};
-  std::string s(text.substr(start));
-  return {std::strtod(s.c_str(), nullptr), 0};
+  return {DecimalValue(text.substr(start)), 0};
 }
 
 }  // namespace vt

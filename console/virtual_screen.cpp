@@ -1,10 +1,11 @@
 #include "console/virtual_screen.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "base/real_text.h"
 
 namespace vt {
 
@@ -73,18 +74,8 @@ std::size_t FormatReal(double number, bool scientific, int width, int decimals,
     std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
     return RightAligned(buf, 0, out.data(), out.size());
   }
-  char buf[400];  // the longest double with 30 decimals is under 350 characters
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  // to_chars writes exactly what printf's %.*f writes, and is much cheaper.
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed,
-                                       std::clamp(decimals, 0, 30));
-  const std::size_t length = ec == std::errc{} ? static_cast<std::size_t>(end - buf) : 0;
-#else
-  // A C++ library without to_chars for reals (the web build's) has printf.
-  const int printed = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimals, 0, 30), number);
-  const std::size_t length =
-      printed > 0 ? std::min(static_cast<std::size_t>(printed), sizeof buf - 1) : 0;
-#endif
+  char buf[kFixedRoom];
+  const std::size_t length = WriteFixed(number, decimals, buf);
   return RightAligned(std::string_view(buf, length), width, out.data(), out.size());
 }
 

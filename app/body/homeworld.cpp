@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,9 +14,8 @@ namespace {
 // class has no upper bound: "      High-G   = 1.40 +".
 std::string GravityLine(int k) {
   auto g = [](int hundredths) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
-    return std::string(text);
+    const int cents = hundredths % 100;
+    return std::to_string(hundredths / 100) + (cents < 10 ? ".0" : ".") + std::to_string(cents);
   };
   const GravityBand& band = GRAVITYBANDS[k];
   std::string line = "      " + std::string(band.name) + " = " + g(band.lowest);

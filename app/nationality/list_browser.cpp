@@ -1,7 +1,8 @@
 #include "app/nationality/list_browser.h"
 
-#include <cstdio>
 #include <string>
+
+#include "console/virtual_screen.h"
 
 namespace vg {
 
@@ -31,9 +32,7 @@ void ShowTextField(vt::Console& con, int x, int y, std::string_view label,
 
 void ShowNumberField(vt::Console& con, int x, int y, std::string_view label,
                      double value, int width, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-  WriteField(con, x, y, label, text);
+  WriteField(con, x, y, label, vt::RealStr(value, false, width, decimals).view());
 }
 
 std::int16_t BrowseList(vt::Console& con,

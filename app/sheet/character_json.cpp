@@ -3,8 +3,6 @@
 #include <array>
 #include <charconv>
 #include <concepts>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/sheet/json_texts.h"
@@ -16,24 +14,11 @@ namespace vg {
 namespace {
 
 // The line is written straight out, key by key in a fixed order; the
-// texts and real numbers go through nlohmann::json the first time each is
+// texts and real numbers are escaped and laid out the first time each is
 // met (see JsonTexts).
 
 constexpr std::string_view kGravityKeys[5] = {
     "", "{\"zeroG\":", ",\"lowG\":", ",\"normalG\":", ",\"highG\":"};
-
-// A real value as the sheet prints it, read back, so that the number and
-// the page never differ in the last digit.  Every digit counts: a value
-// too long for the usual room is printed again in room of its length.
-double AsPrinted(double value, int decimals) {
-  char buf[64];
-  const int length = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  if (length < 0 || static_cast<std::size_t>(length) < sizeof buf)
-    return std::strtod(buf, nullptr);
-  std::string whole(static_cast<std::size_t>(length), '\0');
-  std::snprintf(whole.data(), whole.size() + 1, "%.*f", decimals, value);
-  return std::strtod(whole.c_str(), nullptr);
-}
 
 // The attribute objects of the values an attribute has, written once.
 constexpr int kFirstScored = -64;
@@ -88,8 +73,9 @@ class LineWriter {
   void real(std::string_view before, double value, int decimals) {
     put(before);
     std::string& number = Scratch();
-    LineReals(decimals).append(
-        value, [decimals](double v) { return AsPrinted(v, decimals); }, number);
+    // As the sheet prints it, so that the number and the page never differ
+    // in the last digit.
+    LineReals(decimals).append(value, decimals, number);
     put(number);
   }
 

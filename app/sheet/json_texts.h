@@ -1,6 +1,7 @@
 // Texts and numbers as JSON values, remembered once written: a JSON line is
-// made of the same few hundred words and numbers over and over, and
-// nlohmann::json writes each of them only the first time it is met.
+// made of the same few hundred words and numbers over and over, each of
+// them escaped or laid out only the first time it is met.  What is written
+// is what nlohmann::json writes for the same text or number.
 #pragma once
 
 #include <cstddef>
@@ -65,16 +66,15 @@ class JsonReals {
  public:
   explicit JsonReals(std::size_t limit) : limit_(limit) {}
 
-  // `written(value)`'s JSON number; `written` maps a value to the value
-  // that goes out (the same value each time it is given the same bits).
-  template <class Written>
-  void append(double value, Written&& written, std::string& out) {
+  // The JSON number of `value` as printed with `decimals` decimals (the
+  // printed text read back); a JsonReals is used with one `decimals` only.
+  void append(double value, int decimals, std::string& out) {
     const auto found = known_.find(BitsOf(value));
     if (found != known_.end()) {
       out += found->second;
       return;
     }
-    std::string text = Format(written(value));
+    std::string text = Format(value, decimals);
     out += text;
     if (known_.size() < limit_) known_.emplace(BitsOf(value), std::move(text));
   }
@@ -83,7 +83,7 @@ class JsonReals {
 
  private:
   static std::uint64_t BitsOf(double value);
-  static std::string Format(double value);
+  static std::string Format(double value, int decimals);
 
   std::size_t limit_;
   std::unordered_map<std::uint64_t, std::string> known_;
@@ -93,6 +93,17 @@ class JsonReals {
 // words of names, the texts that go as they stand, and the real numbers with
 // `decimals` (1 or 2) decimals.  The game data has a few thousand words;
 // more come only from sheets read back, whose typed names need not repeat.
+// The inside of the JSON string of `utf8` (no quotes) appended to `out`, as
+// nlohmann::json writes it: bytes that make no UTF-8 become U+FFFD.
+void AppendJsonInside(std::string_view utf8, std::string& out);
+// The JSON number of the value `printed` as "%.*f" prints it (read back),
+// appended to `out` as nlohmann::json writes that double; "null" for "inf"
+// and "nan".  Built without the library (the web page), a number of more
+// than two decimals or six digits before the point goes with the digits
+// printed, which the library may write otherwise (the same double all the
+// same).
+void AppendJsonNumber(std::string_view printed, std::string& out);
+
 JsonTexts& LineWords();
 JsonTexts& LinePlainTexts();
 JsonReals& LineReals(int decimals);

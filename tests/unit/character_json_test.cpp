@@ -4,14 +4,19 @@
 // stay within their bound, however many different names go through.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/run/steps.h"
 #include "app/sheet/character_json.h"
 #include "app/sheet/json_texts.h"
+#include "base/real_text.h"
 #include "case_names.h"
 #include "made_characters.h"
 
@@ -285,4 +290,66 @@ TEST(CharacterJson, ManyNewNamesKeepTheWordsWithinTheirBound) {
   EXPECT_EQ(vg::LineWords().size(), limit);
 }
 
+// The writer's own escaping is the library's, bytes that make no UTF-8
+// included: every text of one or two bytes, and many of up to eight made
+// of the bytes where UTF-8 has its edges.
+TEST(JsonTexts, EscapingIsTheLibrarysForEveryShortText) {
+  auto expectLibrarys = [](const std::string& text) {
+    std::string inside;
+    vg::AppendJsonInside(text, inside);
+    ASSERT_EQ('"' + inside + '"', LibraryQuoted(text)) << testing::PrintToString(text);
+  };
+  for (int a = 0; a < 256; ++a) {
+    expectLibrarys(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b)
+      expectLibrarys(std::string{static_cast<char>(a), static_cast<char>(b)});
+  }
+  const unsigned char edges[] = {0x00, 0x1F, 0x20, 0x22, 0x5C, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
+                                 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED,
+                                 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, 'a'};
+  std::mt19937 random(77);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text(1 + random() % 8, ' ');
+    for (char& c : text) c = static_cast<char>(edges[random() % sizeof edges]);
+    expectLibrarys(text);
+  }
+}
+
+// A number as printed with its decimals is the JSON number the library
+// writes for the printed value read back.
+TEST(JsonReals, PrintedNumbersAreTheLibrarysForTheValueReadBack) {
+  auto expectLibrarys = [](const std::string& printed) {
+    std::string number;
+    vg::AppendJsonNumber(printed, number);
+    ASSERT_EQ(number, nlohmann::json(std::strtod(printed.c_str(), nullptr)).dump()) << printed;
+  };
+  for (const char* printed : {"0.00", "-0.00", "0", "inf", "-inf", "nan", "-nan", "1.50",
+                              "100.0", "0.05", "-0.01", "123456789012345.0", "1234567890123456.0",
+                              "99999999999999999999.00", "0.00000000000000000000123"})
+    expectLibrarys(printed);
+  char printed[vt::kFixedRoom];
+  // The numbers the library is not asked for: every hundredth and tenth up
+  // to two thousand, either side of 0, and others up to a million.
+  for (int decimals = 1; decimals <= 2; ++decimals) {
+    const double scale = decimals == 2 ? 100.0 : 10.0;
+    for (int n = -200000; n <= 200000; ++n)
+      expectLibrarys(std::string(printed, vt::WriteFixed(n / scale, decimals, printed)));
+  }
+  std::mt19937_64 random(2026);
+  for (int i = 0; i < 100000; ++i) {
+    const auto n = static_cast<double>(random() % 100000000);
+    expectLibrarys(std::string(printed, vt::WriteFixed(n / 100.0, 2, printed)));
+    expectLibrarys(std::string(printed, vt::WriteFixed(-n / 10.0, 1, printed)));
+  }
+  // Any double with any decimals.
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    const int decimals = static_cast<int>(random() % 31);
+    expectLibrarys(std::string(printed, vt::WriteFixed(v, decimals, printed)));
+  }
+}
+
 }  // namespace
+
