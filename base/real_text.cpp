@@ -125,8 +125,8 @@ class Big {
 std::size_t NotFinite(double value, char* out) {
   std::size_t n = 0;
   if (std::signbit(value)) out[n++] = '-';
-  std::memcpy(out + n, std::isnan(value) ? "nan" : "inf", 3);
-  return n + 3;
+  const std::string_view word = std::isnan(value) ? "nan" : "inf";
+  return n + word.copy(out + n, word.size());
 }
 
 }  // namespace
