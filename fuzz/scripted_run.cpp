@@ -20,11 +20,11 @@
 #include <string_view>
 
 #include "app/nationality/colony_list.h"
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 #include "app/run/driver.h"
 #include "app/nationality/earth_nations.h"
 #include "app/data/game_data.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "base/run_error.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/game_facts.h"
+#include "app/core/game_facts.h"
 
 namespace vd {
 

@@ -18,7 +18,7 @@
 #include "app/data/game_data.h"
 #include "app/nationality/name_lists.h"
 #include "base/run_error.h"
-#include "tools/code_page_text.h"
+#include "base/code_page_text.h"
 
 #include "base/text_files.h"
 

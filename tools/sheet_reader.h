@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/run/steps.h"
 
 namespace vd {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/data_folder.h"
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 #include "app/run/replay.h"
 #include "app/sheet/filing.h"
 #include "base/program.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/sheet/filing.h"
-#include "app/run/character_code.h"
-#include "app/run/command_line.h"
-#include "app/run/dice.h"
+#include "app/sheet/character_code.h"
+#include "programs/command_line.h"
+#include "app/core/dice.h"
 #include "app/run/driver.h"
 #include "app/data/game_data.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/run/replay.h"
 #include "console/console.h"
 #include "console/prompts.h"

@@ -18,7 +18,7 @@
 #include <set>
 #include <string_view>
 
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
 #include "app/run/steps.h"
 #include "app/sheet/filing.h"

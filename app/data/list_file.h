@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/data/data_records.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 
 namespace vg {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/data/list_file.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "console/console.h"
 
 namespace vg {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "app/run/dice.h"
-#include "app/run/record.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 #include "app/run/steps.h"
 #include "app/sheet/filing.h"
 #include "console/console.h"

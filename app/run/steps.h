@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 #include "app/body/dice_bands.h"
 #include "app/sheet/filing.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/data/work_tables.h"
 #include "console/console.h"
 #include "console/virtual_screen.h"

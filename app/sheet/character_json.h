@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/run/steps.h"
 
 namespace vg {

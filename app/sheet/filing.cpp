@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 #include "app/run/steps.h"
 #include "app/sheet/character_json.h"
 #include "console/prompts.h"

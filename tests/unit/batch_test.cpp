@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/batch/batch.h"
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 #include "app/run/driver.h"
 #include "app/data/game_data.h"
 #include "app/run/steps.h"

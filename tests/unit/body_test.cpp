@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 #include "app/run/steps.h"
 #include "console/console.h"
 #include "console/prompts.h"

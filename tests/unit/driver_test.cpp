@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/data/data_records.h"
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 #include "app/run/driver.h"
 #include "app/data/game_data.h"
 #include "console/console.h"

@@ -26,12 +26,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/character_code.h"
-#include "app/run/dice.h"
+#include "app/sheet/character_code.h"
+#include "app/core/dice.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
 #include "app/data/game_data.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/run/steps.h"
 #include "console/console.h"
 #include "console/prompts.h"

@@ -9,7 +9,7 @@
 #include "app/batch/batch.h"
 #include "app/data/game_data.h"
 #include "app/nationality/name_lists.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 
 namespace vgtest {
 

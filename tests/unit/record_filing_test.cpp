@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/run/steps.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"

@@ -7,7 +7,7 @@
 
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/run/steps.h"
 #include "console/virtual_screen.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/batch/batch.h"
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
 #include "app/sheet/filing.h"

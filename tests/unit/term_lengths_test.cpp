@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/body/attributes.h"
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 #include "app/run/steps.h"
 #include "console/console.h"
 #include "console/prompts.h"

@@ -1,4 +1,4 @@
-#include "app/run/command_line.h"
+#include "programs/command_line.h"
 
 #include <getopt.h>
 

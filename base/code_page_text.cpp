@@ -1,4 +1,4 @@
-#include "tools/code_page_text.h"
+#include "base/code_page_text.h"
 
 #include <cstdint>
 #include <cstdio>

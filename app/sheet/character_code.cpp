@@ -1,4 +1,4 @@
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 
 #include <array>
 #include <bit>

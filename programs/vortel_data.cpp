@@ -34,7 +34,7 @@
 #include "tools/verify.h"
 #include "app/sheet/character_json.h"
 #include "app/data/data_folder.h"
-#include "app/run/command_line.h"
+#include "programs/command_line.h"
 
 namespace {
 

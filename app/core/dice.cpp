@@ -1,4 +1,4 @@
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 
 #include <ctime>
 #include <stdexcept>
