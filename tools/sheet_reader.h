@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/record.h"
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 
 namespace vd {
 

@@ -10,7 +10,10 @@
 #include "app/careers/careers.h"
 #include "app/data/data_records.h"
 #include "app/careers/spending_screen.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
+#include "app/body/dice_bands.h"
+#include "app/nationality/nationality_steps.h"
+#include "app/careers/career_steps.h"
 #include "base/run_error.h"
 
 namespace vg {

@@ -20,7 +20,7 @@
 
 #include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"
 #include "base/program.h"

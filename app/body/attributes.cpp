@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
 #include "console/menu.h"
 #include "base/number_reader.h"
 #include "console/prompts.h"

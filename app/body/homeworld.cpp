@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "app/body/attributes.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
+#include "app/body/dice_bands.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/body/attributes.h"
 #include "app/body/roll_method_menu.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
 #include "console/menu.h"
 #include "base/number_reader.h"
 #include "console/prompts.h"

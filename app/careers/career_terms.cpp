@@ -4,7 +4,8 @@
 #include "app/careers/careers.h"
 #include "app/data/game_data.h"
 #include "app/careers/spending_screen.h"
-#include "app/run/steps.h"
+#include "app/nationality/nationality_steps.h"
+#include "app/careers/career_steps.h"
 #include "console/menu.h"
 
 namespace vg {

@@ -1,5 +1,5 @@
 #include "app/careers/spending_screen.h"
-#include "app/run/steps.h"
+#include "app/careers/career_steps.h"
 
 namespace vg {
 

@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 
 namespace vg {
 

@@ -1,7 +1,7 @@
 #include "app/nationality/colony_list.h"
 #include "app/nationality/earth_nations.h"
 #include "app/data/game_data.h"
-#include "app/run/steps.h"
+#include "app/nationality/nationality_steps.h"
 #include "console/prompts.h"
 
 namespace vg {

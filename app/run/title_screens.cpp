@@ -1,4 +1,4 @@
-#include "app/run/steps.h"
+#include "app/run/run_steps.h"
 #include "console/prompts.h"
 
 namespace vg {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/core/record.h"
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 
 namespace vg {
 

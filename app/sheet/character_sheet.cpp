@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 
 namespace vg {
 

@@ -14,7 +14,7 @@
 
 #include "app/data/game_data.h"
 #include "app/sheet/character_code.h"
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 #include "app/sheet/character_json.h"
 #include "console/prompts.h"
 

@@ -11,7 +11,7 @@
 #include "app/core/dice.h"
 #include "app/run/driver.h"
 #include "app/data/game_data.h"
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"

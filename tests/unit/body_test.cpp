@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/core/dice.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

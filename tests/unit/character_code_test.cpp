@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sheet/sheet_steps.h"
 #include "app/batch/batch.h"
 #include "app/data/data_fingerprint.h"
 #include "app/data/game_data.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 #include "app/sheet/character_json.h"
 #include "app/sheet/json_texts.h"
 #include "case_names.h"

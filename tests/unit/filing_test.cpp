@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/sheet/filing.h"
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
 #include "temp_dir.h"

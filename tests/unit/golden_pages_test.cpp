@@ -32,7 +32,7 @@
 #include "app/run/replay.h"
 #include "app/data/game_data.h"
 #include "app/core/record.h"
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

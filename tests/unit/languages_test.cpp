@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/careers/careers.h"
-#include "app/run/steps.h"
+#include "app/careers/career_steps.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
 

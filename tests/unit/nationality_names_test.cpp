@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/steps.h"
+#include "app/nationality/nationality_steps.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
 #include "app/data/game_data.h"

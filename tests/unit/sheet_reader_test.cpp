@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/sheet/filing.h"
 #include "app/batch/batch.h"
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 #include "app/sheet/character_json.h"
 #include "case_names.h"
 #include "console/virtual_screen.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sheet/sheet_steps.h"
 #include "app/batch/batch.h"
 #include "app/data/game_data.h"
 #include "app/sheet/character_code.h"
