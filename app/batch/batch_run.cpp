@@ -20,6 +20,7 @@
 
 #include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
+#include "base/code_page_text.h"
 #include "app/sheet/sheet_steps.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"
@@ -310,7 +311,7 @@ std::string PartyTables(const std::vector<Member>& members, long long size) {
       auto cell = [&](const std::string& text, std::size_t w, bool right) {
         const std::string pad(w - text.size(), ' ');
         if (right) line += pad;
-        AppendUtf8FromCp437(text, line);
+        vt::AppendUtf8FromCp437(text, line);
         if (!right) line += pad;
         line += "  ";
       };
@@ -318,7 +319,7 @@ std::string PartyTables(const std::vector<Member>& members, long long size) {
       cell(r.careers, width[1], false);
       cell(r.age, width[2], true);
       cell(r.nation, width[3], false);
-      AppendUtf8FromCp437(r.skills, line);
+      vt::AppendUtf8FromCp437(r.skills, line);
       out += line + "\n";
     }
   }

@@ -30,9 +30,4 @@ std::string CharacterJsonLine(const Character& ch, const RunFacts& facts);
 // The same line appended to `out`.
 void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::string& out);
 
-// Text of the game data (code page 437) as UTF-8.
-std::string Utf8FromCp437(std::string_view text);
-// The same appended to `out`.
-void AppendUtf8FromCp437(std::string_view text, std::string& out);
-
 }  // namespace vg

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "app/sheet/character_json.h"
+#include "base/code_page_text.h"
 
 namespace vg {
 
@@ -115,7 +115,7 @@ void JsonTexts::grow() {
 void JsonTexts::writeFresh(std::string_view piece, std::string& out) {
   utf8_.clear();
   if (source_ == Source::kCp437)
-    AppendUtf8FromCp437(piece, utf8_);
+    vt::AppendUtf8FromCp437(piece, utf8_);
   else
     utf8_.assign(piece);
   const std::string quoted = Dumped(utf8_);
