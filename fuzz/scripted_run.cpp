@@ -19,10 +19,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/nationality/colony_list.h"
+#include "app/data/colony_records.h"
 #include "app/core/dice.h"
 #include "app/run/driver.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/nation_records.h"
 #include "app/data/game_data.h"
 #include "app/core/record.h"
 #include "console/console.h"

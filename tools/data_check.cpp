@@ -13,8 +13,8 @@
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
 #include "app/data/work_tables.h"
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/colony_records.h"
+#include "app/data/nation_records.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
 

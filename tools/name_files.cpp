@@ -5,7 +5,7 @@
 #include <set>
 
 #include "app/data/data_records.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/nation_records.h"
 #include "app/nationality/name_lists.h"
 #include "base/run_error.h"
 #include "base/text_files.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "app/data/list_file.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/nation_records.h"
 #include "base/number_reader.h"
 
 namespace vg {

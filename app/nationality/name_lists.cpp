@@ -4,6 +4,8 @@
 
 #include "app/data/data_records.h"
 #include "app/data/list_file.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
 #include "base/run_error.h"
 #include "console/prompts.h"
 

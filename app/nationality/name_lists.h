@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/core/game_facts.h"
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/colony_records.h"
+#include "app/data/nation_records.h"
 #include "app/core/record.h"
 
 namespace vg {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/nationality/colony_list.h"
+#include "app/data/colony_records.h"
 #include "app/data/data_records.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/nation_records.h"
 #include "app/data/game_data.h"
 #include "app/data/work_tables.h"
 #include "tools/data_check.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/colony_records.h"
+#include "app/data/nation_records.h"
 #include "case_names.h"
 #include "base/run_error.h"
 
