@@ -1,3 +1,4 @@
+// Texts from UTF-8 to code page 437, with what stops them, and back.
 #include "base/code_page_text.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The screen header, the instruction lines, the Enter prompt and the
+// bracketed field editor.
 #include "console/prompts.h"
 
 #include "console/menu.h"

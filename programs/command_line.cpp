@@ -1,3 +1,5 @@
+// The table of the options, getopt_long over it, and the --help text made
+// from it.
 #include "programs/command_line.h"
 
 #include <getopt.h>

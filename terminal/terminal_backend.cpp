@@ -1,3 +1,5 @@
+// The ncursesw terminal: the cells mirrored as they change, the keys by
+// terminfo's key strings, the colours, the resizes and the signals.
 #include "terminal/terminal_backend.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED

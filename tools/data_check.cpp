@@ -1,3 +1,5 @@
+// vortel-data check: every fault of a data folder's seven files, against the
+// formats and the content rules of the shipped data.
 #include "tools/data_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// vortel-data dump: each data file's records as readable text.
 #include "tools/data_dump.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// vortel-data build: the TOML sources read and checked, and written as the
+// data files of both editions.
 #include "tools/data_sources.h"
 
 #include <algorithm>

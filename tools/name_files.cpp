@@ -1,3 +1,5 @@
+// The name lists' file (NAMES.DAT) checked and dumped by the data tool, and
+// the name sources' languages checked against languages.toml.
 #include <algorithm>
 #include <filesystem>
 #include <map>

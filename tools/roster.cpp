@@ -1,3 +1,5 @@
+// The table of a sheet file's characters: its header row and one CSV row a
+// character.
 #include "tools/roster.h"
 
 #include <algorithm>

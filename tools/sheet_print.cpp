@@ -1,3 +1,4 @@
+// The sheets laid out on the paper and printed to PDF with cairo and pango.
 #include "tools/sheet_print.h"
 
 #include <langinfo.h>

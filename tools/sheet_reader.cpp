@@ -1,3 +1,5 @@
+// A saved sheet read back field by field into a character, and a sheet file
+// split into its pages.
 #include "tools/sheet_reader.h"
 
 #include <array>

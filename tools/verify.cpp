@@ -1,3 +1,5 @@
+// vortel-data verify: each character remade from its code and compared with
+// its JSON line and, given a sheet file, its page.
 #include "tools/verify.h"
 
 #include <stdlib.h>

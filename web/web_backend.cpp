@@ -1,3 +1,5 @@
+// The web backend: the changed cells handed to the page script, and its keys
+// awaited.
 #include "web/web_backend.h"
 
 #include <emscripten.h>

@@ -1,3 +1,5 @@
+// A batch character: every answer of the run chosen here, the dice thrown by
+// the same rules as the screens throw them.
 #include "app/batch/batch.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The batch run: the characters made one after another, their pages and JSON
+// lines filed, the party's tables and the progress line.
 #include "app/batch/batch_run.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The attribute step: the rolls and their modifiers, the rerolls, the scores,
+// the typed rolls read and the roll table shown.
 #include "app/body/attributes.h"
 #include "app/body/roll_method_menu.h"
 

@@ -1,3 +1,4 @@
+// The gender menu and the four body-type menus, one for each gravity class.
 #include <array>
 #include <string_view>
 

@@ -1,3 +1,5 @@
+// The homeworld's category and its gravity class, and the body that goes
+// with them.
 #include <cstdio>
 #include <string>
 #include <string_view>

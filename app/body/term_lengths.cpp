@@ -1,3 +1,4 @@
+// The term lengths: six rolled by the dice or typed in by the user.
 #include <string>
 
 #include "app/body/attributes.h"

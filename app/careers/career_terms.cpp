@@ -1,3 +1,5 @@
+// The terms loop (a term's points, its spending screen, the turning points)
+// and MakeSkills: the background, the careers, nationality and languages.
 #include <memory>
 #include <string>
 

@@ -1,3 +1,5 @@
+// The languages bought with their points on the spending screen, after the
+// native ones are marked.
 #include "app/careers/spending_screen.h"
 #include "app/careers/career_steps.h"
 

@@ -1,3 +1,4 @@
+// The seeded random source, the scripted one for tests, and the two dice.
 #include "app/core/dice.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// Today's date from the local clock, for the sheet.
 #include <ctime>
 
 #include "app/core/sheet_date.h"

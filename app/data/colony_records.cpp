@@ -1,3 +1,4 @@
+// The colony list's lines read as colonies.
 #include "app/data/colony_records.h"
 
 #include "app/data/data_formats.h"

@@ -1,3 +1,5 @@
+// The checks of every data file's format: a record or line's faults as
+// "<field> <value> <why>".
 #include "app/data/data_formats.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The Earth-nations list's lines read as nations, and the names of the
+// regions.
 #include "app/data/nation_records.h"
 
 #include "app/data/data_formats.h"

@@ -1,3 +1,5 @@
+// The colonies that fit a character, one colony's page and the colony
+// browser.
 #include "app/nationality/colony_list.h"
 
 #include <string>

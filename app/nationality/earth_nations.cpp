@@ -1,3 +1,5 @@
+// The Earth nations in the run: one nation's page, the nation browser and the
+// look-up of a nationality's languages.
 #include "app/nationality/earth_nations.h"
 
 #include "app/nationality/list_browser.h"

@@ -1,3 +1,5 @@
+// The name lists (NAMES.DAT) read and written, and the names they give a
+// character of a language and gender.
 #include "app/nationality/name_lists.h"
 
 #include <algorithm>

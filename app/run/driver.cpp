@@ -1,3 +1,5 @@
+// Generate: the steps of one run in their fixed order, from the title pages to
+// the closing page.
 #include "app/run/driver.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The edition menu: which skill and career files the run uses.
 #include "app/run/run_steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"

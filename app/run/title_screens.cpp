@@ -1,3 +1,4 @@
+// The title pages and the closing page that names the output file.
 #include "app/run/run_steps.h"
 #include "console/prompts.h"
 

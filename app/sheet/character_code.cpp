@@ -1,3 +1,5 @@
+// The character code written and read: the head, the runs of keys in their
+// prefix code, and the checksum.
 #include "app/sheet/character_code.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// A character as one line of JSON, written field by field in the schema's
+// order.
 #include "app/sheet/character_json.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The 66-row character sheet laid out on the page: the heading, the body, the
+// attributes, the careers, the skills and the languages.
 #include <string>
 
 #include "app/sheet/sheet_steps.h"

@@ -1,3 +1,4 @@
+// The JSON texts and numbers of a line, each written once and then copied.
 #include "app/sheet/json_texts.h"
 
 #include <algorithm>
