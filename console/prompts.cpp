@@ -2,8 +2,8 @@
 // bracketed field editor.
 #include "console/prompts.h"
 
-#include "console/menu.h"
 #include "base/number_reader.h"
+#include "console/menu.h"
 
 namespace vt {
 

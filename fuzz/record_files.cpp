@@ -10,8 +10,8 @@
 
 #include "app/batch/aptitudes.h"
 #include "app/data/colony_records.h"
-#include "app/data/nation_records.h"
 #include "app/data/game_data.h"
+#include "app/data/nation_records.h"
 #include "app/nationality/name_lists.h"
 #include "base/run_error.h"
 #include "fuzz/fuzz_input.h"

@@ -17,13 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "app/data/data_folder.h"
+#include "app/nationality/name_lists.h"
+#include "app/sheet/character_json.h"
 #include "base/program.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
+#include "programs/command_line.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
-#include "app/nationality/name_lists.h"
 #include "tools/name_sources.h"
 #include "tools/page_list.h"
 #include "tools/roster.h"
@@ -32,9 +35,6 @@
 #include "tools/sheet_reader.h"
 #include "tools/sheet_stats.h"
 #include "tools/verify.h"
-#include "app/sheet/character_json.h"
-#include "app/data/data_folder.h"
-#include "programs/command_line.h"
 
 namespace {
 

@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "app/batch/batch_run.h"
-#include "app/sheet/filing.h"
 #include "app/core/dice.h"
-#include "programs/command_line.h"
+#include "app/core/record.h"
 #include "app/data/data_folder.h"
-#include "app/sheet/character_code.h"
+#include "app/data/game_data.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
-#include "app/data/game_data.h"
-#include "app/core/record.h"
-#include "console/console.h"
-#include "base/program.h"
-#include "console/prompts.h"
+#include "app/sheet/character_code.h"
+#include "app/sheet/filing.h"
 #include "base/file_writes.h"
+#include "base/program.h"
 #include "base/run_error.h"
+#include "console/console.h"
+#include "console/prompts.h"
+#include "programs/command_line.h"
 #include "terminal/terminal_backend.h"
 
 #if defined(__SANITIZE_ADDRESS__)

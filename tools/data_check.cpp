@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "app/batch/aptitudes.h"
+#include "app/data/colony_records.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
-#include "app/data/work_tables.h"
-#include "app/data/colony_records.h"
 #include "app/data/nation_records.h"
+#include "app/data/work_tables.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "app/batch/aptitudes.h"
-#include "app/data/data_records.h"
 #include "app/data/colony_records.h"
+#include "app/data/data_records.h"
 #include "app/data/nation_records.h"
 #include "base/text_files.h"
 #include "tools/data_sources.h"

@@ -14,11 +14,11 @@
 #include <toml.hpp>
 
 #include "app/batch/aptitudes.h"
-#include "base/code_page_text.h"
 #include "app/data/colony_records.h"
-#include "app/data/nation_records.h"
 #include "app/data/game_data.h"
+#include "app/data/nation_records.h"
 #include "app/nationality/name_lists.h"
+#include "base/code_page_text.h"
 #include "base/run_error.h"
 
 #include "base/text_files.h"

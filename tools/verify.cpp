@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/data_folder.h"
-#include "app/sheet/character_code.h"
 #include "app/run/replay.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/filing.h"
 #include "base/program.h"
 #include "base/run_error.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/browser_keys.h"
 #include "base/code_page.h"
+#include "console/browser_keys.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <span>
 
 #include "app/body/attributes.h"
-#include "app/careers/careers.h"
-#include "app/data/data_records.h"
-#include "app/careers/spending_screen.h"
 #include "app/body/body_steps.h"
 #include "app/body/dice_bands.h"
-#include "app/nationality/nationality_steps.h"
 #include "app/careers/career_steps.h"
+#include "app/careers/careers.h"
+#include "app/careers/spending_screen.h"
+#include "app/data/data_records.h"
+#include "app/nationality/nationality_steps.h"
 #include "base/run_error.h"
 
 namespace vg {

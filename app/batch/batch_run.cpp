@@ -3,16 +3,16 @@
 #include "app/batch/batch_run.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,13 +22,13 @@
 
 #include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
-#include "base/code_page_text.h"
-#include "app/sheet/sheet_steps.h"
 #include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
+#include "base/code_page_text.h"
 #include "base/file_writes.h"
 #include "base/program.h"
-#include "console/prompts.h"
 #include "base/run_error.h"
+#include "console/prompts.h"
 #include "console/virtual_screen.h"
 
 namespace vg {

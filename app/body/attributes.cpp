@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/body/body_steps.h"
-#include "console/menu.h"
 #include "base/number_reader.h"
+#include "console/menu.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 

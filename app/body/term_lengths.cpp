@@ -2,10 +2,10 @@
 #include <string>
 
 #include "app/body/attributes.h"
-#include "app/body/roll_method_menu.h"
 #include "app/body/body_steps.h"
-#include "console/menu.h"
+#include "app/body/roll_method_menu.h"
 #include "base/number_reader.h"
+#include "console/menu.h"
 #include "console/prompts.h"
 
 namespace vg {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/careers/careers.h"
-#include "app/data/game_data.h"
-#include "app/careers/spending_screen.h"
-#include "app/nationality/nationality_steps.h"
 #include "app/careers/career_steps.h"
+#include "app/careers/careers.h"
+#include "app/careers/spending_screen.h"
+#include "app/data/game_data.h"
+#include "app/nationality/nationality_steps.h"
 #include "console/menu.h"
 
 namespace vg {

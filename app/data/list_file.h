@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data/data_records.h"
 #include "app/core/record.h"
+#include "app/data/data_records.h"
 
 namespace vg {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data/colony_records.h"
 #include "app/core/record.h"
+#include "app/data/colony_records.h"
 #include "console/console.h"
 
 namespace vg {

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/data/nation_records.h"
 #include "app/core/record.h"
+#include "app/data/nation_records.h"
 #include "console/console.h"
 
 namespace vg {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/core/game_facts.h"
+#include "app/core/record.h"
 #include "app/data/colony_records.h"
 #include "app/data/nation_records.h"
-#include "app/core/record.h"
 
 namespace vg {
 

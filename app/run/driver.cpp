@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/data/game_data.h"
 #include "app/body/body_steps.h"
 #include "app/careers/career_steps.h"
-#include "app/sheet/sheet_steps.h"
+#include "app/data/game_data.h"
 #include "app/run/run_steps.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"

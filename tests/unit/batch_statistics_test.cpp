@@ -17,13 +17,13 @@
 #include <set>
 #include <string>
 
-#include "app/sheet/filing.h"
 #include "app/batch/aptitudes.h"
-#include "app/body/attributes.h"
 #include "app/batch/batch.h"
-#include "app/sheet/character_json.h"
+#include "app/body/attributes.h"
 #include "app/data/game_data.h"
 #include "app/nationality/name_lists.h"
+#include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
 #include "app/sheet/sheet_steps.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"

@@ -9,8 +9,8 @@
 
 #include "app/batch/batch.h"
 #include "app/core/dice.h"
-#include "app/run/driver.h"
 #include "app/data/game_data.h"
+#include "app/run/driver.h"
 #include "app/sheet/sheet_steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"

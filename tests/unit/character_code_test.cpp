@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet/sheet_steps.h"
 #include "app/batch/batch.h"
 #include "app/data/data_fingerprint.h"
 #include "app/data/game_data.h"
-#include "app/sheet/character_code.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
 #include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
+#include "case_names.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
-#include "case_names.h"
 #include "made_characters.h"
 #include "temp_dir.h"
 

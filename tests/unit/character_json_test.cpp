@@ -11,8 +11,8 @@
 
 #include "app/core/sheet_date.h"
 #include "app/sheet/character_json.h"
-#include "base/code_page_text.h"
 #include "app/sheet/json_texts.h"
+#include "base/code_page_text.h"
 #include "case_names.h"
 #include "made_characters.h"
 

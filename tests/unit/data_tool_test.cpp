@@ -12,13 +12,13 @@
 
 #include "app/data/colony_records.h"
 #include "app/data/data_records.h"
-#include "app/data/nation_records.h"
 #include "app/data/game_data.h"
+#include "app/data/nation_records.h"
 #include "app/data/work_tables.h"
+#include "temp_dir.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
-#include "temp_dir.h"
 
 namespace {
 

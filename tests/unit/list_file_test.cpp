@@ -9,8 +9,8 @@
 
 #include "app/data/colony_records.h"
 #include "app/data/nation_records.h"
-#include "case_names.h"
 #include "base/run_error.h"
+#include "case_names.h"
 
 namespace vg {
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/sheet/filing.h"
 #include "app/batch/batch.h"
-#include "app/sheet/sheet_steps.h"
 #include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
 #include "case_names.h"
 #include "console/virtual_screen.h"
 #include "made_characters.h"

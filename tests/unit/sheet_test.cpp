@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/record.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
-#include "app/core/record.h"
 #include "app/sheet/sheet_steps.h"
 #include "console/virtual_screen.h"
 
