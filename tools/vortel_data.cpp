@@ -439,16 +439,13 @@ int main(int argc, char** argv) {
       return status == 2 ? Usage(prog) : status;
     }
     if (args[0] == "check" && args.size() == 2) {
-      std::vector<std::string> faults = vd::CheckFolder(args[1]);
-      for (std::string& f : vd::CheckNames(args[1])) faults.push_back(std::move(f));
-      for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+      vd::Findings found = vd::CheckFolder(args[1]);
+      vd::CheckNames(args[1], found);
+      for (const std::string& f : found.faults) std::printf("%s\n", f.c_str());
+      for (const std::string& w : found.warnings) std::printf("warning: %s\n", w.c_str());
       if (!vt::FlushOutput(stdout)) return 1;
-      if (!faults.empty()) {
-        std::fprintf(stderr, "%s: %zu fault%s in %s\n", prog.c_str(), faults.size(),
-                     faults.size() == 1 ? "" : "s", args[1].c_str());
-        return 1;
-      }
-      return 0;
+      std::fputs(vd::CheckSummary(prog, args[1], found).c_str(), stderr);
+      return found.faults.empty() ? 0 : 1;
     }
   } catch (const std::exception& e) {
     // Faults of the sources, of the files and of the system alike.
