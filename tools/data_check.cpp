@@ -22,7 +22,6 @@ namespace vd {
 
 namespace {
 
-
 std::string Where(const std::string& file, int record, std::string_view name) {
   std::string w = file + " record " + std::to_string(record);
   if (!name.empty()) w += " (" + vg::Quoted(name) + ")";
@@ -30,7 +29,8 @@ std::string Where(const std::string& file, int record, std::string_view name) {
 }
 
 // A file's bytes when it exists.
-std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Findings& out) {
+std::optional<std::string> LoadText(const std::string& folder, const std::string& file,
+                                    Findings& out) {
   std::optional<std::string> bytes = vt::ReadWholeFile(folder + "/" + file);
   if (!bytes) out.fault(file + ": missing");
   return bytes;
@@ -42,8 +42,8 @@ std::optional<std::string> Load(const std::string& folder, const std::string& fi
   std::optional<std::string> bytes = LoadText(folder, file, out);
   if (bytes && bytes->size() < need) {
     out.fault(file + ": " + std::to_string(bytes->size()) + " bytes, shorter than the " +
-                  std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
-                  " bytes that are read (" + std::to_string(need) + " bytes)");
+              std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
+              " bytes that are read (" + std::to_string(need) + " bytes)");
     return std::nullopt;
   }
   return bytes;
@@ -97,16 +97,15 @@ void Duplicates(const std::string& file, const Names& names, const char* what, F
     auto [it, fresh] = first.emplace(n, i);
     if (!fresh)
       out.warn(Where(file, i, n) + ": the same " + what + " name as record " +
-                    std::to_string(it->second) + " (only the first is ever found)");
+               std::to_string(it->second) + " (only the first is ever found)");
   }
 }
 
 // A record file read and its names listed, with its decoding faults, a gap
 // and repeated names reported; nothing when it cannot be read or is short.
 template <class Decode>
-std::optional<Names> RecordNames(const std::string& folder, const std::string& file,
-                                 int records, std::size_t size, const char* what, Decode decode,
-                                 Findings& out) {
+std::optional<Names> RecordNames(const std::string& folder, const std::string& file, int records,
+                                 std::size_t size, const char* what, Decode decode, Findings& out) {
   auto bytes = Load(folder, file, static_cast<std::size_t>(records) * size, size, out);
   if (!bytes) return std::nullopt;
   Names names = NamesOf(file, *bytes, records, size, what, decode, out);
@@ -157,11 +156,13 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
   }
   // None at all is refused by the load; fewer than 8 only narrows the choice.
   if (core < 8)
-    (core == 0 ? out.faults : out.warnings).push_back(file + ": " + std::to_string(core) +
-                  " background skills for Core worlds (coreFlag), fewer than 8");
+    (core == 0 ? out.faults : out.warnings)
+        .push_back(file + ": " + std::to_string(core) +
+                   " background skills for Core worlds (coreFlag), fewer than 8");
   if (frontier < 8)
-    (frontier == 0 ? out.faults : out.warnings).push_back(file + ": " + std::to_string(frontier) +
-                  " background skills for Frontier worlds (frontierFlag), fewer than 8");
+    (frontier == 0 ? out.faults : out.warnings)
+        .push_back(file + ": " + std::to_string(frontier) +
+                   " background skills for Frontier worlds (frontierFlag), fewer than 8");
   const std::set<std::string> names = NameSet(sf.names);
   for (const char* need : {"Melee", "Linguistics"})
     if (!names.count(need)) out.warn(file + ": no skill named " + vg::Quoted(need));
@@ -182,7 +183,7 @@ std::vector<int> GrantedLanguages(const vg::CareerWork& langs, const vg::ACareer
     if (i == 0) {
       std::string name = before.substr(0, before.find('*'));
       out.warn(where + ": langInfo language " + vg::Quoted(name) +
-                    " is not in LANGS.DAT (the grants stop there)");
+               " is not in LANGS.DAT (the grants stop there)");
       break;
     }
     granted.push_back(i);
@@ -218,8 +219,8 @@ void CheckSpecialtiesAgainstCareer(const vg::ACareer& c, const Names& skills,
       allPrimary = allPrimary && own == 1;
       if ((own == 1 || own == 2) && own < category)
         out.warn(where + ": " + group + " offers " + vg::Quoted(skills.names[i - 1]) + ", a " +
-                      (own == 1 ? "Primary" : "Related") +
-                      " skill of the career; choosing it makes the skill dearer");
+                 (own == 1 ? "Primary" : "Related") +
+                 " skill of the career; choosing it makes the skill dearer");
     }
     if (category == 1 && allPrimary)
       out.warn(where + ": " + group + " holds only skills that are Primary already");
@@ -230,7 +231,8 @@ void CheckSpecialtiesAgainstCareer(const vg::ACareer& c, const Names& skills,
 // languages beside it.
 void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
                        const std::optional<SkillFile>& skills,
-                       const std::optional<vg::CareerWork>& langs, CareerTally& tally, Findings& out) {
+                       const std::optional<vg::CareerWork>& langs, CareerTally& tally,
+                       Findings& out) {
   tally.branches.insert(c.branch.str());
   tally.cools.insert(c.coolBonus);
   if (c.branch.empty()) out.warn(where + ": empty branch");
@@ -244,13 +246,13 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
     auto [it, fresh] = tally.typeSets.emplace(types, i);
     if (!fresh)
       out.warn(where + ": the same Primary, Related and Unrelated skills as record " +
-                    std::to_string(it->second));
+               std::to_string(it->second));
     if (std::find(types.begin(), types.end(), 1) == types.end())
       out.warn(where + ": no Primary skill");
     for (int j = skillCount + 1; j <= vg::MAXSKILLS; ++j)
       if (c.givenPoints[j] != 0)
         out.warn(where + ": givenPoints[" + std::to_string(j) + "] " +
-                      std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
+                 std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
   }
   for (int k = 1; k <= 8; ++k) {
     if (vg::GroupMembers(c, k).empty()) continue;
@@ -271,7 +273,7 @@ void CheckCareerVariety(const std::string& file, const CareerTally& tally, Findi
       out.warn(file + ": no specialty group of kind " + k + " in any career");
   if (tally.cools.size() < 3)
     out.warn(file + ": coolBonus takes " + std::to_string(tally.cools.size()) +
-                  " different values, fewer than 3");
+             " different values, fewer than 3");
   if (tally.langPoints.size() < 2)
     out.warn(file + ": every career grants the same language points");
 }
@@ -304,8 +306,8 @@ void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
     }
     if (groups != 3 || ones != 3)
       out.warn(file + ": career \"Academic\" has " + std::to_string(groups) +
-                    " specialty groups of which " + std::to_string(ones) +
-                    " grant 1 point; it needs three groups granting 1 point each");
+               " specialty groups of which " + std::to_string(ones) +
+               " grant 1 point; it needs three groups granting 1 point each");
   }
   find("Info Warrior");
 }
@@ -342,8 +344,8 @@ void Contains(const std::string& big, const Names& larger, const std::string& sm
   }
   if (larger.count < smaller.count + moreAtLeast)
     out.warn(big + ": " + std::to_string(larger.count) + " " + what + "s, fewer than the " +
-                  std::to_string(smaller.count) + " of " + small + " plus " +
-                  std::to_string(moreAtLeast));
+             std::to_string(smaller.count) + " of " + small + " plus " +
+             std::to_string(moreAtLeast));
 }
 
 // The names of a "*"-separated list the way the generator takes them apart.
@@ -406,7 +408,8 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
   return info;
 }
 
-void CheckColonies(const std::string& folder, const std::optional<NationInfo>& nations, Findings& out) {
+void CheckColonies(const std::string& folder, const std::optional<NationInfo>& nations,
+                   Findings& out) {
   const std::string file = "CLNYLIST.DAT";
   auto text = LoadText(folder, file, out);
   if (!text) return;
@@ -438,13 +441,13 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     const int h = static_cast<int>(std::lround(c.gravityVal * 100));
     if (h < vg::GRAVITYBANDS[cls].lowest || h > vg::GRAVITYBANDS[cls].highest)
       out.warn(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
-                    " is outside the range of class " + std::to_string(cls));
+               " is outside the range of class " + std::to_string(cls));
     if (loc == "C" && (cls == 2 || cls == 4))
       out.warn(where + ": a Core world of class " + std::to_string(cls) +
-                    " no character can come from");
+               " no character can come from");
     if (c.founded > vg::SETTINGYEAR)
       out.warn(where + ": founded in " + std::to_string(c.founded) + ", after " +
-                    std::to_string(vg::SETTINGYEAR));
+               std::to_string(vg::SETTINGYEAR));
     if (vt::CEW(c.worldName).empty()) out.warn(where + ": empty world name");
     if (vt::CEW(c.systemName).empty()) out.warn(where + ": empty star system");
     std::string nat = vt::CEW(c.nationality);
@@ -453,10 +456,10 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
         auto it = nations->hasColony.find(nat);
         if (it == nations->hasColony.end())
           out.warn(where + ": nationality " + vg::Quoted(nat) +
-                        " neither begins with \"*\" nor is an Earth nation");
+                   " neither begins with \"*\" nor is an Earth nation");
         else if (!it->second && vt::CEW(c.systemName) != "Sol")
           out.warn(where + ": nation " + vg::Quoted(nat) +
-                        " is not marked as having colonies beyond Sol");
+                   " is not marked as having colonies beyond Sol");
       }
     }
     Tally& t = tally[{loc[0], cls}];
@@ -470,11 +473,10 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     std::string what = std::string(loc == 'C' ? "Core" : "Frontier") + " class " + std::to_string(cls);
     if (t.early < 2)
       out.warn(file + ": " + std::to_string(t.early) + " " + what +
-                    " colonies founded in or before " + std::to_string(OLDESTBIRTHYEAR) +
-                    ", fewer than 2");
+               " colonies founded in or before " + std::to_string(OLDESTBIRTHYEAR) +
+               ", fewer than 2");
     if (t.late < 1)
-      out.warn(file + ": no " + what + " colony founded after " +
-                    std::to_string(OLDESTBIRTHYEAR));
+      out.warn(file + ": no " + what + " colony founded after " + std::to_string(OLDESTBIRTHYEAR));
   }
 }
 
@@ -526,7 +528,7 @@ void CheckAptitudes(const std::string& folder, const std::optional<CareerFile>& 
   for (const auto& [career, attributes] : aptitudes.byCareer)
     if (!careers.count(career))
       out.warn(file + ": career " + vg::Quoted(career) +
-                    " is in neither CAREERS.DAT nor CAREERSX.DAT");
+               " is in neither CAREERS.DAT nor CAREERSX.DAT");
 }
 
 }  // namespace

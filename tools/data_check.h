@@ -34,7 +34,6 @@ Findings CheckFolder(const std::string& folder);
 
 // The line `check` ends with on the standard error, "<prog>: 2 faults and
 // 1 warning in <folder>\n"; nothing when there is neither.
-std::string CheckSummary(const std::string& prog, const std::string& folder,
-                         const Findings& found);
+std::string CheckSummary(const std::string& prog, const std::string& folder, const Findings& found);
 
 }  // namespace vd

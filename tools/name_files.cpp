@@ -61,8 +61,9 @@ void CheckNames(const std::string& folder, Findings& out) {
     // names sooner.
     for (const auto& [what, n] : sizes)
       if (n < kListLength)
-        (n == 0 ? out.faults : out.warnings).push_back(file + ": \"" + language + "\" has " + std::to_string(n) + " " + what +
-                      ", fewer than " + std::to_string(kListLength));
+        (n == 0 ? out.faults : out.warnings)
+            .push_back(file + ": \"" + language + "\" has " + std::to_string(n) + " " + what +
+                       ", fewer than " + std::to_string(kListLength));
   }
   if (!lists.byLanguage.count(vg::MIXEDNAMES))
     out.fault(file + ": no mixed list (language \"*\") for the other languages");
@@ -92,11 +93,11 @@ void CheckNames(const std::string& folder, Findings& out) {
       if (has) ++listed;
       if (!has && count < lowest)
         out.warn(file + ": no list for \"" + language + "\", first language of " +
-                      std::to_string(-count) + " nations");
+                 std::to_string(-count) + " nations");
     }
     if (listed < cut)
-      out.warn(file + ": lists for " + std::to_string(listed) + " of the " +
-                    std::to_string(cut) + " languages the most nations speak first");
+      out.warn(file + ": lists for " + std::to_string(listed) + " of the " + std::to_string(cut) +
+               " languages the most nations speak first");
   }
 }
 

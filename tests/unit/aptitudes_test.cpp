@@ -196,8 +196,8 @@ TEST_F(ShippedFolder, TheCheckReportsAMissingFileAndACareerNoFileHas) {
   tmp_.put(vg::APTITUDEFILE, bytes + "\r\n" + vg::FormatAptitudeLine("Astrologer", {7}));
   EXPECT_TRUE(faults().empty());
   EXPECT_EQ(warnings(), (std::vector<std::string>{
-                          "APTITUDE.DAT: career \"Astrologer\" is in neither CAREERS.DAT nor "
-                          "CAREERSX.DAT"}));
+                            "APTITUDE.DAT: career \"Astrologer\" is in neither CAREERS.DAT nor "
+                            "CAREERSX.DAT"}));
   tmp_.put(vg::APTITUDEFILE, bytes + "\r\n" + vg::FormatAptitudeLine("Astrologer", {}));
   ASSERT_EQ(faults().size(), 1u);
   EXPECT_NE(faults()[0].find("APTITUDE.DAT line "), std::string::npos) << faults()[0];

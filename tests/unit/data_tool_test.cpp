@@ -475,8 +475,9 @@ void ExpectReported(const vd::Sources& base, const Spoil& c) {
   const vd::Findings found = vd::CheckFolder(dir.string());
   const std::vector<std::string>& lines = c.warning ? found.warnings : found.faults;
   EXPECT_TRUE(AnyLineHas(lines, c.expected))
-      << c.what << ": expected a " << (c.warning ? "warning" : "fault") << " with\n  "
-      << c.expected << "\ngot faults\n" << Joined(found.faults) << "and warnings\n"
+      << c.what << ": expected a " << (c.warning ? "warning" : "fault") << " with\n  " << c.expected
+      << "\ngot faults\n"
+      << Joined(found.faults) << "and warnings\n"
       << Joined(found.warnings);
 }
 
@@ -496,7 +497,10 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        "SKILLS.DAT record 2: an empty name before the named record 3 (\"Linguistics\"); "
        "the skills must fill the first records without a gap"},
       {"no Frontier background skill",
-       [](vd::Sources& s) { for (auto& k : s.skills) k.frontier = false; }, nullptr, nullptr,
+       [](vd::Sources& s) {
+         for (auto& k : s.skills) k.frontier = false;
+       },
+       nullptr, nullptr,
        "SKILLS.DAT: 0 background skills for Frontier worlds (frontierFlag), fewer than 8"},
       {"duplicate skill", nullptr, "SKILLS.DAT", Rename(3, "Melee"),
        "SKILLS.DAT record 3 (\"Melee\"): the same skill name as record 1", kWarning},
@@ -506,8 +510,7 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        "CAREERSX.DAT: missing"},
       {"star in a language", [](vd::Sources& s) { s.languages[1] = "Old*Norse"; }, nullptr, nullptr,
        "LANGS.DAT record 2 (\"Old*Norse\"): a language name with \"*\"", kWarning},
-      {"skillType", nullptr, "CAREERS.DAT",
-       [](std::string& b) { b[vg::CAREER_SKILLTYPE + 1] = 0; },
+      {"skillType", nullptr, "CAREERS.DAT", [](std::string& b) { b[vg::CAREER_SKILLTYPE + 1] = 0; },
        "CAREERS.DAT record 1 (\"Guard\"): skillType[2] 0 is not 1, 2 or 3"},
       {"kind letter", [](vd::Sources& s) { s.careers[0].groups[0].kind = 'X'; }, nullptr, nullptr,
        "(\"Guard\"): specKinds[1] \"X\" is not P, R, U or T"},
@@ -521,20 +524,27 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        nullptr, nullptr, "(\"Guard\"): specialty group 1 "},
       {"member beyond the skills", nullptr, "CAREERS.DAT",
        [](std::string& b) { b[vg::CAREER_SPECMASK + 100] = 4; },
-       "CAREERS.DAT record 1 (\"Guard\"): specMask[101] 4 puts a skill beyond the last loaded skill"},
-      {"points not a digit", [](vd::Sources& s) { s.careers[0].groups[0].points = -1; },
-       nullptr, nullptr, "(\"Guard\"): specPoints[1] \"/\" is not a digit"},
+       "CAREERS.DAT record 1 (\"Guard\"): specMask[101] 4 puts a skill beyond the last loaded "
+       "skill"},
+      {"points not a digit", [](vd::Sources& s) { s.careers[0].groups[0].points = -1; }, nullptr,
+       nullptr, "(\"Guard\"): specPoints[1] \"/\" is not a digit"},
       {"langInfo points", nullptr, "CAREERS.DAT",
-       [](std::string& b) { b[vg::CAREER_LANGINFO + 1] = '3'; b[vg::CAREER_LANGINFO + 2] = ' '; },
+       [](std::string& b) {
+         b[vg::CAREER_LANGINFO + 1] = '3';
+         b[vg::CAREER_LANGINFO + 2] = ' ';
+       },
        "CAREERS.DAT record 1 (\"Guard\"): langInfo points \"3 \" is not a number"},
-      {"langInfo language", [](vd::Sources& s) { s.careers[0].languages[0] = "Commonn"; },
-       nullptr, nullptr,
-       "(\"Guard\"): langInfo language \"Commonn\" is not in LANGS.DAT (the grants stop there)", kWarning},
-      {"same skills", [](vd::Sources& s) {
+      {"langInfo language", [](vd::Sources& s) { s.careers[0].languages[0] = "Commonn"; }, nullptr,
+       nullptr,
+       "(\"Guard\"): langInfo language \"Commonn\" is not in LANGS.DAT (the grants stop there)",
+       kWarning},
+      {"same skills",
+       [](vd::Sources& s) {
          s.careers[1].primary = s.careers[0].primary;
          s.careers[1].related = s.careers[0].related;
        },
-       nullptr, nullptr, "(\"Clerk\"): the same Primary, Related and Unrelated skills as record 1", kWarning},
+       nullptr, nullptr, "(\"Clerk\"): the same Primary, Related and Unrelated skills as record 1",
+       kWarning},
       {"duplicate career", [](vd::Sources& s) { s.careers[1].name = "Guard"; }, nullptr, nullptr,
        "CAREERS.DAT record 2 (\"Guard\"): the same career name as record 1", kWarning},
       {"no Primary", [](vd::Sources& s) { s.careers[1].primary.clear(); }, nullptr, nullptr,
@@ -544,16 +554,20 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
       {"region code", [](vd::Sources& s) { s.nations[0].region = "Xx "; }, nullptr, nullptr,
        "EARTHNAT.DAT line 2: region code \"Xx \" is not in the region table"},
       {"nation language", [](vd::Sources& s) { s.nations[0].languages[0] = "Comon"; }, nullptr,
-       nullptr, "EARTHNAT.DAT line 2 (\"Freeland\"): language \"Comon\" is not in LANGS.DAT", kWarning},
+       nullptr, "EARTHNAT.DAT line 2 (\"Freeland\"): language \"Comon\" is not in LANGS.DAT",
+       kWarning},
       {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n\r\n"; },
        "EARTHNAT.DAT line 3: empty country name", kWarning},
       {"gravity outside its class", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_CLASS.first - 1] = '4'; }),
-       "CLNYLIST.DAT line 2 (\"Firsthome\"): gravity 0.95 is outside the range of class 4", kWarning},
-      {"Core of class 2", nullptr, "CLNYLIST.DAT", Line(2, [](std::string& l) {
-         l.replace(vg::COLONY_GRAVITY.first - 1, 4, "0.50");
-         l[vg::COLONY_CLASS.first - 1] = '2';
-       }),
+       "CLNYLIST.DAT line 2 (\"Firsthome\"): gravity 0.95 is outside the range of class 4",
+       kWarning},
+      {"Core of class 2", nullptr, "CLNYLIST.DAT",
+       Line(2,
+            [](std::string& l) {
+              l.replace(vg::COLONY_GRAVITY.first - 1, 4, "0.50");
+              l[vg::COLONY_CLASS.first - 1] = '2';
+            }),
        "(\"Firsthome\"): a Core world of class 2 no character can come from", kWarning},
       {"location", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_LOCATION.first - 1] = 'X'; }),
@@ -567,45 +581,48 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
       {"gravity class", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_CLASS.first - 1] = '5'; }),
        "CLNYLIST.DAT line 2: gravity class \"5\" is not 1, 2, 3 or 4"},
-      {"future year", [](vd::Sources& s) { s.colonies[0].founded = vg::SETTINGYEAR + 33; },
-       nullptr, nullptr, "CLNYLIST.DAT line 2 (\"Firsthome\"): founded in 2450, after 2417", kWarning},
+      {"future year", [](vd::Sources& s) { s.colonies[0].founded = vg::SETTINGYEAR + 33; }, nullptr,
+       nullptr, "CLNYLIST.DAT line 2 (\"Firsthome\"): founded in 2450, after 2417", kWarning},
       {"unknown nationality", [](vd::Sources& s) { s.colonies[0].nationality = "Brittania"; },
-       nullptr, nullptr, "(\"Firsthome\"): nationality \"Brittania\" neither begins with \"*\"", kWarning},
+       nullptr, nullptr, "(\"Firsthome\"): nationality \"Brittania\" neither begins with \"*\"",
+       kWarning},
       {"nation without colonies", [](vd::Sources& s) { s.nations[0].colonies = false; }, nullptr,
-       nullptr, "(\"Firsthome\"): nation \"Freeland\" is not marked as having colonies beyond Sol", kWarning},
-      {"an R group offering a Primary skill", [](vd::Sources& s) {
+       nullptr, "(\"Firsthome\"): nation \"Freeland\" is not marked as having colonies beyond Sol",
+       kWarning},
+      {"an R group offering a Primary skill",
+       [](vd::Sources& s) {
          s.careers[0].groups[0].kind = 'R';
          s.careers[0].groups[0].skills = {"Melee", "Rifle"};
        },
        nullptr, nullptr,
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind R) offers \"Melee\", a Primary "
-       "skill of the career; choosing it makes the skill dearer", kWarning},
-      {"a U group offering a Related skill", [](vd::Sources& s) {
-         s.careers[0].groups[0].kind = 'U';
-       },
-       nullptr, nullptr,
+       "skill of the career; choosing it makes the skill dearer",
+       kWarning},
+      {"a U group offering a Related skill",
+       [](vd::Sources& s) { s.careers[0].groups[0].kind = 'U'; }, nullptr, nullptr,
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind U) offers \"Rifle\", a Related "
-       "skill of the career; choosing it makes the skill dearer", kWarning},
-      {"a P group of Primary skills only", [](vd::Sources& s) {
-         s.careers[0].groups[0].skills = {"Melee"};
-       },
-       nullptr, nullptr,
+       "skill of the career; choosing it makes the skill dearer",
+       kWarning},
+      {"a P group of Primary skills only",
+       [](vd::Sources& s) { s.careers[0].groups[0].skills = {"Melee"}; }, nullptr, nullptr,
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind P) holds only skills that are "
-       "Primary already", kWarning},
+       "Primary already",
+       kWarning},
       {"a control character in a skill name", nullptr, "SKILLS.DAT", Rename(2, "Ri\nfle"),
        "SKILLS.DAT record 2 (\"Ri\\x0Afle\"): name character 3 is the control byte 10"},
       {"a control character in a branch", [](vd::Sources& s) { s.careers[0].branch = "Wa\btch"; },
-       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): branch character 3 is the control byte 8"},
-      {"a control character in langInfo", [](vd::Sources& s) { s.careers[0].languages[0] = "Com\x1bmon"; },
-       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): langInfo character 10 is the control byte 27"},
+       nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): branch character 3 is the control byte 8"},
+      {"a control character in langInfo",
+       [](vd::Sources& s) { s.careers[0].languages[0] = "Com\x1bmon"; }, nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): langInfo character 10 is the control byte 27"},
       {"a control character in a language", [](vd::Sources& s) { s.languages[1] = "Com\x7fmon"; },
        nullptr, nullptr,
        "LANGS.DAT record 2 (\"Com\\x7Fmon\"): name character 4 is the control byte 127"},
       {"a control character in a country", [](vd::Sources& s) { s.nations[0].name = "Free\tland"; },
-       nullptr, nullptr,
-       "EARTHNAT.DAT line 2: country character 5 is the control byte 9"},
-      {"a control character in a world", [](vd::Sources& s) { s.colonies[0].world = "First\x01home"; },
-       nullptr, nullptr,
+       nullptr, nullptr, "EARTHNAT.DAT line 2: country character 5 is the control byte 9"},
+      {"a control character in a world",
+       [](vd::Sources& s) { s.colonies[0].world = "First\x01home"; }, nullptr, nullptr,
        "CLNYLIST.DAT line 2: worldName character 6 is the control byte 1"},
   };
   for (const Spoil& c : cases) ExpectReported(Tiny(), c);
