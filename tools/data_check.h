@@ -16,8 +16,8 @@ inline constexpr int OLDESTBIRTHYEAR = 2338;
 // What a check finds, one line each, naming the file and the record or line.
 // A fault is what the generator cannot run correctly with: a file missing or
 // short, a value of the files' format that the load refuses (the same line
-// the generator would print), NAMES.DAT unreadable or without the names a
-// batch may need.  A warning is a content rule of the shipped data that a
+// the generator would print), no career or no background skill for an
+// origin, NAMES.DAT unreadable or without the names a batch may need.  A warning is a content rule of the shipped data that a
 // house rule may well break (enough careers, the careers the rules name,
 // names that match between the files, a colony for every homeworld, ...):
 // the generator runs correctly without it.
