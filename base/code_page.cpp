@@ -1,3 +1,4 @@
+// The code page 437 table against Unicode, and the plain ASCII stand-ins.
 #include "base/code_page.h"
 
 #include <array>

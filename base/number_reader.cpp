@@ -1,3 +1,5 @@
+// Whole and real numbers read from text, with the position of the first
+// character that does not fit.
 #include "base/number_reader.h"
 
 #include "base/real_text.h"

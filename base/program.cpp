@@ -1,3 +1,4 @@
+// The program's name for its messages, and the flush of its standard output.
 #include "base/program.h"
 
 #include <cerrno>

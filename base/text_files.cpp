@@ -1,3 +1,4 @@
+// Texts without their trailing blanks, and a file's bytes read whole.
 #include "base/text_files.h"
 
 #include <cerrno>

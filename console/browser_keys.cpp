@@ -1,3 +1,4 @@
+// A web browser's key names as the bytes the key decoder reads.
 #include "console/browser_keys.h"
 
 namespace vt {

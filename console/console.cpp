@@ -1,3 +1,5 @@
+// The screen model: its cells, the window, the colours, the cursor, and the
+// keys read through the backend.
 #include "console/console.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The key decoder: a terminal's bytes matched against its key strings, with
+// the escape key told from the start of a sequence by time.
 #include "console/key_decoder.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The highlight-bar menu, the bars and the boxes.
 #include "console/menu.h"
 
 namespace vt {

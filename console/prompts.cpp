@@ -1,7 +1,9 @@
+// The screen header, the instruction lines, the Enter prompt and the
+// bracketed field editor.
 #include "console/prompts.h"
 
-#include "console/menu.h"
 #include "base/number_reader.h"
+#include "console/menu.h"
 
 namespace vt {
 

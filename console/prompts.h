@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "base/pstring.h"
-#include "console/console.h"
 #include "base/text_files.h"
+#include "console/console.h"
 
 namespace vt {
 

@@ -1,3 +1,4 @@
+// The scripted backend: keys from a script, for the tests and the replay.
 #include "console/scripted_backend.h"
 
 namespace vt {

@@ -1,3 +1,4 @@
+// The scrolling list under a bar: a line inserted or deleted at its ends.
 #include "console/scrolling_list.h"
 
 namespace vt {

@@ -1,3 +1,5 @@
+// The 80x66 page: numbers and texts written at the cursor, and the page shown
+// or written out.
 #include "console/virtual_screen.h"
 
 #include <algorithm>

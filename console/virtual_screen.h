@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "base/pstring.h"
+#include "console/console.h"
 
 namespace vt {
 

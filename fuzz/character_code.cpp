@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
 #include "app/run/replay.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/filing.h"
 #include "fuzz/fuzz_input.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/command_line.h"
+#include "programs/command_line.h"
 
 namespace {
 

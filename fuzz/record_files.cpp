@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/batch/aptitudes.h"
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/colony_records.h"
 #include "app/data/game_data.h"
+#include "app/data/nation_records.h"
 #include "app/nationality/name_lists.h"
 #include "base/run_error.h"
 #include "fuzz/fuzz_input.h"

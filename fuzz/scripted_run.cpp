@@ -19,15 +19,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/nationality/colony_list.h"
-#include "app/run/dice.h"
-#include "app/run/driver.h"
-#include "app/nationality/earth_nations.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
+#include "app/data/colony_records.h"
 #include "app/data/game_data.h"
-#include "app/run/record.h"
+#include "app/data/nation_records.h"
+#include "app/run/driver.h"
+#include "base/run_error.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
-#include "base/run_error.h"
 #include "console/scripted_backend.h"
 #include "fuzz/fuzz_input.h"
 

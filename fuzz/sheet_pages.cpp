@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/run/steps.h"
 #include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/virtual_screen.h"
 #include "tools/sheet_reader.h"
 

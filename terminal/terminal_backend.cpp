@@ -1,3 +1,5 @@
+// The ncursesw terminal: the cells mirrored as they change, the keys by
+// terminfo's key strings, the colours, the resizes and the signals.
 #include "terminal/terminal_backend.h"
 
 #ifndef _XOPEN_SOURCE_EXTENDED
@@ -7,11 +9,11 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
-#include <term.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,9 +29,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
 #include "base/program.h"
 #include "base/run_error.h"
+#include "console/key_decoder.h"
 
 namespace vt {
 

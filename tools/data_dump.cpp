@@ -1,3 +1,4 @@
+// vortel-data dump: each data file's records as readable text.
 #include "tools/data_dump.h"
 
 #include <algorithm>
@@ -8,9 +9,9 @@
 #include <sstream>
 
 #include "app/batch/aptitudes.h"
+#include "app/data/colony_records.h"
 #include "app/data/data_records.h"
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/nation_records.h"
 #include "base/text_files.h"
 #include "tools/data_sources.h"
 

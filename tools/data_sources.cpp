@@ -1,3 +1,5 @@
+// vortel-data build: the TOML sources read and checked, and written as the
+// data files of both editions.
 #include "tools/data_sources.h"
 
 #include <algorithm>
@@ -12,13 +14,12 @@
 #include <toml.hpp>
 
 #include "app/batch/aptitudes.h"
-#include "app/sheet/character_json.h"
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/colony_records.h"
 #include "app/data/game_data.h"
+#include "app/data/nation_records.h"
 #include "app/nationality/name_lists.h"
+#include "base/code_page_text.h"
 #include "base/run_error.h"
-#include "tools/code_page_text.h"
 
 #include "base/text_files.h"
 
@@ -114,7 +115,7 @@ class Reader {
   Reader(std::string file, const std::string& text) : file_(std::move(file)) {
     // A source is UTF-8 throughout; the parser is not safe on other bytes
     // (in a literal text it reads past its buffer).
-    const std::size_t bad = FirstNonUtf8(text);
+    const std::size_t bad = vt::FirstNonUtf8(text);
     if (bad != std::string::npos)
       throw SourceError(file_ + ":" +
                         std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n')) +
@@ -137,7 +138,7 @@ class Reader {
 
   // The texts quoted in `what` are code page 437, as the records hold them.
   [[noreturn]] void fail(const Toml& at, const std::string& what) const {
-    throw SourceError(file_ + ":" + std::to_string(at.location().line()) + ": " + vg::Utf8FromCp437(what));
+    throw SourceError(file_ + ":" + std::to_string(at.location().line()) + ": " + vt::Utf8FromCp437(what));
   }
 
   // The entries of `[[key]]`, none when absent.
@@ -240,7 +241,7 @@ class Reader {
   // character, is a fault of `what` at `at`.
   std::string codePage(const Toml& at, const std::string& what, const std::string& utf8) const {
     std::string problem;
-    std::string out = Cp437Of(utf8, problem);
+    std::string out = vt::Cp437Of(utf8, problem);
     if (!problem.empty()) fail(at, what + " holds " + problem);
     return out;
   }
@@ -704,7 +705,7 @@ void CheckLoadable(const NamedFiles& files) {
       vg::ParseAptitudes(by[std::string(vg::APTITUDEFILE)]);
   } catch (const vt::RunError& e) {
     throw SourceError(std::string("the generator would refuse the files built: ") +
-                      vg::Utf8FromCp437(e.what()));
+                      vt::Utf8FromCp437(e.what()));
   }
 }
 

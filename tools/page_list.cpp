@@ -1,3 +1,4 @@
+// Page lists in the manner of cut(1): "3", "2-5", "1,4", "7-", "-3".
 #include "tools/page_list.h"
 
 #include <algorithm>

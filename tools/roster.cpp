@@ -1,9 +1,11 @@
+// The table of a sheet file's characters: its header row and one CSV row a
+// character.
 #include "tools/roster.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/sheet/character_json.h"
+#include "base/code_page_text.h"
 #include "base/text_files.h"
 
 namespace vd {
@@ -14,7 +16,7 @@ constexpr std::string_view kLanguageSeparator = "; ";
 
 // Text of the record (code page 437, blank-padded) as a field.
 std::string Text(std::string_view cp437) {
-  return CsvField(vg::Utf8FromCp437(vt::TrimmedRight(cp437)));
+  return CsvField(vt::Utf8FromCp437(vt::TrimmedRight(cp437)));
 }
 
 class Row {
@@ -92,7 +94,7 @@ std::string RosterRow(const vg::Character& ch, const std::optional<std::string>&
   for (std::size_t i = 1; i <= vg::MAXSKILLS; ++i) {
     if (ch.langs[i].total != 0) continue;
     if (!languages.empty()) languages += kLanguageSeparator;
-    languages += vg::Utf8FromCp437(vt::TrimmedRight(ch.langs[i].name.view()));
+    languages += vt::Utf8FromCp437(vt::TrimmedRight(ch.langs[i].name.view()));
   }
   row << CsvField(languages) << CsvField(code.value_or(""));
   return row.end();

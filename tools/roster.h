@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 
 namespace vd {
 

@@ -1,3 +1,4 @@
+// The characters' codes read from a JSON Lines file.
 #include "tools/sheet_codes.h"
 
 #include <stdexcept>

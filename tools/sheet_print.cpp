@@ -1,3 +1,4 @@
+// The sheets laid out on the paper and printed to PDF with cairo and pango.
 #include "tools/sheet_print.h"
 
 #include <langinfo.h>
@@ -13,7 +14,7 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
-#include "app/sheet/character_json.h"
+#include "base/code_page_text.h"
 #include "base/text_files.h"
 #include "console/virtual_screen.h"
 
@@ -170,7 +171,7 @@ std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::str
     for (const PrintPage& page : pages) {
       for (std::size_t r = 0; r < page.lines.size(); ++r) {
         text.clear();
-        vg::AppendUtf8FromCp437(vt::TrimmedRight(page.lines[r]), text);
+        vt::AppendUtf8FromCp437(vt::TrimmedRight(page.lines[r]), text);
         if (!text.empty())
           Show(cr.get(), line.get(), text, l.left, l.top + static_cast<double>(r) * l.pitch + lift);
       }

@@ -1,3 +1,5 @@
+// A saved sheet read back field by field into a character, and a sheet file
+// split into its pages.
 #include "tools/sheet_reader.h"
 
 #include <array>
@@ -10,7 +12,7 @@
 
 #include "app/body/attributes.h"
 #include "app/data/data_formats.h"
-#include "app/sheet/character_json.h"
+#include "base/code_page_text.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 
@@ -83,7 +85,7 @@ std::string RangeText(const Range& range, int decimals = 0) {
 // A text of the page as a fault quotes it: in UTF-8, as the program shows
 // the page's code page 437, so that no byte of the file reaches the
 // terminal as a control.
-std::string Quoted(std::string_view text) { return "\"" + vg::Utf8FromCp437(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + vt::Utf8FromCp437(text) + "\""; }
 
 // A label's words, as a fault names the field: "Life Level = " gives
 // "Life Level", "Mass: " "Mass".

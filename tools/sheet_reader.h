@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/record.h"
-#include "app/run/steps.h"
+#include "app/core/record.h"
+#include "app/core/sheet_date.h"
 
 namespace vd {
 

@@ -1,3 +1,4 @@
+// The tables of vortel-data sheets --stats, added up a character at a time.
 #include "tools/sheet_stats.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 
 namespace vd {
 

@@ -1,3 +1,5 @@
+// vortel-data verify: each character remade from its code and compared with
+// its JSON line and, given a sheet file, its page.
 #include "tools/verify.h"
 
 #include <stdlib.h>
@@ -10,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/data/data_folder.h"
-#include "app/run/character_code.h"
 #include "app/run/replay.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/filing.h"
 #include "base/program.h"
 #include "base/run_error.h"

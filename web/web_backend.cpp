@@ -1,3 +1,5 @@
+// The web backend: the changed cells handed to the page script, and its keys
+// awaited.
 #include "web/web_backend.h"
 
 #include <emscripten.h>
@@ -5,8 +7,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/browser_keys.h"
 #include "base/code_page.h"
+#include "console/browser_keys.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet/filing.h"
-#include "app/run/character_code.h"
-#include "app/run/command_line.h"
-#include "app/run/dice.h"
-#include "app/run/driver.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 #include "app/data/game_data.h"
-#include "app/run/record.h"
+#include "app/run/driver.h"
 #include "app/run/replay.h"
+#include "app/sheet/character_code.h"
+#include "app/sheet/filing.h"
+#include "base/run_error.h"
 #include "console/console.h"
 #include "console/prompts.h"
-#include "base/run_error.h"
+#include "programs/command_line.h"
 #include "web/web_backend.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The aptitude file (APTITUDE.DAT) read and written a line at a time, and the
+// score of a career for a character's attributes.
 #include "app/batch/aptitudes.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data/game_facts.h"
-#include "app/run/record.h"
+#include "app/core/game_facts.h"
+#include "app/core/record.h"
 
 namespace vg {
 

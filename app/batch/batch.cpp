@@ -1,3 +1,5 @@
+// A batch character: every answer of the run chosen here, the dice thrown by
+// the same rules as the screens throw them.
 #include "app/batch/batch.h"
 
 #include <algorithm>
@@ -7,10 +9,13 @@
 #include <span>
 
 #include "app/body/attributes.h"
+#include "app/body/body_steps.h"
+#include "app/body/dice_bands.h"
+#include "app/careers/career_steps.h"
 #include "app/careers/careers.h"
-#include "app/data/data_records.h"
 #include "app/careers/spending_screen.h"
-#include "app/run/steps.h"
+#include "app/data/data_records.h"
+#include "app/nationality/nationality_steps.h"
 #include "base/run_error.h"
 
 namespace vg {

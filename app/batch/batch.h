@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/batch/aptitudes.h"
-#include "app/nationality/colony_list.h"
-#include "app/run/character_code.h"
-#include "app/run/dice.h"
-#include "app/nationality/earth_nations.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 #include "app/data/game_data.h"
-#include "app/nationality/name_lists.h"
-#include "app/run/record.h"
 #include "app/data/work_tables.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
+#include "app/nationality/name_lists.h"
+#include "app/sheet/character_code.h"
 #include "console/console.h"
 
 namespace vg {

@@ -1,16 +1,18 @@
+// The batch run: the characters made one after another, their pages and JSON
+// lines filed, the party's tables and the progress line.
 #include "app/batch/batch_run.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -18,14 +20,15 @@
 #include <set>
 #include <string_view>
 
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
-#include "app/run/steps.h"
 #include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
+#include "base/code_page_text.h"
 #include "base/file_writes.h"
 #include "base/program.h"
-#include "console/prompts.h"
 #include "base/run_error.h"
+#include "console/prompts.h"
 #include "console/virtual_screen.h"
 
 namespace vg {
@@ -310,7 +313,7 @@ std::string PartyTables(const std::vector<Member>& members, long long size) {
       auto cell = [&](const std::string& text, std::size_t w, bool right) {
         const std::string pad(w - text.size(), ' ');
         if (right) line += pad;
-        AppendUtf8FromCp437(text, line);
+        vt::AppendUtf8FromCp437(text, line);
         if (!right) line += pad;
         line += "  ";
       };
@@ -318,7 +321,7 @@ std::string PartyTables(const std::vector<Member>& members, long long size) {
       cell(r.careers, width[1], false);
       cell(r.age, width[2], true);
       cell(r.nation, width[3], false);
-      AppendUtf8FromCp437(r.skills, line);
+      vt::AppendUtf8FromCp437(r.skills, line);
       out += line + "\n";
     }
   }

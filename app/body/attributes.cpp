@@ -1,11 +1,13 @@
+// The attribute step: the rolls and their modifiers, the rerolls, the scores,
+// the typed rolls read and the roll table shown.
 #include "app/body/attributes.h"
 #include "app/body/roll_method_menu.h"
 
 #include <string>
 
-#include "app/run/steps.h"
-#include "console/menu.h"
+#include "app/body/body_steps.h"
 #include "base/number_reader.h"
+#include "console/menu.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/run/dice.h"
-#include "app/run/record.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 
 namespace vg {
 

@@ -1,3 +1,5 @@
+// The values derived from the attributes: looks, eyesight and hearing by the
+// die, throw, mass, life level and consciousness by formula.
 #include "app/body/attributes.h"
 
 namespace vg {

@@ -1,3 +1,5 @@
+// What each face of the ten-sided die gives on the menus' "Determine
+// Randomly" lines.
 #include "app/body/dice_bands.h"
 
 #include <array>

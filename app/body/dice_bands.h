@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 
 namespace vg {
 

@@ -1,7 +1,9 @@
+// The gender menu and the four body-type menus, one for each gravity class.
 #include <array>
 #include <string_view>
 
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
+#include "app/body/dice_bands.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 

@@ -1,8 +1,11 @@
+// The homeworld's category and its gravity class, and the body that goes
+// with them.
 #include <string>
 #include <string_view>
 
 #include "app/body/attributes.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
+#include "app/body/dice_bands.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 

@@ -1,3 +1,5 @@
+// The menu of who rolls, the dice or the user, and the prompt for a roll the
+// user made.
 #include "app/body/roll_method_menu.h"
 
 #include "console/menu.h"

@@ -1,10 +1,11 @@
+// The term lengths: six rolled by the dice or typed in by the user.
 #include <string>
 
 #include "app/body/attributes.h"
+#include "app/body/body_steps.h"
 #include "app/body/roll_method_menu.h"
-#include "app/run/steps.h"
-#include "console/menu.h"
 #include "base/number_reader.h"
+#include "console/menu.h"
 #include "console/prompts.h"
 
 namespace vg {

@@ -1,3 +1,5 @@
+// The background skills: the core and frontier lists, the points to spend on
+// them and the levels they end at.
 #include "app/careers/careers.h"
 #include "app/careers/spending_screen.h"
 

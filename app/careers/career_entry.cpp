@@ -1,3 +1,5 @@
+// Entering a career: its skills by kind (primary, related, unrelated) and the
+// specialties chosen from its groups.
 #include <array>
 #include <string>
 #include <vector>

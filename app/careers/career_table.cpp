@@ -1,3 +1,4 @@
+// The table of the careers open to the character, scrolled under a bar.
 #include <algorithm>
 
 #include "app/careers/careers.h"

@@ -1,10 +1,13 @@
+// The terms loop (a term's points, its spending screen, the turning points)
+// and MakeSkills: the background, the careers, nationality and languages.
 #include <memory>
 #include <string>
 
+#include "app/careers/career_steps.h"
 #include "app/careers/careers.h"
-#include "app/data/game_data.h"
 #include "app/careers/spending_screen.h"
-#include "app/run/steps.h"
+#include "app/data/game_data.h"
+#include "app/nationality/nationality_steps.h"
 #include "console/menu.h"
 
 namespace vg {

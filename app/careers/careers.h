@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/dice.h"
-#include "app/run/record.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 #include "app/data/work_tables.h"
 #include "console/console.h"
 

@@ -1,3 +1,4 @@
+// The two-pane screen on which skill points and language points are spent.
 #include "app/careers/spending_screen.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/run/record.h"
+#include "app/core/record.h"
 #include "app/data/work_tables.h"
 #include "console/console.h"
 

@@ -1,3 +1,5 @@
+// The fingerprint of a data folder: a CRC-32 over the names, lengths and
+// bytes of its data files.
 #include "app/data/data_fingerprint.h"
 
 #include <array>

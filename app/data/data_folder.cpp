@@ -1,3 +1,4 @@
+// The search for the data folder and the user's own data folder.
 #include "app/data/data_folder.h"
 
 #include <sys/stat.h>

@@ -1,9 +1,11 @@
+// The checks of every data file's format: a record or line's faults as
+// "<field> <value> <why>".
 #include "app/data/data_formats.h"
 
 #include <cctype>
 
 #include "app/data/list_file.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/nation_records.h"
 #include "base/number_reader.h"
 
 namespace vg {

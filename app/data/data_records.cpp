@@ -1,3 +1,4 @@
+// The codecs of the skill, career and language records.
 #include "app/data/data_records.h"
 
 #include <cstring>

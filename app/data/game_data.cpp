@@ -1,3 +1,5 @@
+// The game data loaded and checked from one folder: both editions' skills and
+// careers, the languages, the colonies and the Earth nations.
 #include "app/data/game_data.h"
 
 #include <optional>

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
+#include "app/data/colony_records.h"
+#include "app/data/nation_records.h"
 #include "app/data/work_tables.h"
 
 namespace vg {

@@ -1,3 +1,5 @@
+// The list-file reader: a heading line and one record a line, with the faults
+// of a line named by its number.
 #include "app/data/list_file.h"
 
 #include <fcntl.h>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/record.h"
 #include "app/data/data_records.h"
-#include "app/run/record.h"
 
 namespace vg {
 

@@ -1,44 +1,13 @@
+// The colonies that fit a character, one colony's page and the colony
+// browser.
 #include "app/nationality/colony_list.h"
 
 #include <string>
 
-#include "app/data/data_formats.h"
-#include "app/data/list_file.h"
 #include "app/nationality/list_browser.h"
-#include "base/number_reader.h"
 #include "console/prompts.h"
 
 namespace vg {
-
-AColony ParseColonyLine(std::string_view line, std::int16_t number) {
-  AColony c;
-  c.nationality = ListField(line, COLONY_NATIONALITY);
-  c.founded = vt::WholeNumberOrZero(ListField(line, COLONY_FOUNDED));
-  c.systemName = ListField(line, COLONY_SYSTEM);
-  c.worldName = ListField(line, COLONY_WORLD);
-  c.location = ListField(line, COLONY_LOCATION);
-  c.colonySize = ListField(line, COLONY_SIZE);
-  vt::RealRead gravity = vt::ReadReal(ListField(line, COLONY_GRAVITY));
-  c.gravityVal = gravity.code == 0 ? gravity.value : 0.0;
-  c.gravityClass =
-      static_cast<std::uint8_t>(vt::WholeNumberOrZero(ListField(line, COLONY_CLASS)));
-  c.number = number;
-  return c;
-}
-
-std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view fileName,
-                                   LineFaults* faults) {
-  return ParseRecords<AColony>(bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
-                               ColonyLineFaults, faults);
-}
-
-ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
-  return ColonyList::Of(ParseColonies(bytes, fileName));
-}
-
-ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
-  return ParseColonyList(ReadDataFile(folder, fileName), fileName);
-}
 
 bool ColonyFits(const AColony& colony, const MainStats& traits) {
   std::string_view category = traits.frontierCore.view().substr(0, 1);

@@ -1,54 +1,19 @@
-// The Earth-nations list: reading it, one nation's page and the step that
-// picks the character's Earth nation or looks up its native languages.
+// The Earth-nations list in the run: one nation's page and the step that
+// picks the character's Earth nation or looks up its native languages (the
+// list's records and their reading: app/data/nation_records.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/data/list_file.h"
-#include "app/run/record.h"
+#include "app/core/record.h"
+#include "app/data/nation_records.h"
 #include "console/console.h"
 
 namespace vg {
-
-inline constexpr std::string_view NATIONFILE = "EARTHNAT.DAT";
-
-struct ANation {
-  bool hasColony = false;
-  PString<3> region;
-  String26 country;
-  String26 languages;
-  std::int16_t number = 0;
-};
-
-using NationTable = Array1<ANation, MAXNATIONS>;
-
-using NationList = ListTable<ANation, MAXNATIONS>;
-
-// One data line as a nation, numbered `number`.
-ANation ParseNationLine(std::string_view line, std::int16_t number);
-
-// Every nation of the file's bytes, in file order, as the generator loads
-// them: more than MAXNATIONS lines throws vt::RunError(3, "<fileName> line
-// <n>: more than 128 nations"), and so does a line whose fields do not have
-// their format (NationLineFaults), unless `faults` is given to take them.
-std::vector<ANation> ParseNations(std::string_view bytes, std::string_view fileName = NATIONFILE,
-                                  LineFaults* faults = nullptr);
-
-// The same as the table the nation step looks in.
-NationList ParseNationList(std::string_view bytes, std::string_view fileName = NATIONFILE);
-
-// Reads the nations list from `folder` (empty: the current directory).
-NationList ReadNations(std::string_view folder, std::string_view fileName = NATIONFILE);
-
-// The region name shown for a code that is not in the region table.
-inline constexpr std::string_view UNKNOWNREGION = "Unknown";
-// The region name shown for a region code (UNKNOWNREGION when not in the
-// table).
-std::string_view RegionName(std::string_view code);
 
 // Index of the first nation among 1..count whose country is `name` (cut to
 // 26 characters), else count + 1.

@@ -1,3 +1,4 @@
+// The bracketed value fields and the browse loop of the two list browsers.
 #include "app/nationality/list_browser.h"
 
 #include <string>

@@ -1,9 +1,13 @@
+// The name lists (NAMES.DAT) read and written, and the names they give a
+// character of a language and gender.
 #include "app/nationality/name_lists.h"
 
 #include <algorithm>
 
 #include "app/data/data_records.h"
 #include "app/data/list_file.h"
+#include "app/nationality/colony_list.h"
+#include "app/nationality/earth_nations.h"
 #include "base/run_error.h"
 #include "console/prompts.h"
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data/game_facts.h"
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
-#include "app/run/record.h"
+#include "app/core/game_facts.h"
+#include "app/core/record.h"
+#include "app/data/colony_records.h"
+#include "app/data/nation_records.h"
 
 namespace vg {
 

@@ -1,7 +1,9 @@
+// The nationality step: the home colony, the Earth nation, then the
+// character's and the player's names.
+#include "app/data/game_data.h"
 #include "app/nationality/colony_list.h"
 #include "app/nationality/earth_nations.h"
-#include "app/data/game_data.h"
-#include "app/run/steps.h"
+#include "app/nationality/nationality_steps.h"
 #include "console/prompts.h"
 
 namespace vg {

@@ -1,11 +1,16 @@
+// Generate: the steps of one run in their fixed order, from the title pages to
+// the closing page.
 #include "app/run/driver.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "app/body/body_steps.h"
+#include "app/careers/career_steps.h"
 #include "app/data/game_data.h"
-#include "app/run/steps.h"
+#include "app/run/run_steps.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"

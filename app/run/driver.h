@@ -3,13 +3,15 @@
 
 #include <functional>
 
-#include "app/run/dice.h"
-#include "app/run/record.h"
-#include "app/run/steps.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
+#include "app/core/sheet_date.h"
 #include "app/sheet/filing.h"
 #include "console/console.h"
 
 namespace vg {
+
+struct GameData;
 
 // Runs one generation from the title pages to the closing page, taking the
 // game data from `data` and filing the character through `filing` before

@@ -1,4 +1,5 @@
-#include "app/run/steps.h"
+// The edition menu: which skill and career files the run uses.
+#include "app/run/run_steps.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 

@@ -1,3 +1,5 @@
+// A run made again from its character code through the scripted backend, and
+// the take-back that hands the last answers back to the user.
 #include "app/run/replay.h"
 
 #include <memory>

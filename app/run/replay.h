@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/record.h"
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
 #include "app/run/driver.h"
-#include "app/run/record.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/filing.h"
 #include "base/run_error.h"
 #include "console/console.h"

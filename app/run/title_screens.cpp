@@ -1,4 +1,5 @@
-#include "app/run/steps.h"
+// The title pages and the closing page that names the output file.
+#include "app/run/run_steps.h"
 #include "console/prompts.h"
 
 namespace vg {

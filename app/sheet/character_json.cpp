@@ -1,3 +1,5 @@
+// A character as one line of JSON, written field by field in the schema's
+// order.
 #include "app/sheet/character_json.h"
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <cstring>
 
 #include "app/sheet/json_texts.h"
-#include "base/code_page.h"
 #include "base/text_files.h"
 
 namespace vg {
@@ -160,34 +161,6 @@ const std::array<std::string, kScoredKept>& ScoredObjects() {
 }
 
 }  // namespace
-
-std::string Utf8FromCp437(std::string_view text) {
-  std::string out;
-  AppendUtf8FromCp437(text, out);
-  return out;
-}
-
-void AppendUtf8FromCp437(std::string_view text, std::string& out) {
-  out.reserve(out.size() + text.size());
-  for (char c : text) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b >= 0x20 && b < 0x7F) {
-      out.push_back(c);
-      continue;
-    }
-    const char32_t u = vt::Cp437ToUnicode(b);
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-}
 
 void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::string& out) {
   const MainStats& t = ch.traits;

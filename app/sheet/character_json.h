@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/run/record.h"
-#include "app/run/steps.h"
+#include "app/core/record.h"
+#include "app/core/sheet_date.h"
 
 namespace vg {
 
@@ -29,10 +29,5 @@ struct RunFacts {
 std::string CharacterJsonLine(const Character& ch, const RunFacts& facts);
 // The same line appended to `out`.
 void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::string& out);
-
-// Text of the game data (code page 437) as UTF-8.
-std::string Utf8FromCp437(std::string_view text);
-// The same appended to `out`.
-void AppendUtf8FromCp437(std::string_view text, std::string& out);
 
 }  // namespace vg

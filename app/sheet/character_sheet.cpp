@@ -1,6 +1,8 @@
+// The 66-row character sheet laid out on the page: the heading, the body, the
+// attributes, the careers, the skills and the languages.
 #include <string>
 
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 
 namespace vg {
 

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/core/sheet_date.h"
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
-#include "app/run/steps.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/character_json.h"
 #include "console/prompts.h"
 

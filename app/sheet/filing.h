@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/dice.h"
-#include "app/run/record.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 #include "base/file_writes.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"

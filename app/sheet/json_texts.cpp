@@ -1,3 +1,4 @@
+// The JSON texts and numbers of a line, each written once and then copied.
 #include "app/sheet/json_texts.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #endif
 
-#include "app/sheet/character_json.h"
+#include "base/code_page_text.h"
 #include "base/real_text.h"
 
 namespace vg {
@@ -252,7 +253,7 @@ void JsonTexts::grow() {
 void JsonTexts::writeFresh(std::string_view piece, std::string& out) {
   utf8_.clear();
   if (source_ == Source::kCp437)
-    AppendUtf8FromCp437(piece, utf8_);
+    vt::AppendUtf8FromCp437(piece, utf8_);
   else
     utf8_.assign(piece);
   AppendJsonInside(utf8_, out);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 
 namespace vg {
 

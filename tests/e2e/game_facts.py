@@ -1,5 +1,5 @@
 """The facts of the setting and of the data files, read from the program's
-own header (app/data/game_facts.h) so the tests hold no second copy of them:
+own header (app/core/game_facts.h) so the tests hold no second copy of them:
 record sizes and offsets, table sizes, list columns, the setting year, the
 regions and the gravity classes; and readers of the data files built on
 them, independent of the program's own code, with ways of spoiling them."""
@@ -9,7 +9,7 @@ import random
 import re
 
 HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                      "..", "..", "app", "data", "game_facts.h")
+                      "..", "..", "app", "core", "game_facts.h")
 
 
 def _read_header():

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/body/attributes.h"
-#include "app/run/dice.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
+#include "app/core/dice.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

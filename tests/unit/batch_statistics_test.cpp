@@ -18,12 +18,13 @@
 #include <string>
 
 #include "app/batch/aptitudes.h"
-#include "app/body/attributes.h"
 #include "app/batch/batch.h"
-#include "app/sheet/character_json.h"
+#include "app/body/attributes.h"
 #include "app/data/game_data.h"
 #include "app/nationality/name_lists.h"
-#include "app/run/steps.h"
+#include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/prompts.h"
 #include "console/virtual_screen.h"
 #include "tools/sheet_reader.h"

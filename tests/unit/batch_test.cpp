@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/batch/batch.h"
-#include "app/run/dice.h"
-#include "app/run/driver.h"
+#include "app/core/dice.h"
 #include "app/data/game_data.h"
-#include "app/run/steps.h"
+#include "app/run/driver.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/dice.h"
-#include "app/run/steps.h"
+#include "app/body/body_steps.h"
+#include "app/core/dice.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

@@ -2,9 +2,9 @@
 // scripted keys, for the tests of the careers step.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
-#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>

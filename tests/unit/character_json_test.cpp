@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 #include "app/sheet/character_json.h"
 #include "app/sheet/json_texts.h"
+#include "base/code_page_text.h"
 #include "base/real_text.h"
 #include "case_names.h"
 #include "made_characters.h"
@@ -209,7 +210,7 @@ TEST(CharacterJson, BatchCharactersAreTheLibrarysOwnLines) {
       ASSERT_EQ(line, Rewritten(line)) << "edition " << edition << ", seed " << seed;
       if (seed % 500 == 1) {
         ordered_json j = ordered_json::parse(line);
-        EXPECT_EQ(j["name"], vg::Utf8FromCp437(ch.traits.name.view()));
+        EXPECT_EQ(j["name"], vt::Utf8FromCp437(ch.traits.name.view()));
         EXPECT_EQ(j["age"], ch.traits.age);
         EXPECT_EQ(j["seed"], seed);
       }
@@ -231,10 +232,10 @@ TEST(JsonTexts, StopRememberingAtTheBoundAndStillWriteRight) {
     for (int i = 0; i < 400; ++i) {
       std::string out;
       texts.appendQuotedByWord(NewName(i), out);
-      ASSERT_EQ(out, LibraryQuoted(vg::Utf8FromCp437(NewName(i)))) << "name " << i;
+      ASSERT_EQ(out, LibraryQuoted(vt::Utf8FromCp437(NewName(i)))) << "name " << i;
       out.clear();
       texts.appendQuoted(NewName(i), out);
-      ASSERT_EQ(out, LibraryQuoted(vg::Utf8FromCp437(NewName(i)))) << "whole name " << i;
+      ASSERT_EQ(out, LibraryQuoted(vt::Utf8FromCp437(NewName(i)))) << "whole name " << i;
     }
     EXPECT_EQ(texts.size(), 50u);
   }
@@ -251,7 +252,7 @@ TEST(JsonTexts, TextsAlikeAtBothEndsStayApart) {
     for (const std::string& text : alike) {
       std::string out;
       texts.appendQuoted(text, out);
-      ASSERT_EQ(out, LibraryQuoted(vg::Utf8FromCp437(text))) << text << " round " << round;
+      ASSERT_EQ(out, LibraryQuoted(vt::Utf8FromCp437(text))) << text << " round " << round;
     }
   EXPECT_EQ(texts.size(), 4u);
 }
@@ -270,7 +271,22 @@ TEST(JsonTexts, WholeTextsThatGoAsTheyStand) {
   EXPECT_EQ(texts.size(), 2u);
 }
 
+// This thread's remembered words of JSON lines, put back as they were when
+// the guard goes, however the test that filled them ends: the tests after it
+// in the same process meet the words they would meet alone.
+class KeptLineWords {
+ public:
+  KeptLineWords() : saved_(vg::LineWords()) {}
+  ~KeptLineWords() { vg::LineWords() = saved_; }
+  KeptLineWords(const KeptLineWords&) = delete;
+  KeptLineWords& operator=(const KeptLineWords&) = delete;
+
+ private:
+  vg::JsonTexts saved_;
+};
+
 TEST(CharacterJson, ManyNewNamesKeepTheWordsWithinTheirBound) {
+  const KeptLineWords kept;
   vg::Character ch = Plain();
   vg::RunFacts facts;
   facts.date = kDay;
@@ -280,13 +296,13 @@ TEST(CharacterJson, ManyNewNamesKeepTheWordsWithinTheirBound) {
     const std::string line = vg::CharacterJsonLine(ch, facts);
     if (i % 97 == 0) {
       ASSERT_EQ(line, Rewritten(line));
-      EXPECT_EQ(ordered_json::parse(line)["name"], vg::Utf8FromCp437(NewName(i)));
+      EXPECT_EQ(ordered_json::parse(line)["name"], vt::Utf8FromCp437(NewName(i)));
     }
   }
   EXPECT_EQ(vg::LineWords().size(), limit);
   ch.traits.name = NewName(-3);
   EXPECT_EQ(ordered_json::parse(vg::CharacterJsonLine(ch, facts))["name"],
-            vg::Utf8FromCp437(NewName(-3)));
+            vt::Utf8FromCp437(NewName(-3)));
   EXPECT_EQ(vg::LineWords().size(), limit);
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/run/command_line.h"
+#include "programs/command_line.h"
 
 namespace {
 

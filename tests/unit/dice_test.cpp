@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "app/run/dice.h"
+#include "app/core/dice.h"
 
 namespace {
 

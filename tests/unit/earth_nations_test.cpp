@@ -142,8 +142,8 @@ TEST(FindNationTest, FirstExactMatchElseCountPlusOne) {
 // ---- the value fields, the browse loop, the nation page and the step ----
 
 #include "app/nationality/list_browser.h"
-#include "console/scripted_backend.h"
 #include "console/prompts.h"
+#include "console/scripted_backend.h"
 
 namespace vg {
 namespace {

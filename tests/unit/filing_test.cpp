@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/sheet_date.h"
 #include "app/sheet/filing.h"
-#include "app/run/steps.h"
 #include "base/run_error.h"
 #include "console/virtual_screen.h"
 #include "temp_dir.h"

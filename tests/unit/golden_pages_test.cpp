@@ -26,13 +26,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/character_code.h"
-#include "app/run/dice.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
+#include "app/core/sheet_date.h"
+#include "app/data/game_data.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
-#include "app/data/game_data.h"
-#include "app/run/record.h"
-#include "app/run/steps.h"
+#include "app/sheet/character_code.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

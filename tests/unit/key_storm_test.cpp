@@ -24,12 +24,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/dice.h"
-#include "app/run/driver.h"
+#include "app/core/dice.h"
+#include "app/core/record.h"
 #include "app/data/game_data.h"
-#include "app/run/record.h"
-#include "console/console.h"
+#include "app/run/driver.h"
 #include "base/run_error.h"
+#include "console/console.h"
 #include "console/scripted_backend.h"
 #include "temp_dir.h"
 #include "terminal_keys.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/careers/career_steps.h"
 #include "app/careers/careers.h"
-#include "app/run/steps.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/nationality/colony_list.h"
-#include "app/nationality/earth_nations.h"
-#include "case_names.h"
+#include "app/data/colony_records.h"
+#include "app/data/nation_records.h"
 #include "base/run_error.h"
+#include "case_names.h"
 
 namespace vg {
 namespace {

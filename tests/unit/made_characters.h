@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/batch/batch.h"
+#include "app/core/record.h"
 #include "app/data/game_data.h"
 #include "app/nationality/name_lists.h"
-#include "app/run/record.h"
 
 namespace vgtest {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run/steps.h"
-#include "console/prompts.h"
-#include "console/scripted_backend.h"
 #include "app/data/game_data.h"
 #include "app/data/list_file.h"
+#include "app/nationality/nationality_steps.h"
+#include "console/prompts.h"
+#include "console/scripted_backend.h"
 
 namespace vg {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/record.h"
-#include "app/run/steps.h"
+#include "app/core/record.h"
+#include "app/core/sheet_date.h"
 #include "app/sheet/filing.h"
 #include "base/file_writes.h"
 #include "base/run_error.h"

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/steps.h"
+#include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/batch/batch.h"
-#include "app/run/steps.h"
 #include "app/sheet/character_json.h"
+#include "app/sheet/filing.h"
+#include "app/sheet/sheet_steps.h"
 #include "case_names.h"
 #include "console/virtual_screen.h"
 #include "made_characters.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/record.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
-#include "app/run/record.h"
-#include "app/run/steps.h"
+#include "app/sheet/sheet_steps.h"
 #include "console/virtual_screen.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/terminal_backend.h"
 #include "temp_dir.h"
+#include "terminal/terminal_backend.h"
 
 namespace vt {
 namespace {

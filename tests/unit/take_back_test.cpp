@@ -11,12 +11,13 @@
 
 #include "app/batch/batch.h"
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
+#include "app/sheet/character_code.h"
 #include "app/sheet/filing.h"
-#include "console/scripted_backend.h"
+#include "app/sheet/sheet_steps.h"
 #include "case_names.h"
+#include "console/scripted_backend.h"
 #include "temp_dir.h"
 
 namespace {

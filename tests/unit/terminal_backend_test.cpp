@@ -3,9 +3,9 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <term.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <optional>
 #include <set>

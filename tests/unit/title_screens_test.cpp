@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/steps.h"
+#include "app/run/run_steps.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text_files.h"
 #include "console/console.h"
 #include "console/menu.h"
 #include "console/prompts.h"
 #include "console/scripted_backend.h"
-#include "base/text_files.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,9 +1,10 @@
-#include "app/run/dice.h"
+// The seeded random source, the scripted one for tests, and the two dice.
+#include "app/core/dice.h"
 
+#include <sys/time.h>
 #include <ctime>
 #include <stdexcept>
 #include <string>
-#include <sys/time.h>
 
 namespace vg {
 

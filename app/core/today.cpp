@@ -1,6 +1,7 @@
+// Today's date from the local clock, for the sheet.
 #include <ctime>
 
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 
 namespace vg {
 

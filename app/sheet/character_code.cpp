@@ -1,4 +1,6 @@
-#include "app/run/character_code.h"
+// The character code written and read: the head, the runs of keys in their
+// prefix code, and the checksum.
+#include "app/sheet/character_code.h"
 
 #include <array>
 #include <bit>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "app/data/game_facts.h"
+#include "app/core/game_facts.h"
 #include "base/pstring.h"
 
 namespace vg {

@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run/steps.h"
+#include "app/core/sheet_date.h"
 
 namespace vg {
 

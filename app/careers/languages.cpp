@@ -1,5 +1,7 @@
+// The languages bought with their points on the spending screen, after the
+// native ones are marked.
+#include "app/careers/career_steps.h"
 #include "app/careers/spending_screen.h"
-#include "app/run/steps.h"
 
 namespace vg {
 

@@ -1,11 +1,12 @@
-#include "tools/code_page_text.h"
+// Texts from UTF-8 to code page 437, with what stops them, and back.
+#include "base/code_page_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "base/code_page.h"
 
-namespace vd {
+namespace vt {
 
 namespace {
 
@@ -65,7 +66,7 @@ std::string Cp437Of(std::string_view utf8, std::string& problem) {
       problem = "the control character " + CodePoint(u);
       return out;
     }
-    const int b = vt::UnicodeToCp437(u);
+    const int b = UnicodeToCp437(u);
     if (b < 0) {
       problem = CodePoint(u) + ", which the data files' code page 437 lacks";
       return out;
@@ -75,4 +76,32 @@ std::string Cp437Of(std::string_view utf8, std::string& problem) {
   return out;
 }
 
-}  // namespace vd
+std::string Utf8FromCp437(std::string_view text) {
+  std::string out;
+  AppendUtf8FromCp437(text, out);
+  return out;
+}
+
+void AppendUtf8FromCp437(std::string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
+  for (char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out.push_back(c);
+      continue;
+    }
+    const char32_t u = Cp437ToUnicode(b);
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+}
+
+}  // namespace vt
