@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <numeric>
 #include <span>
 
 #include "app/body/attributes.h"
@@ -50,6 +51,86 @@ std::uint64_t ChooserSeed(std::uint64_t diceSeed) {
   z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
   z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ull;
   return z ^ (z >> 33);
+}
+
+void SpendFreePoints(SkillTable& table, CareerWork& work, RandomSource& chooser, KeyLog* keys) {
+  const int count = work.showCount;
+  if (count == 0) return;  // the screen has nothing to buy and asks nothing
+  static constexpr int kWeight[4] = {1, 6, 3, 1};
+  // The entries still open to a purchase, in list order, each with its
+  // weight and its price (RaisePrice, of which CanRaise is made).  A
+  // purchase changes only the bought entry and the points only fall, so
+  // the list only ever shrinks: it is looked over again only when the
+  // points no longer cover the dearest entry in it.  An entry the rule
+  // refuses all the same (RaiseLevel) leaves the list, so that every draw
+  // either buys a level or shortens the list.
+  struct Open {
+    int position;  // in the shown list, 1-based
+    int weight;
+    int price;  // of the next level, RaisePrice's
+  };
+  std::array<Open, MAXSKILLS> open;
+  std::array<int, MAXSKILLS> weightTo;
+  // weightTo[j]: the weights of open[0..j] together
+  std::size_t openCount = 0;
+  int total = 0;
+  int dearest = 0;
+  // Puts `o` at the end of the list when the points cover its price
+  // (written either way: only the count says what the list holds).
+  auto keep = [&](Open o, int points) {
+    const bool kept = o.price <= points;
+    open[openCount] = o;
+    total += kept ? o.weight : 0;
+    weightTo[openCount] = total;
+    dearest = kept ? std::max(dearest, o.price) : dearest;
+    openCount += kept ? 1 : 0;
+  };
+  // The list again, of the entries in it whose price the points cover.
+  auto reweigh = [&] {
+    const std::size_t was = openCount;
+    openCount = 0;
+    total = 0;
+    dearest = 0;
+    for (std::size_t j = 0; j < was; ++j) keep(open[j], work.freePoints);
+  };
+  const auto shown = static_cast<std::size_t>(std::min(count, MAXSKILLS));
+  for (std::size_t i = 0; i < shown; ++i) {
+    const SkillEntry& e = table[work.showList.items[i]];
+    const int category = static_cast<unsigned>(e.category - 1) < 3u ? e.category : 0;
+    keep({static_cast<int>(i) + 1, kWeight[category], RaisePrice(e)}, work.freePoints);
+  }
+  int at = 1;
+  for (;;) {
+    if (work.freePoints < dearest) reweigh();
+    if (total == 0) break;
+    // The roll falls to the first entry whose running weight passes it.
+    const int roll = static_cast<int>(chooser.below(static_cast<std::uint32_t>(total)));
+    const auto pick = static_cast<std::size_t>(
+        std::upper_bound(weightTo.begin(), weightTo.begin() + static_cast<std::ptrdiff_t>(openCount),
+                         roll) -
+        weightTo.begin());
+    Open& bought = open[pick];
+    SkillEntry& entry = table[work.showList[bought.position]];
+    if (!RaiseLevel(entry, work)) {
+      // Refused: out of the list, and no key is pressed for it.
+      bought.price = std::numeric_limits<int>::max();
+      reweigh();
+      continue;
+    }
+    const int target = bought.position;
+    if (keys) {
+      if (target > at) keys->down(target - at);
+      if (target < at) keys->up(at - target);
+      keys->right();
+    }
+    at = target;
+    bought.price = RaisePrice(entry);
+    dearest = std::max(dearest, bought.price);
+  }
+  if (keys) {
+    keys->byte('q');
+    keys->byte('y');
+  }
 }
 
 namespace {
@@ -117,20 +198,16 @@ class Player {
   }
   // A number in 1..weights.size(), each as likely as its weight (not all 0).
   int weighted(std::span<const std::uint32_t> weights) {
-    std::uint32_t total = 0;
-    for (std::uint32_t w : weights) total += w;
-    std::uint32_t roll = random_.below(total);
-    int n = 1;
-    for (std::uint32_t w : weights) {
-      if (roll < w) break;
-      roll -= w;
-      ++n;
-    }
-    return n;
+    std::array<std::uint32_t, MAXCAREERS> weightTo;  // the weights of 1..j together
+    const std::size_t n = std::min(weights.size(), weightTo.size());
+    std::partial_sum(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(n),
+                     weightTo.begin());
+    const std::uint32_t roll = random_.below(weightTo[n - 1]);
+    // The first whose running weight passes the roll.
+    return static_cast<int>(std::upper_bound(weightTo.begin(), weightTo.begin() + n, roll) -
+                            weightTo.begin()) +
+           1;
   }
-  // True with `percent` per cent.
-  bool chance(int percent) { return static_cast<int>(random_.below(100)) < percent; }
-
   // Item `item` of a menu (or a list) whose bar starts on the first item.
   void menu(int item) {
     if (!keys_) return;
@@ -146,90 +223,8 @@ class Player {
     keys_->enter();
   }
 
-  // Spends the free points on the shown entries of `table`: a level at a
-  // time, never past maxLevel, until nothing affordable is left; Primary
-  // entries are the likeliest, then Related ones.
-  void spend(SkillTable& table, CareerWork& work) {
-    const int count = work.showCount;
-    if (count == 0) return;  // the screen has nothing to buy and asks nothing
-    static constexpr int kWeight[4] = {1, 6, 3, 1};
-    // What the next level of an entry costs; more than any points once the
-    // entry is at its maxLevel.
-    auto price = [](const SkillEntry& e) {
-      return e.level < e.maxLevel ? int{e.cost} : std::numeric_limits<int>::max();
-    };
-    // The entries still open to a purchase, in list order, each with its
-    // weight and price.  A purchase changes only the bought entry and the
-    // points only fall, so the list only ever shrinks: it is looked over
-    // again only when the points no longer cover the dearest entry in it.
-    struct Open {
-      int position;  // in the shown list, 1-based
-      int weight;
-      int price;  // of the next level; more than any points at maxLevel
-    };
-    std::array<Open, MAXSKILLS> open;
-    std::array<int, MAXSKILLS> weightTo;
-    // weightTo[j]: the weights of open[0..j] together
-    std::size_t openCount = 0;
-    int total = 0;
-    int dearest = 0;
-    // Puts `o` at the end of the list when the points cover its price
-    // (written either way: only the count says what the list holds).
-    auto keep = [&](Open o, int points) {
-      const bool kept = o.price <= points;
-      open[openCount] = o;
-      total += kept ? o.weight : 0;
-      weightTo[openCount] = total;
-      dearest = kept ? std::max(dearest, o.price) : dearest;
-      openCount += kept ? 1 : 0;
-    };
-    const auto shown = static_cast<std::size_t>(std::min(count, MAXSKILLS));
-    const int points = work.freePoints;
-    for (std::size_t i = 0; i < shown; ++i) {
-      const SkillEntry& e = table[work.showList.items[i]];
-      const int category = static_cast<unsigned>(e.category - 1) < 3u ? e.category : 0;
-      keep({static_cast<int>(i) + 1, kWeight[category], price(e)}, points);
-    }
-    int at = 1;
-    for (;;) {
-      if (work.freePoints < dearest) {
-        const std::size_t was = openCount;
-        openCount = 0;
-        total = 0;
-        dearest = 0;
-        for (std::size_t j = 0; j < was; ++j) keep(open[j], work.freePoints);
-      }
-      if (total == 0) break;
-      // The roll falls to the first entry whose running weight passes it.
-      const int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
-      // Halving without branches: which half holds it is no guess for the
-      // processor to get wrong.
-      const int* first = weightTo.data();
-      for (std::size_t left = openCount; left > 1;) {
-        const std::size_t half = left / 2;
-        first = first[half] <= roll ? first + half : first;
-        left -= half;
-      }
-      const auto pick =
-          static_cast<std::size_t>(first - weightTo.data()) + (*first <= roll ? 1 : 0);
-      Open& bought = open[pick];
-      const int target = bought.position;
-      SkillEntry& entry = table[work.showList[bought.position]];
-      if (keys_) {
-        if (target > at) keys_->down(target - at);
-        if (target < at) keys_->up(at - target);
-        keys_->right();
-      }
-      at = target;
-      RaiseLevel(entry, work);
-      bought.price = price(entry);
-      dearest = std::max(dearest, bought.price);
-    }
-    if (keys_) {
-      keys_->byte('q');
-      keys_->byte('y');
-    }
-  }
+  // The free points spent on the shown entries of `table` (SpendFreePoints).
+  void spend(SkillTable& table, CareerWork& work) { SpendFreePoints(table, work, random_, keys_); }
 
  private:
   RandomSource& random_;

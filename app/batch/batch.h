@@ -104,6 +104,13 @@ int CareerNumber(const CareerWork& tables, std::string_view name);
 // interactive run with the same seed.
 std::uint64_t ChooserSeed(std::uint64_t diceSeed);
 
+// What the chooser buys on a spending screen: a level at a time of the
+// entries of `table` that work.showList shows, as the screen's rules allow
+// (CanRaise, RaiseLevel), until it allows none; Primary entries are the
+// likeliest, then Related ones.  With `keys`, the keys that buy them (and
+// end the screen) are added.
+void SpendFreePoints(SkillTable& table, CareerWork& work, RandomSource& chooser, KeyLog* keys);
+
 // Makes one character into `ch`.  `dice` must be seeded already (the
 // interactive run seeds after the edition menu; nothing before throws).
 // With `keys`, the keys of the whole interactive run are added to it,

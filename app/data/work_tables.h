@@ -42,13 +42,15 @@ inline constexpr std::int16_t SKILLCOST[3][11] = {
     {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
     {2, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15},
 };
+// Whether SKILLCOST has a price for reaching `level` in `category`.
+constexpr bool HasSkillCost(int category, int level) {
+  return category >= 1 && category <= 3 && level >= 0 && level <= 10;
+}
 inline std::int16_t SkillCost(int category, int level) {
   return SKILLCOST[category - 1][level];
 }
 
-// Everything the careers step works on for its own run.  (The batch puts
-// back each field by name between characters, in app/batch/batch.cpp: a new
-// field goes there too.)
+// Everything the careers step works on for its own run.
 struct CareerWork {
   SkillTable workSkills;
   SkillTable workLangs;
@@ -79,7 +81,7 @@ std::uint8_t NextLang(const CareerWork& work, String80& list);
 inline std::int16_t CostToRaise(int category, const SkillEntry& entry) {
   if (entry.level >= entry.maxLevel) return 0;
   const int next = entry.level + 1;
-  if (category < 1 || category > 3 || next < 0 || next > 10) NoSkillCost(category, next);
+  if (!HasSkillCost(category, next)) NoSkillCost(category, next);
   return SkillCost(category, next);
 }
 void SetCategory(SkillTable& table, int count, int category);

@@ -11,10 +11,12 @@
 #include "app/run/dice.h"
 #include "app/run/driver.h"
 #include "app/data/game_data.h"
+#include "app/careers/spending_screen.h"
 #include "app/run/steps.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "console/virtual_screen.h"
+#include "case_names.h"
 #include "temp_dir.h"
 
 namespace {
@@ -102,5 +104,63 @@ TEST(BatchReplay, SeededBatchCharactersAreMadeAgainFromTheirKeys) {
     }
   }
 }
+
+// An entry the spending rules refuse though the points would cover it: the
+// chooser must pass it by (pressing nothing for it) and buy the rest, never
+// drawing it again and again.
+struct RefusedEntry {
+  const char* what;
+  std::int16_t category, level, maxLevel, cost;
+};
+
+class ChooserSpending : public testing::TestWithParam<RefusedEntry> {};
+
+TEST_P(ChooserSpending, PassesByAnEntryTheRulesRefuseAndBuysTheRest) {
+  const RefusedEntry& c = GetParam();
+  vg::CareerWork work;
+  vg::SkillEntry& refused = work.workSkills[1];
+  refused.name = "Unpriced";
+  refused.category = c.category;
+  refused.level = refused.floorLevel = c.level;
+  refused.maxLevel = c.maxLevel;
+  refused.cost = c.cost;
+  vg::SkillEntry& open = work.workSkills[2];
+  open.name = "Priced";
+  open.category = 1;
+  open.level = open.floorLevel = 0;
+  open.maxLevel = 3;
+  open.cost = vg::SkillCost(1, 1);
+  work.skillCount = 2;
+  work.showList[1] = 1;
+  work.showList[2] = 2;
+  work.showCount = 2;
+  work.freePoints = 40;
+  ASSERT_FALSE(vg::CanRaise(refused, work));
+  vg::SkillEntry copy = refused;
+  EXPECT_FALSE(vg::RaiseLevel(copy, work));
+  EXPECT_EQ(copy.level, c.level);
+  EXPECT_EQ(work.freePoints, 40);
+
+  // Every draw takes the first entry still open: the refused one, were it
+  // left in the list.
+  vg::ScriptedSource draws(std::vector<std::uint32_t>(50, 1));
+  vg::KeyLog keys;
+  ASSERT_NO_THROW(vg::SpendFreePoints(work.workSkills, work, draws, &keys));
+  EXPECT_EQ(refused.level, c.level);
+  EXPECT_EQ(open.level, 3);
+  EXPECT_EQ(work.freePoints, 40 - 1 - 1 - 2);
+  vg::KeyLog expected;
+  expected.down(1);
+  for (int i = 0; i < 3; ++i) expected.right();
+  expected.byte('q');
+  expected.byte('y');
+  EXPECT_EQ(keys.bytes(), expected.bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, ChooserSpending,
+    testing::Values(RefusedEntry{"a category the cost table has no row for", 0, -1, 5, 2},
+                    RefusedEntry{"a level past the cost table", 2, 10, 12, 3}),
+    vgtest::ByWhat{});
 
 }  // namespace
