@@ -53,6 +53,17 @@ std::uint64_t ChooserSeed(std::uint64_t diceSeed) {
   return z ^ (z >> 33);
 }
 
+// A field of CareerWork outside CareerTables would not be put back.
+static_assert(sizeof(CareerWork) == sizeof(CareerTables) + sizeof(CareerTable));
+
+void RestoreTables(CareerWork& work, const CareerWork& tables, std::array<int, 2>& entered) {
+  for (int& n : entered) {
+    if (n > 0) work.careers[static_cast<std::size_t>(n)] = tables.careers[static_cast<std::size_t>(n)];
+    n = 0;
+  }
+  static_cast<CareerTables&>(work) = tables;
+}
+
 void SpendFreePoints(SkillTable& table, CareerWork& work, RandomSource& chooser, KeyLog* keys) {
   const int count = work.showCount;
   if (count == 0) return;  // the screen has nothing to buy and asks nothing
@@ -138,32 +149,16 @@ namespace {
 // The batch's working copy of the tables.  Copying the whole of them for
 // every character would be mostly the career table, of which a run changes
 // only the careers it enters (their specialties are taken): those alone are
-// put back, and every other field is copied afresh.
+// put back, and the rest is copied whole.
 struct Working {
   void reset(const BatchData& data) {
-    const CareerWork& tables = data.tables;
     if (data.load != load) {
-      work = tables;
+      work = data.tables;
       load = data.load;
       entered = {};
       return;
     }
-    for (int& n : entered) {
-      const auto i = static_cast<std::size_t>(n);
-      if (n > 0) work.careers[i] = tables.careers[i];
-      n = 0;
-    }
-    work.workSkills = tables.workSkills;
-    work.workLangs = tables.workLangs;
-    work.skillCount = tables.skillCount;
-    work.langCount = tables.langCount;
-    work.careerCount = tables.careerCount;
-    work.showList = tables.showList;
-    work.showCount = tables.showCount;
-    work.careerPoints = tables.careerPoints;
-    work.freePoints = tables.freePoints;
-    work.langPoints = tables.langPoints;
-    work.turningPoint = tables.turningPoint;
+    RestoreTables(work, data.tables, entered);
   }
 
   CareerWork work;

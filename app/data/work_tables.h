@@ -18,6 +18,7 @@ struct SkillEntry {
   std::int16_t maxLevel = 0;
   std::uint8_t frontierFlag = 0;
   std::uint8_t coreFlag = 0;
+  friend bool operator==(const SkillEntry&, const SkillEntry&) = default;
 };
 
 using SkillTable = Array1<SkillEntry, MAXSKILLS>;
@@ -32,6 +33,7 @@ struct ACareer {
   Array1<std::uint8_t, MAXSKILLS> specMask{};
   Array1<std::uint8_t, MAXSKILLS> givenPoints{};
   Array1<std::uint8_t, MAXSKILLS> skillType{};
+  friend bool operator==(const ACareer&, const ACareer&) = default;
 };
 
 using CareerTable = Array1<ACareer, MAXCAREERS>;
@@ -50,11 +52,10 @@ inline std::int16_t SkillCost(int category, int level) {
   return SKILLCOST[category - 1][level];
 }
 
-// Everything the careers step works on for its own run.
-struct CareerWork {
+// What the careers step works on for its own run, but the career table.
+struct CareerTables {
   SkillTable workSkills;
   SkillTable workLangs;
-  CareerTable careers;
   std::int16_t skillCount = 0;
   std::int16_t langCount = 0;
   std::int16_t careerCount = 0;
@@ -65,6 +66,15 @@ struct CareerWork {
   std::int16_t freePoints = 0;
   std::int16_t langPoints = 0;
   std::int16_t turningPoint = 0;
+  friend bool operator==(const CareerTables&, const CareerTables&) = default;
+};
+
+// Everything the careers step works on for its own run.  A new field goes
+// in CareerTables, which the batch puts back whole from one character to
+// the next (of the career table it puts back only the careers entered).
+struct CareerWork : CareerTables {
+  CareerTable careers;
+  friend bool operator==(const CareerWork&, const CareerWork&) = default;
 };
 
 // Index of the first skill among 1..skillCount named exactly `name`, else

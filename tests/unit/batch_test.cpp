@@ -2,10 +2,12 @@
 // seed and the chooser's answers given as keys, they come out page for page.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "app/batch/batch.h"
 #include "app/run/dice.h"
@@ -103,6 +105,29 @@ TEST(BatchReplay, SeededBatchCharactersAreMadeAgainFromTheirKeys) {
       ASSERT_EQ(batch, typed) << kind.label << ", seed " << seed * 7919;
     }
   }
+}
+
+// The batch's working tables between two characters: whatever the first
+// changed (here every byte of every field, and the two careers it entered)
+// is put back, so the next one starts from the tables as loaded.
+TEST(BatchTables, ACharacterAfterOneThatChangedEveryFieldStartsFromTheLoadedTables) {
+  auto data = std::make_unique<vg::BatchData>();
+  vg::LoadBatchData(*data, vg::LoadGameData(VORTEL_GAME_DATA), 1,
+                    vg::ReadNameLists(VORTEL_GAME_DATA));
+  const vg::CareerWork& tables = data->tables;
+  ASSERT_GE(tables.careerCount, 3);
+  auto work = std::make_unique<vg::CareerWork>(tables);
+  static_assert(std::is_trivially_copyable_v<vg::CareerWork>);
+  // Bytes of 5: a length every text can hold, and a value no field has.
+  std::memset(static_cast<void*>(static_cast<vg::CareerTables*>(work.get())), 5,
+              sizeof(vg::CareerTables));
+  std::memset(static_cast<void*>(&work->careers[1]), 5, sizeof(vg::ACareer));
+  std::memset(static_cast<void*>(&work->careers[3]), 5, sizeof(vg::ACareer));
+  ASSERT_FALSE(*work == tables);
+  std::array<int, 2> entered{3, 1};
+  vg::RestoreTables(*work, tables, entered);
+  EXPECT_TRUE(*work == tables);
+  EXPECT_EQ(entered, (std::array<int, 2>{0, 0}));
 }
 
 // An entry the spending rules refuse though the points would cover it: the
