@@ -209,13 +209,4 @@ bool Console::keyPressed() {
   return backend_ && backend_->nextKey(pending_, false) && !pending_.empty();
 }
 
-std::uint8_t Console::pollKey() {
-  if (!keyPressed()) return 0;
-  std::uint8_t b = pending_.front();
-  pending_.pop_front();
-  barMenu_ = BarMenu{};
-  if (keyLog_ != nullptr) keyLog_->push_back(b);
-  return b;
-}
-
 }  // namespace vt

@@ -170,13 +170,11 @@ class Console {
   std::uint8_t readKey();
   // True when a key byte is waiting (never blocks).
   bool keyPressed();
-  // One non-waiting read: the next key byte, or 0 when none is waiting.
-  std::uint8_t pollKey();
   // Sleep until a key is waiting, without taking it.
   void waitForKey();
   // Blocking read of one whole key.
   Key getKey();
-  // From now on every key byte taken (readKey, pollKey, getKey) is also
+  // From now on every key byte taken (readKey, getKey) is also
   // appended to `log`; nullptr ends that.
   void recordKeys(std::vector<std::uint8_t>* log) { keyLog_ = log; }
   bool recordingKeys() const { return keyLog_ != nullptr; }

@@ -200,7 +200,7 @@ void AppendSheetText(const vt::Screen& page, std::string& out) {
   std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(vt::VHEIGHT) * (vt::VWIDTH + 2));
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
-    at += page.CopyOutString(row, out.data() + at);
+    at += page.OutString(row, out.data() + at);
     out[at++] = '\r';
     out[at++] = '\n';
   }

@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
 class ShippedFolder : public testing::Test {
  protected:
   void SetUp() override {
-    vd::BuildFiles(vd::LoadSources(std::string(VORTEL_TEST_FIXTURES) + "/../../data"),
-                   tmp_.dir().string());
+    vd::WriteFiles(
+        vd::BuiltFiles(vd::LoadSources(std::string(VORTEL_TEST_FIXTURES) + "/../../data")),
+        tmp_.dir().string());
   }
   std::vector<std::string> faults() const { return vd::CheckFolder(tmp_.dir().string()); }
   vgtest::TempDir tmp_;
