@@ -28,7 +28,7 @@ void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
     const auto it =
         aptitudes.byCareer.find(data.tables.careers[static_cast<std::size_t>(i)].name.view());
     if (it != aptitudes.byCareer.end())
-      data.aptitudes[static_cast<std::size_t>(i)] = CareerAptitude::Of(it->second);
+      data.aptitudes[static_cast<std::size_t>(i)] = CareerAptitude::from(it->second);
   }
   static std::atomic<std::uint64_t> loads{0};
   data.load = ++loads;
@@ -404,14 +404,14 @@ void Names(Player& player, const BatchData& data, const BatchAnswers& answers, M
   t.player = answers.player;
   player.type(t.player.view());
   const bool female = t.gender == FEMALE;
-  const NameSet& set = data.names.For(t.natLang.view());
+  const NameSet& set = data.names.forLanguages(t.natLang.view());
   const std::vector<std::string>& given = female ? set.female : set.male;
   std::string name;
   if (!given.empty()) name = given[static_cast<std::size_t>(player.pick(given.size()) - 1)];
   if (!set.family.empty()) {
     if (!name.empty()) name += ' ';
     const auto family = static_cast<std::size_t>(player.pick(set.family.size()) - 1);
-    name += set.Family(family, female);
+    name += set.familyName(family, female);
   }
   t.name = name;
   player.type(t.name.view());

@@ -45,7 +45,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
     ch.skills[n].name.clear();
     ch.skills[n].total = -1;
   }
-  dice.Seed();
+  dice.seed();
   ch.traits.gender = PickGender(con, dice);
   SelectCategory(con, dice, ch.traits);
   GetBasicStats(con, dice, ch.traits);

@@ -209,7 +209,7 @@ TEST_F(ShippedFolder, TheBatchReadsTheAptitudesBesideItsGameData) {
   ASSERT_GT(scientist, 0);
   ASSERT_EQ(data.aptitudes.size(), static_cast<std::size_t>(data.tables.careerCount) + 1);
   EXPECT_EQ(data.aptitudes[static_cast<std::size_t>(scientist)],
-            vg::CareerAptitude::Of({vg::AttributeNumber("Intelligence"),
+            vg::CareerAptitude::from({vg::AttributeNumber("Intelligence"),
                                     vg::AttributeNumber("Education")}));
 
   // Game data made in memory has none; a folder without the file is refused.
