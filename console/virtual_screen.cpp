@@ -149,7 +149,7 @@ const Screen::Line& Screen::line(int lineNo) const {
 }
 
 ScreenAtom Screen::at(int col, int lineNo) const {
-  if (col < 1 || col > VWIDTH || lineNo < 1 || lineNo > VHEIGHT)
+  if (col < 1 || col > TextInfo::visibleX || lineNo < 1 || lineNo > VHEIGHT)
     throw std::out_of_range("outside the page");
   const Line& l = line(lineNo);
   const auto i = static_cast<std::size_t>(col - 1);
@@ -217,7 +217,7 @@ std::size_t Screen::OutString(int lineNo, char* out) const {
   // The whole line at once (a copy of a known size), then cut at its last
   // character.
   const Line& l = line(lineNo);
-  std::memcpy(out, l.ch.data(), VWIDTH);
+  std::memcpy(out, l.ch.data(), TextInfo::visibleX);
   // Past its reach a line holds blanks when it was cleared with them.
   const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
   std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;

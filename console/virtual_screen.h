@@ -13,14 +13,7 @@
 
 namespace vt {
 
-// Console geometry, fixed at start-up.
-struct TextInfo {
-  static constexpr int visibleX = 80;
-  static constexpr int visibleY = 50;
-};
-
 inline constexpr int VHEIGHT = 66;
-inline constexpr int VWIDTH = 80;
 
 struct ScreenAtom {
   std::uint8_t Ch = ' ';
@@ -61,9 +54,9 @@ class Screen {
   void WrITo(long number, int width);
   void WrRTo(double number, int width, int decimals);
   // The text of columns 1..79 of a line without trailing blanks, written to
-  // `out`, which has room for a whole line (VWIDTH characters, of which only
-  // the returned number are the line's): column 80 is not part of it.  A
-  // blank line gives " ".
+  // `out`, which has room for a whole line (TextInfo::visibleX characters,
+  // of which only the returned number are the line's): column 80 is not
+  // part of it.  A blank line gives " ".
   std::size_t OutString(int lineNo, char* out) const;
 
   int x() const { return x_; }
@@ -77,8 +70,8 @@ class Screen {
   // A line keeps its characters and their colours apart, so that text goes
   // in and comes out a line at a time.
   struct Line {
-    std::array<std::uint8_t, VWIDTH> ch;
-    std::array<std::uint8_t, VWIDTH> attr;
+    std::array<std::uint8_t, TextInfo::visibleX> ch;
+    std::array<std::uint8_t, TextInfo::visibleX> attr;
   };
   Line& line(int lineNo);
   const Line& line(int lineNo) const;

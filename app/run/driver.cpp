@@ -68,7 +68,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
   con.writeln();
   vt::ReturnKey(con, "to view the character.", true);
 
-  con.setMode(50);
+  con.setMode(vt::TextInfo::visibleY);
   RunEnd end;
   {
     vt::Screen page;

@@ -15,7 +15,7 @@ namespace {
 
 // A line's text as the page gives it out.
 std::string Text(const vt::Screen& page, int line) {
-  std::array<char, vt::VWIDTH> text;
+  std::array<char, vt::TextInfo::visibleX> text;
   return std::string(text.data(), page.OutString(line, text.data()));
 }
 
@@ -130,7 +130,7 @@ TEST_F(VirtualScreenColours, WrIToLeavesThePageAsWritingIntStrDoes) {
         EXPECT_EQ(direct.y(), viaText.y()) << what;
         for (int l = 1; l <= vt::VHEIGHT; ++l) {
           ASSERT_EQ(Text(direct, l), Text(viaText, l)) << what << " line " << l;
-          for (int c = 1; c <= vt::VWIDTH; ++c)
+          for (int c = 1; c <= vt::TextInfo::visibleX; ++c)
             ASSERT_EQ(direct.at(c, l).Attr, viaText.at(c, l).Attr) << what;
         }
       }
