@@ -18,8 +18,7 @@ std::size_t RightAligned(std::string_view text, int width, char* out, std::size_
   const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t blanks = columns > text.size() ? columns - text.size() : 0;
   const std::size_t length = std::min(blanks + text.size(), keep);
-  // A character at a time: the texts are short, and a call to copy them
-  // would cost more than the copy.
+  // A character at a time: the texts are short.
   for (std::size_t i = 0; i < length; ++i) out[i] = i < blanks ? ' ' : text[i - blanks];
   return length;
 }
@@ -68,7 +67,7 @@ std::size_t FormatReal(double number, int width, int decimals, std::array<char, 
   width = std::clamp(width, 0, 80);
   char buf[400];  // the longest double with 30 decimals is under 350 characters
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  // to_chars writes exactly what printf's %.*f writes, and is much cheaper.
+  // to_chars writes exactly what printf's %.*f writes (RealStrIsWhatPrintfWrites).
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed,
                                        std::clamp(decimals, 0, 30));
   const std::size_t length = ec == std::errc{} ? static_cast<std::size_t>(end - buf) : 0;
@@ -157,7 +156,7 @@ ScreenAtom Screen::at(int col, int lineNo) const {
 }
 
 void Screen::Blank(ScreenAtom atom) {
-  // The lines whole (a fill of a known size is a few wide stores).
+  // Every line whole.
   for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo) {
     Line& l = line(lineNo);
     l.ch.fill(atom.Ch);
@@ -186,7 +185,7 @@ void Screen::WrSTo(std::string_view text) {
   if (Line* l = straightIn(text.size())) {
     const auto from = static_cast<std::size_t>(x_ - 1);
     if (text.size() <= 16) {
-      // Most texts are a few characters: cheaper one by one than by a call.
+      // Most texts are a few characters, copied one by one; longer ones whole.
       const std::uint8_t attr = currentAttr;
       for (std::size_t i = 0; i < text.size(); ++i) {
         l->ch[from + i] = static_cast<std::uint8_t>(text[i]);

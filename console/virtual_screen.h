@@ -47,10 +47,12 @@ class Screen {
   void Col(std::uint8_t c) { x_ = c; }
   void Lin(std::uint8_t l) { y_ = l; }
   // Writes at the cursor and moves it on.  Past column 80 the text goes on
-  // at column 1 of the next line, and past line 66 at line 1; a cursor put
-  // outside the page writes nothing.
+  // at column 1 of the next line (a cursor put past column 80 too), and past
+  // line 66 at line 1; a cursor left of column 1, or off lines 1..66,
+  // writes nothing.
   void WrSTo(std::string_view text);
-  // What IntStr and RealStr make, written at the cursor.
+  // What IntStr (10 characters at most) and RealStr make, written at the
+  // cursor.
   void WrITo(long number, int width);
   void WrRTo(double number, int width, int decimals);
   // The text of columns 1..79 of a line without trailing blanks, written to

@@ -25,7 +25,7 @@ TEST(VirtualScreen, TextWrapsToTheNextLineAtColumnEighty) {
   page.Lin(3);
   page.Col(75);
   page.WrSTo("0123456789");
-  EXPECT_EQ(Text(page, 3), std::string(74, ' ') + "01234");  // column 80 is never saved
+  EXPECT_EQ(Text(page, 3), std::string(74, ' ') + "01234");  // column 80 is not given out
   EXPECT_EQ(page.at(80, 3).Ch, '5');
   EXPECT_EQ(Text(page, 4), "6789");
   EXPECT_EQ(page.x(), 5);
