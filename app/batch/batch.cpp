@@ -191,7 +191,8 @@ class Player {
   int pick(std::size_t n) {
     return n <= 1 ? 1 : static_cast<int>(random_.below(static_cast<std::uint32_t>(n))) + 1;
   }
-  // A number in 1..weights.size(), each as likely as its weight (not all 0).
+  // A number in 1..weights.size(), each as likely as its weight (not all 0;
+  // one for each career, so MAXCAREERS at most).
   int weighted(std::span<const std::uint32_t> weights) {
     std::array<std::uint32_t, MAXCAREERS> weightTo;  // the weights of 1..j together
     const std::size_t n = std::min(weights.size(), weightTo.size());
