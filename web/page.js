@@ -5,8 +5,8 @@
 (function () {
   'use strict';
 
-  const COLUMNS = 80;
-  const MAX_ROWS = 50;
+  const VISIBLE_X = 80;  // the console's columns (vt::TextInfo::visibleX)
+  const VISIBLE_Y = 50;  // and its rows at most (vt::TextInfo::visibleY)
   const CELL_RATIO = 2;      // a cell is twice as high as it is wide
   const MAX_CELL = 14;       // the widest cell, in CSS pixels: zoom makes it larger
   const MIN_CELL = 3;        // in device pixels
@@ -30,8 +30,8 @@
   const fieldEl = $('field');
 
   // The screen as the program painted it: a character and an attribute a cell.
-  const chars = new Uint32Array(COLUMNS * MAX_ROWS).fill(32);
-  const attrs = new Uint8Array(COLUMNS * MAX_ROWS).fill(7);
+  const chars = new Uint32Array(VISIBLE_X * VISIBLE_Y).fill(32);
+  const attrs = new Uint8Array(VISIBLE_X * VISIBLE_Y).fill(7);
   const dirtyRows = new Set();
   const rowEls = [];
   let rows = 25;
@@ -43,7 +43,7 @@
   let audio = null;
 
   // One element a row, holding one text run a colour.
-  for (let y = 0; y < MAX_ROWS; ++y) {
+  for (let y = 0; y < VISIBLE_Y; ++y) {
     const row = document.createElement('div');
     row.setAttribute('role', 'option');
     row.hidden = y >= rows;
@@ -57,24 +57,24 @@
   }
   function rowString(y, from, to) {
     let s = '';
-    for (let x = from; x < to; ++x) s += String.fromCodePoint(chars[y * COLUMNS + x]);
+    for (let x = from; x < to; ++x) s += String.fromCodePoint(chars[y * VISIBLE_X + x]);
     return s;
   }
   function renderRow(y) {
     const row = rowEls[y];
     const runs = [];
     let start = 0;
-    for (let x = 1; x <= COLUMNS; ++x) {
-      if (x < COLUMNS && attrs[y * COLUMNS + x] === attrs[y * COLUMNS + start]) continue;
+    for (let x = 1; x <= VISIBLE_X; ++x) {
+      if (x < VISIBLE_X && attrs[y * VISIBLE_X + x] === attrs[y * VISIBLE_X + start]) continue;
       const span = document.createElement('span');
-      span.className = cellClass(attrs[y * COLUMNS + start]);
+      span.className = cellClass(attrs[y * VISIBLE_X + start]);
       span.textContent = rowString(y, start, x);
       runs.push(span);
       start = x;
     }
     row.replaceChildren.apply(row, runs);
     // A screen reader reads the row as one line, whatever its colours.
-    row.setAttribute('aria-label', rowString(y, 0, COLUMNS).trimEnd() || ' ');
+    row.setAttribute('aria-label', rowString(y, 0, VISIBLE_X).trimEnd() || ' ');
   }
   function renderDirty() {
     dirtyRows.forEach(renderRow);
@@ -101,7 +101,7 @@
     const stage = $('stage');
     const width = stage.clientWidth - 8 - 4;   // its padding, the screen's border
     const height = stage.clientHeight - 8 - 4;
-    const byWidth = width * dpr / COLUMNS;
+    const byWidth = width * dpr / VISIBLE_X;
     const byHeight = height * dpr / (rows * CELL_RATIO);
     let cw = Math.floor(Math.min(byWidth, byHeight, MAX_CELL * dpr));
     cw = Math.max(cw, MIN_CELL);
@@ -406,7 +406,7 @@
   let barText = '';
   function rowsNow() {
     const out = [];
-    for (let y = 0; y < rows; ++y) out.push(rowString(y, 0, COLUMNS).trimEnd());
+    for (let y = 0; y < rows; ++y) out.push(rowString(y, 0, VISIBLE_X).trimEnd());
     return out;
   }
   // A new screen's title: its first line that the screen before did not show.
@@ -437,7 +437,7 @@
   // The typed field the cursor is in ("Label [text___]"), shown to screen
   // readers as a text box.
   function showField(column, row) {
-    const text = row >= 1 && row <= rows ? rowString(row - 1, 0, COLUMNS) : '';
+    const text = row >= 1 && row <= rows ? rowString(row - 1, 0, VISIBLE_X) : '';
     const at = column - 1;
     const open = text.lastIndexOf('[', at);
     const close = text.indexOf(']', at);
@@ -460,7 +460,7 @@
     const x = (cursorAt.column - 1) * page.cell.width;
     const y = cursorAt.row * page.cell.height - Math.max(1, page.cell.height / 7);
     cursorEl.style.transform = 'translate(' + x + 'px,' + y + 'px)';
-    cursorEl.className = 'f' + (attrs[(cursorAt.row - 1) * COLUMNS + cursorAt.column - 1] & 15);
+    cursorEl.className = 'f' + (attrs[(cursorAt.row - 1) * VISIBLE_X + cursorAt.column - 1] & 15);
   }
 
   // --- messages over the screen ---------------------------------------------------------------
@@ -517,7 +517,7 @@
     setCell: function (index, codePoint, attr) {
       chars[index] = codePoint === 0 ? 32 : codePoint;
       attrs[index] = attr;
-      dirtyRows.add(Math.floor(index / COLUMNS));
+      dirtyRows.add(Math.floor(index / VISIBLE_X));
     },
     painted: function (count) {
       renderDirty();
@@ -530,14 +530,14 @@
     },
     setRows: function (n) {
       rows = n;
-      for (let y = 0; y < MAX_ROWS; ++y) rowEls[y].hidden = y >= n;
+      for (let y = 0; y < VISIBLE_Y; ++y) rowEls[y].hidden = y >= n;
       screen.dataset.rows = String(n);
       fit();
     },
     // After each repaint: the cursor, the count of new screens, and the
     // menu the program waits at (bar 0: none).
     setState: function (column, row, screens, left, right, top, bottom, bar) {
-      cursorAt = row >= 1 && row <= rows && column >= 1 && column <= COLUMNS
+      cursorAt = row >= 1 && row <= rows && column >= 1 && column <= VISIBLE_X
         ? { column: column, row: row } : null;
       placeCursor();
       this.menu = bar ? { left: left, right: right, top: top, bottom: bottom, bar: bar } : null;

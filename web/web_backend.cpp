@@ -53,10 +53,10 @@ void WebBackend::present(Console& con) {
   if (vortel_save_pending()) vortel_settle_saves();
   batch_.clear();
   for (int y = 1; y <= modeRows_; ++y)
-    for (int x = 1; x <= kColumns; ++x) {
+    for (int x = 1; x <= TextInfo::visibleX; ++x) {
       if (!fullRepaint_ && !con.isDirty(x, y)) continue;
       const Cell& c = con.cell(x, y);
-      batch_.push_back((y - 1) * kColumns + (x - 1));
+      batch_.push_back((y - 1) * TextInfo::visibleX + (x - 1));
       batch_.push_back(static_cast<std::int32_t>(Cp437ToUnicode(c.ch)));
       batch_.push_back(c.attr);
     }

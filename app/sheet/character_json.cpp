@@ -41,8 +41,8 @@ constexpr int kFirstScored = -64;
 constexpr int kScoredKept = 192;
 const std::array<std::string, kScoredKept>& ScoredObjects();
 
-// Writes into the end of a string through a pointer, growing it seldom: a
-// call into the string for every fragment would cost more than the copy.
+// Writes into the end of a string through a pointer, growing it seldom
+// rather than for every fragment.
 class LineWriter {
  public:
   explicit LineWriter(std::string& out) : out_(out), at_(out.size()) { out_.resize(at_ + kRoom); }

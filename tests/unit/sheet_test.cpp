@@ -63,9 +63,12 @@ vg::MainSkills EmptyTable() {
   return s;
 }
 
+// The page's lines as they are filed.
 std::vector<std::string> Lines(const vt::Screen& page) {
   std::vector<std::string> out;
-  for (int r = 1; r <= vt::VHEIGHT; ++r) out.push_back(page.OutString(r));
+  const std::string text = vg::SheetText(page);
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    out.push_back(text.substr(at, end - at));
   return out;
 }
 
