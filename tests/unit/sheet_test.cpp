@@ -8,6 +8,7 @@
 #include "app/core/record.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
+#include "app/sheet/filing.h"
 #include "app/sheet/sheet_steps.h"
 #include "console/virtual_screen.h"
 
