@@ -30,18 +30,18 @@ constexpr std::array<std::int8_t, 256> kValues = [] {
 constexpr std::uint8_t kDown = vt::scan::Down, kRight = vt::scan::Right, kUp = vt::scan::Up,
                        kLeft = vt::scan::Left, kEnter = vt::key::Enter;
 
-// Bits into characters of the alphabet, appended to a text as they fill.
+// Bits into characters of the alphabet, appended to a text: they gather in
+// a word and go out several characters at a time, through a buffer of its
+// own (a code is made for every character of a JSON batch).
 class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
   // The low `bits` bits of `value` (bits <= 32).
   void put(std::uint64_t value, int bits) {
+    // Fewer than kDrainAt bits are held here: with 32 more they fit.
     acc_ = (acc_ << bits) | (value & ((std::uint64_t{1} << bits) - 1));
     held_ += bits;
-    while (held_ >= 6) {
-      held_ -= 6;
-      out_.push_back(kAlphabet[(acc_ >> held_) & 63u]);
-    }
+    if (held_ >= kDrainAt) drain();
   }
   void putWide(std::uint64_t value, int bits) {
     if (bits > 32) {
@@ -61,13 +61,31 @@ class BitWriter {
     putWide(n, width);
   }
   void finish() {
-    if (held_ > 0) put(0, 6 - held_);
+    if (held_ % 6 != 0) put(0, 6 - held_ % 6);
+    drain();
+    out_.append(buf_.data(), used_);
+    used_ = 0;
   }
 
  private:
+  static constexpr int kDrainAt = 30;
+  // Every whole character held into the buffer, and the buffer into the
+  // text when it may not take another drain.
+  void drain() {
+    while (held_ >= 6) {
+      held_ -= 6;
+      buf_[used_++] = kAlphabet[(acc_ >> held_) & 63u];
+    }
+    if (used_ + 64 / 6 > buf_.size()) {
+      out_.append(buf_.data(), used_);
+      used_ = 0;
+    }
+  }
   std::string& out_;
   std::uint64_t acc_ = 0;
   int held_ = 0;
+  std::size_t used_ = 0;
+  std::array<char, 128> buf_{};
 };
 
 class BitReader {
