@@ -17,13 +17,12 @@ from web_driver import EDITION, harness
 SEED = 5
 
 
-def terminal_batch(seed):
-    """The terminal program's VRTLCHAR.TXT and JSON Lines for one batch
-    character of `seed`."""
+def terminal_files(*args):
+    """The terminal program's VRTLCHAR.TXT and JSON Lines after it runs
+    with `args` in a fresh folder."""
     folder = tempfile.mkdtemp(prefix="vortel-code-")
     try:
-        subprocess.run([harness.binary_path("fast"), "--batch", "1", "--seed", str(seed),
-                        "--json", "VRTLCHAR.jsonl",
+        subprocess.run([harness.binary_path("fast"), *args, "--json", "VRTLCHAR.jsonl",
                         "--data", os.path.join(harness.build_dir(), "gamedata")],
                        cwd=folder, check=True, capture_output=True, timeout=120)
         with open(os.path.join(folder, "VRTLCHAR.TXT"), "rb") as f:
@@ -33,6 +32,12 @@ def terminal_batch(seed):
         return saved, lines
     finally:
         shutil.rmtree(folder)
+
+
+def terminal_batch(seed):
+    """The terminal program's VRTLCHAR.TXT and JSON Lines for one batch
+    character of `seed`."""
+    return terminal_files("--batch", "1", "--seed", str(seed))
 
 
 ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
@@ -202,18 +207,7 @@ def wait_screen(page, text, what):
 
 def replay_code(code):
     """VRTLCHAR.TXT and the JSON Lines of the terminal program's --replay."""
-    folder = tempfile.mkdtemp(prefix="vortel-code-")
-    try:
-        subprocess.run([harness.binary_path("fast"), "--replay", code,
-                        "--json", "VRTLCHAR.jsonl",
-                        "--data", os.path.join(harness.build_dir(), "gamedata")],
-                       cwd=folder, check=True, capture_output=True, timeout=120)
-        with open(os.path.join(folder, "VRTLCHAR.TXT"), "rb") as f:
-            saved = f.read()
-        with open(os.path.join(folder, "VRTLCHAR.jsonl"), "rb") as f:
-            return saved, f.read()
-    finally:
-        shutil.rmtree(folder)
+    return terminal_files("--replay", code)
 
 
 def phone(page):
