@@ -22,8 +22,6 @@ namespace vd {
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 std::string Where(const std::string& file, int record, std::string_view name) {
   std::string w = file + " record " + std::to_string(record);
   if (!name.empty()) w += " (" + vg::Quoted(name) + ")";
@@ -31,20 +29,21 @@ std::string Where(const std::string& file, int record, std::string_view name) {
 }
 
 // A file's bytes when it exists.
-std::optional<std::string> LoadText(const std::string& folder, const std::string& file, Lines& out) {
+std::optional<std::string> LoadText(const std::string& folder, const std::string& file,
+                                    Findings& out) {
   std::optional<std::string> bytes = vt::ReadWholeFile(folder + "/" + file);
-  if (!bytes) out.push_back(file + ": missing");
+  if (!bytes) out.fault(file + ": missing");
   return bytes;
 }
 
 // A file's bytes when it exists and holds at least `need` bytes.
 std::optional<std::string> Load(const std::string& folder, const std::string& file,
-                                std::size_t need, std::size_t recSize, Lines& out) {
+                                std::size_t need, std::size_t recSize, Findings& out) {
   std::optional<std::string> bytes = LoadText(folder, file, out);
   if (bytes && bytes->size() < need) {
-    out.push_back(file + ": " + std::to_string(bytes->size()) + " bytes, shorter than the " +
-                  std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
-                  " bytes that are read (" + std::to_string(need) + " bytes)");
+    out.fault(file + ": " + std::to_string(bytes->size()) + " bytes, shorter than the " +
+              std::to_string(need / recSize) + " records of " + std::to_string(recSize) +
+              " bytes that are read (" + std::to_string(need) + " bytes)");
     return std::nullopt;
   }
   return bytes;
@@ -65,12 +64,12 @@ struct Names {
 // Reads the names, reporting decoding faults and the first gap.
 template <class Decode>
 Names NamesOf(const std::string& file, const std::string& bytes, int records, std::size_t size,
-              const char* what, Decode decode, Lines& out) {
+              const char* what, Decode decode, Findings& out) {
   Names n;
   for (int i = 1; i <= records; ++i) {
     vg::Faults faults;
     std::string name = decode(At(bytes, (i - 1) * size), faults);
-    for (const vg::FieldFault& f : faults) out.push_back(Where(file, i, name) + ": " + f.text());
+    for (const vg::FieldFault& f : faults) out.fault(Where(file, i, name) + ": " + f.text());
     if (!name.empty()) {
       ++n.count;
       n.last = i;
@@ -78,7 +77,7 @@ Names NamesOf(const std::string& file, const std::string& bytes, int records, st
     n.names.push_back(name);
   }
   if (std::optional<std::string> gap = vg::RecordGap(file, n.names, std::string(what) + "s"))
-    out.push_back(*gap);
+    out.fault(*gap);
   return n;
 }
 
@@ -90,24 +89,23 @@ std::set<std::string> NameSet(const Names& n) {
   return set;
 }
 
-void Duplicates(const std::string& file, const Names& names, const char* what, Lines& out) {
+void Duplicates(const std::string& file, const Names& names, const char* what, Findings& out) {
   std::map<std::string, int> first;
   for (int i = 1; i <= names.last; ++i) {
     const std::string& n = names.names[i - 1];
     if (n.empty()) continue;
     auto [it, fresh] = first.emplace(n, i);
     if (!fresh)
-      out.push_back(Where(file, i, n) + ": the same " + what + " name as record " +
-                    std::to_string(it->second) + " (only the first is ever found)");
+      out.warn(Where(file, i, n) + ": the same " + what + " name as record " +
+               std::to_string(it->second) + " (only the first is ever found)");
   }
 }
 
 // A record file read and its names listed, with its decoding faults, a gap
 // and repeated names reported; nothing when it cannot be read or is short.
 template <class Decode>
-std::optional<Names> RecordNames(const std::string& folder, const std::string& file,
-                                 int records, std::size_t size, const char* what, Decode decode,
-                                 Lines& out) {
+std::optional<Names> RecordNames(const std::string& folder, const std::string& file, int records,
+                                 std::size_t size, const char* what, Decode decode, Findings& out) {
   auto bytes = Load(folder, file, static_cast<std::size_t>(records) * size, size, out);
   if (!bytes) return std::nullopt;
   Names names = NamesOf(file, *bytes, records, size, what, decode, out);
@@ -127,7 +125,7 @@ template <class Rec>
 std::optional<RecordFile<Rec>> ReadRecordFile(const std::string& folder, const std::string& file,
                                               int records, std::size_t size, const char* what,
                                               Rec (*decode)(const std::uint8_t*, vg::Faults*),
-                                              Lines& out) {
+                                              Findings& out) {
   RecordFile<Rec> rf;
   std::optional<Names> names = RecordNames(folder, file, records, size, what,
                                            [&](const std::uint8_t* p, vg::Faults& f) {
@@ -143,7 +141,7 @@ std::optional<RecordFile<Rec>> ReadRecordFile(const std::string& folder, const s
 using SkillFile = RecordFile<vg::SkillFileRec>;
 
 std::optional<SkillFile> CheckSkills(const std::string& folder, const std::string& file,
-                                     Lines& out) {
+                                     Findings& out) {
   std::optional<SkillFile> read =
       ReadRecordFile(folder, file, vg::MAXSKILLS, vg::SKILLRECSIZE, "skill", vg::DecodeSkill, out);
   if (!read) return std::nullopt;
@@ -152,19 +150,22 @@ std::optional<SkillFile> CheckSkills(const std::string& folder, const std::strin
   for (int i = 1; i <= sf.names.last; ++i) {
     const vg::SkillFileRec& r = sf.recs[i - 1];
     for (const vg::FieldFault& f : vg::CheckSkill(r))
-      out.push_back(Where(file, i, r.name) + ": " + f.text());
+      out.fault(Where(file, i, r.name) + ": " + f.text());
     core += r.coreFlag != 0;
     frontier += r.frontierFlag != 0;
   }
+  // None at all is refused by the load; fewer than 8 only narrows the choice.
   if (core < 8)
-    out.push_back(file + ": " + std::to_string(core) +
-                  " background skills for Core worlds (coreFlag), fewer than 8");
+    (core == 0 ? out.faults : out.warnings)
+        .push_back(file + ": " + std::to_string(core) +
+                   " background skills for Core worlds (coreFlag), fewer than 8");
   if (frontier < 8)
-    out.push_back(file + ": " + std::to_string(frontier) +
-                  " background skills for Frontier worlds (frontierFlag), fewer than 8");
+    (frontier == 0 ? out.faults : out.warnings)
+        .push_back(file + ": " + std::to_string(frontier) +
+                   " background skills for Frontier worlds (frontierFlag), fewer than 8");
   const std::set<std::string> names = NameSet(sf.names);
   for (const char* need : {"Melee", "Linguistics"})
-    if (!names.count(need)) out.push_back(file + ": no skill named " + vg::Quoted(need));
+    if (!names.count(need)) out.warn(file + ": no skill named " + vg::Quoted(need));
   return sf;
 }
 
@@ -173,7 +174,7 @@ using CareerFile = RecordFile<vg::ACareer>;
 // The languages a langInfo list grants, walked the way entering a career
 // walks it; names that stop the walk are reported.
 std::vector<int> GrantedLanguages(const vg::CareerWork& langs, const vg::ACareer& c,
-                                  const std::string& where, Lines& out) {
+                                  const std::string& where, Findings& out) {
   std::vector<int> granted;
   vg::String80 list = vg::LangInfoList(c.langInfo);
   while (!list.empty()) {
@@ -181,8 +182,8 @@ std::vector<int> GrantedLanguages(const vg::CareerWork& langs, const vg::ACareer
     int i = vg::NextLang(langs, list);
     if (i == 0) {
       std::string name = before.substr(0, before.find('*'));
-      out.push_back(where + ": langInfo language " + vg::Quoted(name) +
-                    " is not in LANGS.DAT (the grants stop there)");
+      out.warn(where + ": langInfo language " + vg::Quoted(name) +
+               " is not in LANGS.DAT (the grants stop there)");
       break;
     }
     granted.push_back(i);
@@ -202,7 +203,7 @@ struct CareerTally {
 // dearer), and a group of kind P holding only skills that are Primary
 // already (choosing from it changes nothing).
 void CheckSpecialtiesAgainstCareer(const vg::ACareer& c, const Names& skills,
-                                   const std::string& where, Lines& out) {
+                                   const std::string& where, Findings& out) {
   for (int k = 1; k <= 8; ++k) {
     std::vector<int> members = vg::GroupMembers(c, k);
     if (members.empty() || c.specKinds.size() < static_cast<std::size_t>(k)) continue;
@@ -217,12 +218,12 @@ void CheckSpecialtiesAgainstCareer(const vg::ACareer& c, const Names& skills,
       const int own = c.skillType[i];
       allPrimary = allPrimary && own == 1;
       if ((own == 1 || own == 2) && own < category)
-        out.push_back(where + ": " + group + " offers " + vg::Quoted(skills.names[i - 1]) + ", a " +
-                      (own == 1 ? "Primary" : "Related") +
-                      " skill of the career; choosing it makes the skill dearer");
+        out.warn(where + ": " + group + " offers " + vg::Quoted(skills.names[i - 1]) + ", a " +
+                 (own == 1 ? "Primary" : "Related") +
+                 " skill of the career; choosing it makes the skill dearer");
     }
     if (category == 1 && allPrimary)
-      out.push_back(where + ": " + group + " holds only skills that are Primary already");
+      out.warn(where + ": " + group + " holds only skills that are Primary already");
   }
 }
 
@@ -230,27 +231,28 @@ void CheckSpecialtiesAgainstCareer(const vg::ACareer& c, const Names& skills,
 // languages beside it.
 void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
                        const std::optional<SkillFile>& skills,
-                       const std::optional<vg::CareerWork>& langs, CareerTally& tally, Lines& out) {
+                       const std::optional<vg::CareerWork>& langs, CareerTally& tally,
+                       Findings& out) {
   tally.branches.insert(c.branch.str());
   tally.cools.insert(c.coolBonus);
-  if (c.branch.empty()) out.push_back(where + ": empty branch");
+  if (c.branch.empty()) out.warn(where + ": empty branch");
   if (skills) {
     const int skillCount = skills->names.last;
     for (const vg::FieldFault& f : vg::CheckCareer(c, skillCount))
-      out.push_back(where + ": " + f.text());
+      out.fault(where + ": " + f.text());
     CheckSpecialtiesAgainstCareer(c, skills->names, where, out);
     std::vector<std::uint8_t> types(c.skillType.items.begin(),
                                     c.skillType.items.begin() + skillCount);
     auto [it, fresh] = tally.typeSets.emplace(types, i);
     if (!fresh)
-      out.push_back(where + ": the same Primary, Related and Unrelated skills as record " +
-                    std::to_string(it->second));
+      out.warn(where + ": the same Primary, Related and Unrelated skills as record " +
+               std::to_string(it->second));
     if (std::find(types.begin(), types.end(), 1) == types.end())
-      out.push_back(where + ": no Primary skill");
+      out.warn(where + ": no Primary skill");
     for (int j = skillCount + 1; j <= vg::MAXSKILLS; ++j)
       if (c.givenPoints[j] != 0)
-        out.push_back(where + ": givenPoints[" + std::to_string(j) + "] " +
-                      std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
+        out.warn(where + ": givenPoints[" + std::to_string(j) + "] " +
+                 std::to_string(c.givenPoints[j]) + " for a skill beyond the last one");
   }
   for (int k = 1; k <= 8; ++k) {
     if (vg::GroupMembers(c, k).empty()) continue;
@@ -263,37 +265,37 @@ void CheckCareerRecord(const vg::ACareer& c, int i, const std::string& where,
 }
 
 // The variety every career file must show.
-void CheckCareerVariety(const std::string& file, const CareerTally& tally, Lines& out) {
+void CheckCareerVariety(const std::string& file, const CareerTally& tally, Findings& out) {
   if (tally.branches.size() < 6)
-    out.push_back(file + ": " + std::to_string(tally.branches.size()) + " branches, fewer than 6");
+    out.warn(file + ": " + std::to_string(tally.branches.size()) + " branches, fewer than 6");
   for (const char* k : {"P", "R", "U", "T"})
     if (!tally.kinds.count(k))
-      out.push_back(file + ": no specialty group of kind " + k + " in any career");
+      out.warn(file + ": no specialty group of kind " + k + " in any career");
   if (tally.cools.size() < 3)
-    out.push_back(file + ": coolBonus takes " + std::to_string(tally.cools.size()) +
-                  " different values, fewer than 3");
+    out.warn(file + ": coolBonus takes " + std::to_string(tally.cools.size()) +
+             " different values, fewer than 3");
   if (tally.langPoints.size() < 2)
-    out.push_back(file + ": every career grants the same language points");
+    out.warn(file + ": every career grants the same language points");
 }
 
 // The careers every edition must have, with what the rules give them.
 void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
-                          const std::optional<vg::CareerWork>& langs, Lines& out) {
+                          const std::optional<vg::CareerWork>& langs, Findings& out) {
   auto find = [&](const char* name) -> const vg::ACareer* {
     for (int i = 1; i <= cf.names.last; ++i)
       if (cf.names.names[i - 1] == name) return &cf.recs[i - 1];
-    out.push_back(file + ": no career named " + vg::Quoted(name));
+    out.warn(file + ": no career named " + vg::Quoted(name));
     return nullptr;
   };
   for (const char* name : {"Sea Military", "Interface Military", "Independent Trader",
                            "Smuggler/Pirate"}) {
     const vg::ACareer* c = find(name);
     if (!c || !langs) continue;
-    Lines ignored;
+    Findings ignored;
     std::vector<int> granted = GrantedLanguages(*langs, *c, "", ignored);
     int english = vg::FindLang(*langs, "English");
     if (english == 0 || std::find(granted.begin(), granted.end(), english) == granted.end())
-      out.push_back(file + ": career " + vg::Quoted(name) + " does not grant English in langInfo");
+      out.warn(file + ": career " + vg::Quoted(name) + " does not grant English in langInfo");
   }
   if (const vg::ACareer* c = find("Academic")) {
     int groups = 0, ones = 0;
@@ -303,22 +305,22 @@ void CheckRequiredCareers(const std::string& file, const CareerFile& cf,
       ones += c->specPoints.size() >= static_cast<std::size_t>(k) && c->specPoints[k - 1] == '1';
     }
     if (groups != 3 || ones != 3)
-      out.push_back(file + ": career \"Academic\" has " + std::to_string(groups) +
-                    " specialty groups of which " + std::to_string(ones) +
-                    " grant 1 point; it needs three groups granting 1 point each");
+      out.warn(file + ": career \"Academic\" has " + std::to_string(groups) +
+               " specialty groups of which " + std::to_string(ones) +
+               " grant 1 point; it needs three groups granting 1 point each");
   }
   find("Info Warrior");
 }
 
 std::optional<CareerFile> CheckCareers(const std::string& folder, const std::string& file,
                                        const std::optional<SkillFile>& skills,
-                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
+                                       const std::optional<vg::CareerWork>& langs, Findings& out) {
   std::optional<CareerFile> read = ReadRecordFile(folder, file, vg::MAXCAREERS, vg::CAREERRECSIZE,
                                                   "career", vg::DecodeCareer, out);
   if (!read) return std::nullopt;
   CareerFile cf = std::move(*read);
   if (cf.names.count == 0) {
-    out.push_back(file + ": no career");
+    out.fault(file + ": no career");
     return cf;
   }
   CareerTally tally;
@@ -333,17 +335,17 @@ std::optional<CareerFile> CheckCareers(const std::string& folder, const std::str
 // Every name of `smaller` is among those of `larger`, which has at least
 // `moreAtLeast` more.
 void Contains(const std::string& big, const Names& larger, const std::string& small,
-              const Names& smaller, int moreAtLeast, const char* what, Lines& out) {
+              const Names& smaller, int moreAtLeast, const char* what, Findings& out) {
   const std::set<std::string> have = NameSet(larger);
   for (int i = 1; i <= smaller.last; ++i) {
     const std::string& name = smaller.names[i - 1];
     if (!name.empty() && !have.count(name))
-      out.push_back(big + ": lacks the " + what + " " + vg::Quoted(name) + " of " + small);
+      out.warn(big + ": lacks the " + what + " " + vg::Quoted(name) + " of " + small);
   }
   if (larger.count < smaller.count + moreAtLeast)
-    out.push_back(big + ": " + std::to_string(larger.count) + " " + what + "s, fewer than the " +
-                  std::to_string(smaller.count) + " of " + small + " plus " +
-                  std::to_string(moreAtLeast));
+    out.warn(big + ": " + std::to_string(larger.count) + " " + what + "s, fewer than the " +
+             std::to_string(smaller.count) + " of " + small + " plus " +
+             std::to_string(moreAtLeast));
 }
 
 // The names of a "*"-separated list the way the generator takes them apart.
@@ -367,7 +369,7 @@ struct NationInfo {
 };
 
 std::optional<NationInfo> CheckNations(const std::string& folder,
-                                       const std::optional<vg::CareerWork>& langs, Lines& out) {
+                                       const std::optional<vg::CareerWork>& langs, Findings& out) {
   const std::string file = "EARTHNAT.DAT";
   auto text = LoadText(folder, file, out);
   if (!text) return std::nullopt;
@@ -376,37 +378,38 @@ std::optional<NationInfo> CheckNations(const std::string& folder,
   try {
     nations = vg::ParseNations(*text, file, &faults);
   } catch (const vt::RunError& e) {
-    out.push_back(e.what());
+    out.fault(e.what());
     return std::nullopt;
   }
-  for (const vg::LineFault& f : faults) out.push_back(f.text(file));
+  for (const vg::LineFault& f : faults) out.fault(f.text(file));
   NationInfo info;
   std::set<std::string> regions;
   int withColonies = 0;
   for (const vg::ANation& n : nations) {
     std::string where = file + " line " + std::to_string(n.number + 1) +
                         (n.country.empty() ? "" : " (" + vg::Quoted(n.country) + ")");
-    if (n.country.empty()) out.push_back(where + ": empty country name");
+    if (n.country.empty()) out.warn(where + ": empty country name");
     if (vg::RegionName(n.region) != vg::UNKNOWNREGION) regions.insert(n.region.str());
     if (!info.hasColony.emplace(n.country.str(), n.hasColony).second)
-      out.push_back(where + ": the same country as an earlier line");
+      out.warn(where + ": the same country as an earlier line");
     withColonies += n.hasColony;
-    if (n.languages.empty()) out.push_back(where + ": no language");
+    if (n.languages.empty()) out.warn(where + ": no language");
     if (langs)
       for (const std::string& l : ListNames(n.languages))
         if (vg::FindLang(*langs, l) == 0)
-          out.push_back(where + ": language " + vg::Quoted(l) + " is not in LANGS.DAT");
+          out.warn(where + ": language " + vg::Quoted(l) + " is not in LANGS.DAT");
   }
   if (nations.size() < 40 || nations.size() > 128)
-    out.push_back(file + ": " + std::to_string(nations.size()) + " nations, not 40..128");
+    out.warn(file + ": " + std::to_string(nations.size()) + " nations, not 40..128");
   for (const vg::Region& r : vg::REGIONS)
     if (!regions.count(std::string(r.code)))
-      out.push_back(file + ": no nation of region " + vg::Quoted(r.code));
-  if (withColonies == 0) out.push_back(file + ": no nation with colonies beyond Sol (\"S\")");
+      out.warn(file + ": no nation of region " + vg::Quoted(r.code));
+  if (withColonies == 0) out.warn(file + ": no nation with colonies beyond Sol (\"S\")");
   return info;
 }
 
-void CheckColonies(const std::string& folder, const std::optional<NationInfo>& nations, Lines& out) {
+void CheckColonies(const std::string& folder, const std::optional<NationInfo>& nations,
+                   Findings& out) {
   const std::string file = "CLNYLIST.DAT";
   auto text = LoadText(folder, file, out);
   if (!text) return;
@@ -415,12 +418,12 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
   try {
     colonies = vg::ParseColonies(*text, file, &faults);
   } catch (const vt::RunError& e) {
-    out.push_back(e.what());
+    out.fault(e.what());
     return;
   }
   std::set<int> faulty;  // the lines of those faults
   for (const vg::LineFault& f : faults) {
-    out.push_back(f.text(file));
+    out.fault(f.text(file));
     faulty.insert(f.line);
   }
   struct Tally {
@@ -437,50 +440,49 @@ void CheckColonies(const std::string& folder, const std::optional<NationInfo>& n
     const int cls = c.gravityClass;
     const int h = static_cast<int>(std::lround(c.gravityVal * 100));
     if (h < vg::GRAVITYBANDS[cls].lowest || h > vg::GRAVITYBANDS[cls].highest)
-      out.push_back(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
-                    " is outside the range of class " + std::to_string(cls));
+      out.warn(where + ": gravity " + std::to_string(c.gravityVal).substr(0, 4) +
+               " is outside the range of class " + std::to_string(cls));
     if (loc == "C" && (cls == 2 || cls == 4))
-      out.push_back(where + ": a Core world of class " + std::to_string(cls) +
-                    " no character can come from");
+      out.warn(where + ": a Core world of class " + std::to_string(cls) +
+               " no character can come from");
     if (c.founded > vg::SETTINGYEAR)
-      out.push_back(where + ": founded in " + std::to_string(c.founded) + ", after " +
-                    std::to_string(vg::SETTINGYEAR));
-    if (vt::CEW(c.worldName).empty()) out.push_back(where + ": empty world name");
-    if (vt::CEW(c.systemName).empty()) out.push_back(where + ": empty star system");
+      out.warn(where + ": founded in " + std::to_string(c.founded) + ", after " +
+               std::to_string(vg::SETTINGYEAR));
+    if (vt::CEW(c.worldName).empty()) out.warn(where + ": empty world name");
+    if (vt::CEW(c.systemName).empty()) out.warn(where + ": empty star system");
     std::string nat = vt::CEW(c.nationality);
     if (nat.empty() || nat[0] != '*') {
       if (nations) {
         auto it = nations->hasColony.find(nat);
         if (it == nations->hasColony.end())
-          out.push_back(where + ": nationality " + vg::Quoted(nat) +
-                        " neither begins with \"*\" nor is an Earth nation");
+          out.warn(where + ": nationality " + vg::Quoted(nat) +
+                   " neither begins with \"*\" nor is an Earth nation");
         else if (!it->second && vt::CEW(c.systemName) != "Sol")
-          out.push_back(where + ": nation " + vg::Quoted(nat) +
-                        " is not marked as having colonies beyond Sol");
+          out.warn(where + ": nation " + vg::Quoted(nat) +
+                   " is not marked as having colonies beyond Sol");
       }
     }
     Tally& t = tally[{loc[0], cls}];
     (c.founded <= OLDESTBIRTHYEAR ? t.early : t.late) += 1;
   }
   if (colonies.size() < 60 || colonies.size() > 140)
-    out.push_back(file + ": " + std::to_string(colonies.size()) + " colonies, not 60..140");
+    out.warn(file + ": " + std::to_string(colonies.size()) + " colonies, not 60..140");
   const std::pair<char, int> combos[] = {{'C', 1}, {'C', 3}, {'F', 1}, {'F', 2}, {'F', 3}, {'F', 4}};
   for (auto [loc, cls] : combos) {
     Tally t = tally[{loc, cls}];
     std::string what = std::string(loc == 'C' ? "Core" : "Frontier") + " class " + std::to_string(cls);
     if (t.early < 2)
-      out.push_back(file + ": " + std::to_string(t.early) + " " + what +
-                    " colonies founded in or before " + std::to_string(OLDESTBIRTHYEAR) +
-                    ", fewer than 2");
+      out.warn(file + ": " + std::to_string(t.early) + " " + what +
+               " colonies founded in or before " + std::to_string(OLDESTBIRTHYEAR) +
+               ", fewer than 2");
     if (t.late < 1)
-      out.push_back(file + ": no " + what + " colony founded after " +
-                    std::to_string(OLDESTBIRTHYEAR));
+      out.warn(file + ": no " + what + " colony founded after " + std::to_string(OLDESTBIRTHYEAR));
   }
 }
 
 // The languages file, and the languages as the careers and nations look
 // them up (every record up to the last named one, so a gap is reported once).
-std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Lines& out) {
+std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Findings& out) {
   const std::string file = vg::LANGFILENAME;
   std::optional<Names> read =
       RecordNames(folder, file, vg::MAXLANGS, vg::LANGRECSIZE, "language",
@@ -495,29 +497,29 @@ std::optional<vg::CareerWork> CheckLanguages(const std::string& folder, Lines& o
   for (int i = 1; i <= names.last; ++i) {
     const std::string& name = names.names[i - 1];
     if (name.find('*') != std::string::npos)
-      out.push_back(Where(file, i, name) + ": a language name with \"*\", the list separator");
+      out.warn(Where(file, i, name) + ": a language name with \"*\", the list separator");
   }
   if (names.count < 30)
-    out.push_back(file + ": " + std::to_string(names.count) + " languages, fewer than 30");
-  if (vg::FindLang(*langs, "English") == 0) out.push_back(file + ": no language named \"English\"");
+    out.warn(file + ": " + std::to_string(names.count) + " languages, fewer than 30");
+  if (vg::FindLang(*langs, "English") == 0) out.warn(file + ": no language named \"English\"");
   return langs;
 }
 
 // The batch's aptitudes: lines that read, each of a career one of the two
 // career files has.
 void CheckAptitudes(const std::string& folder, const std::optional<CareerFile>& rule,
-                    const std::optional<CareerFile>& ext, Lines& out) {
+                    const std::optional<CareerFile>& ext, Findings& out) {
   const std::string file(vg::APTITUDEFILE);
   const std::optional<std::string> text = vt::ReadWholeFile(folder + "/" + file);
   if (!text) {
-    out.push_back(file + ": missing (the batch weighs the careers by it)");
+    out.fault(file + ": missing (the batch weighs the careers by it)");
     return;
   }
   vg::Aptitudes aptitudes;
   try {
     aptitudes = vg::ParseAptitudes(*text, file);
   } catch (const vt::RunError& e) {
-    out.push_back(e.what());
+    out.fault(e.what());
     return;
   }
   if (!rule || !ext) return;  // the careers check reports them
@@ -525,22 +527,22 @@ void CheckAptitudes(const std::string& folder, const std::optional<CareerFile>& 
   careers.insert(ext->names.names.begin(), ext->names.names.end());
   for (const auto& [career, attributes] : aptitudes.byCareer)
     if (!careers.count(career))
-      out.push_back(file + ": career " + vg::Quoted(career) +
-                    " is in neither CAREERS.DAT nor CAREERSX.DAT");
+      out.warn(file + ": career " + vg::Quoted(career) +
+               " is in neither CAREERS.DAT nor CAREERSX.DAT");
 }
 
 }  // namespace
 
-Lines CheckFolder(const std::string& folder) {
-  Lines out;
+Findings CheckFolder(const std::string& folder) {
+  Findings out;
   if (!std::filesystem::is_directory(folder)) {
-    out.push_back(folder + ": not a folder");
+    out.fault(folder + ": not a folder");
     return out;
   }
   std::optional<SkillFile> rule = CheckSkills(folder, "SKILLS.DAT", out);
   std::optional<SkillFile> ext = CheckSkills(folder, "SKILLSX.DAT", out);
   if (rule && rule->names.count < 60)
-    out.push_back("SKILLS.DAT: " + std::to_string(rule->names.count) + " skills, fewer than 60");
+    out.warn("SKILLS.DAT: " + std::to_string(rule->names.count) + " skills, fewer than 60");
   if (rule && ext) Contains("SKILLSX.DAT", ext->names, "SKILLS.DAT", rule->names, 10, "skill", out);
 
   std::optional<vg::CareerWork> langs = CheckLanguages(folder, out);
@@ -548,7 +550,7 @@ Lines CheckFolder(const std::string& folder) {
   std::optional<CareerFile> ruleC = CheckCareers(folder, "CAREERS.DAT", rule, langs, out);
   std::optional<CareerFile> extC = CheckCareers(folder, "CAREERSX.DAT", ext, langs, out);
   if (ruleC && ruleC->names.count > 0 && ruleC->names.count < 24)
-    out.push_back("CAREERS.DAT: " + std::to_string(ruleC->names.count) + " careers, fewer than 24");
+    out.warn("CAREERS.DAT: " + std::to_string(ruleC->names.count) + " careers, fewer than 24");
   if (ruleC && extC)
     Contains("CAREERSX.DAT", extC->names, "CAREERS.DAT", ruleC->names, 12, "career", out);
 
@@ -556,6 +558,18 @@ Lines CheckFolder(const std::string& folder) {
   CheckColonies(folder, nations, out);
   CheckAptitudes(folder, ruleC, extC, out);
   return out;
+}
+
+std::string CheckSummary(const std::string& prog, const std::string& folder,
+                         const Findings& found) {
+  auto count = [](std::size_t n, const char* what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  std::string said;
+  if (!found.faults.empty()) said = count(found.faults.size(), "fault");
+  if (!found.warnings.empty())
+    said += (said.empty() ? "" : " and ") + count(found.warnings.size(), "warning");
+  return said.empty() ? said : prog + ": " + said + " in " + folder + "\n";
 }
 
 }  // namespace vd

@@ -9,6 +9,7 @@
 #include "app/nationality/name_lists.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
+#include "tools/data_check.h"
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"
 
@@ -25,21 +26,20 @@ std::string FirstOf(std::string_view list) {
 
 }  // namespace
 
-std::vector<std::string> CheckNames(const std::string& folder) {
+void CheckNames(const std::string& folder, Findings& out) {
   namespace fs = std::filesystem;
-  std::vector<std::string> out;
   const std::string file(vg::NAMESFILE);
   const auto bytes = vt::ReadWholeFile((fs::path(folder) / file).string());
   if (!bytes) {
-    out.push_back(file + ": missing (the batch names its characters from it)");
-    return out;
+    out.fault(file + ": missing (the batch names its characters from it)");
+    return;
   }
   vg::NameLists lists;
   try {
     lists = vg::ParseNameLists(*bytes, file);
   } catch (const vt::RunError& e) {
-    out.push_back(e.what());
-    return out;
+    out.fault(e.what());
+    return;
   }
 
   std::set<std::string> known;
@@ -52,18 +52,21 @@ std::vector<std::string> CheckNames(const std::string& folder) {
   }
   for (const auto& [language, set] : lists.byLanguage) {
     if (language != vg::MIXEDNAMES && !known.empty() && !known.count(language))
-      out.push_back(file + ": list for \"" + language + "\", a language LANGS.DAT lacks");
+      out.warn(file + ": list for \"" + language + "\", a language LANGS.DAT lacks");
     const std::pair<const char*, std::size_t> sizes[] = {
         {"given names of men", set.male.size()},
         {"given names of women", set.female.size()},
         {"family names", set.family.size()}};
+    // An empty list stops a batch that needs it; a short one only repeats
+    // names sooner.
     for (const auto& [what, n] : sizes)
       if (n < kListLength)
-        out.push_back(file + ": \"" + language + "\" has " + std::to_string(n) + " " + what +
-                      ", fewer than " + std::to_string(kListLength));
+        (n == 0 ? out.faults : out.warnings)
+            .push_back(file + ": \"" + language + "\" has " + std::to_string(n) + " " + what +
+                       ", fewer than " + std::to_string(kListLength));
   }
   if (!lists.byLanguage.count(vg::MIXEDNAMES))
-    out.push_back(file + ": no mixed list (language \"*\") for the other languages");
+    out.fault(file + ": no mixed list (language \"*\") for the other languages");
 
   // The languages that the most nations speak first must have lists.
   if (const auto nations = vt::ReadWholeFile((fs::path(folder) / vg::NATIONFILE).string())) {
@@ -72,7 +75,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
       for (const vg::ANation& n : vg::ParseNations(*nations))
         if (!n.languages.empty()) ++firsts[FirstOf(n.languages.view())];
     } catch (const vt::RunError&) {
-      return out;  // the nations check reports it
+      return;  // the nations check reports it
     }
     std::vector<std::pair<int, std::string>> ranked;
     ranked.reserve(firsts.size());
@@ -81,7 +84,7 @@ std::vector<std::string> CheckNames(const std::string& folder) {
     // Every language spoken first by more nations than the 20th needs a
     // list; of those tied with the 20th, enough to make 20.
     const std::size_t cut = std::min(kCommonLanguages, ranked.size());
-    if (cut == 0) return out;
+    if (cut == 0) return;
     const int lowest = ranked[cut - 1].first;
     std::size_t listed = 0;
     for (const auto& [count, language] : ranked) {
@@ -89,14 +92,13 @@ std::vector<std::string> CheckNames(const std::string& folder) {
       const bool has = lists.byLanguage.count(language) > 0;
       if (has) ++listed;
       if (!has && count < lowest)
-        out.push_back(file + ": no list for \"" + language + "\", first language of " +
-                      std::to_string(-count) + " nations");
+        out.warn(file + ": no list for \"" + language + "\", first language of " +
+                 std::to_string(-count) + " nations");
     }
     if (listed < cut)
-      out.push_back(file + ": lists for " + std::to_string(listed) + " of the " +
-                    std::to_string(cut) + " languages the most nations speak first");
+      out.warn(file + ": lists for " + std::to_string(listed) + " of the " + std::to_string(cut) +
+               " languages the most nations speak first");
   }
-  return out;
 }
 
 std::string DumpNames(const std::string& bytes) {

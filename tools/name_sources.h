@@ -6,6 +6,8 @@
 
 namespace vd {
 
+struct Findings;
+
 struct SourceNames {
   std::string language;  // as in languages.toml, or "*" for the mixed list
   std::vector<std::string> male;
@@ -26,11 +28,12 @@ std::vector<SourceNames> LoadNameSources(const std::string& folder);
 // NAMES.DAT: a heading line, then one name a line, lines joined by CR LF.
 std::string NamesText(const std::vector<SourceNames>& names);
 
-// The faults of a folder's NAMES.DAT against its LANGS.DAT and EARTHNAT.DAT:
-// lines that do not read, languages the languages file lacks, no mixed
-// list, lists shorter than 30, and a first language of a nation among the
-// 20 most common without a list of its own.
-std::vector<std::string> CheckNames(const std::string& folder);
+// The findings of a folder's NAMES.DAT against its LANGS.DAT and
+// EARTHNAT.DAT.  Faults: the file missing, lines that do not read, no mixed
+// list, a list without names of one kind.  Warnings: languages the
+// languages file lacks, lists shorter than 30, and a first language of a
+// nation among the 20 most common without a list of its own.
+void CheckNames(const std::string& folder, Findings& out);
 // A list for a language that languages.toml lacks, or no mixed list, throws
 // SourceError.
 void CheckNameLanguages(const std::vector<SourceNames>& names,

@@ -61,7 +61,10 @@ int Help(const std::string& prog) {
               "         any folder that holds no data files of its own\n"
               "  dump   show one data file as readable text\n"
               "  check  check a folder of data files against every rule the\n"
-              "         generator relies on; one line per fault\n"
+              "         generator relies on, one line per fault, and against\n"
+              "         the content rules of the shipped data, one line per\n"
+              "         warning (\"warning: ...\"); warnings alone leave the\n"
+              "         exit status 0\n"
               "  sheets read the characters of a saved sheet file (VRTLCHAR.TXT)\n"
               "         and print each as one line of JSON (--json, the default)\n"
               "         or of text (--summary); a page that does not follow the\n"
@@ -439,16 +442,13 @@ int main(int argc, char** argv) {
       return status == 2 ? Usage(prog) : status;
     }
     if (args[0] == "check" && args.size() == 2) {
-      std::vector<std::string> faults = vd::CheckFolder(args[1]);
-      for (std::string& f : vd::CheckNames(args[1])) faults.push_back(std::move(f));
-      for (const std::string& f : faults) std::printf("%s\n", f.c_str());
+      vd::Findings found = vd::CheckFolder(args[1]);
+      vd::CheckNames(args[1], found);
+      for (const std::string& f : found.faults) std::printf("%s\n", f.c_str());
+      for (const std::string& w : found.warnings) std::printf("warning: %s\n", w.c_str());
       if (!vt::FlushOutput(stdout)) return 1;
-      if (!faults.empty()) {
-        std::fprintf(stderr, "%s: %zu fault%s in %s\n", prog.c_str(), faults.size(),
-                     faults.size() == 1 ? "" : "s", args[1].c_str());
-        return 1;
-      }
-      return 0;
+      std::fputs(vd::CheckSummary(prog, args[1], found).c_str(), stderr);
+      return found.faults.empty() ? 0 : 1;
     }
   } catch (const std::exception& e) {
     // Faults of the sources, of the files and of the system alike.

@@ -6,6 +6,11 @@
 #include <limits>
 #include <vector>
 
+// The installed layout of --json; the build names it from the install prefix.
+#ifndef VORTEL_SCHEMA_FILE
+#define VORTEL_SCHEMA_FILE "docs/character.schema.json"
+#endif
+
 namespace vg {
 
 namespace {
@@ -227,10 +232,10 @@ const std::vector<OptionRow>& Rows() {
        SetSeed},
       {"json", 0, "FILE",
        "also append the character to FILE as one line of JSON (JSON Lines; the "
-       "layout is docs/character.schema.json)",
+       "layout is " VORTEL_SCHEMA_FILE ")",
        SetJson},
-      {"batch", 0, "N",
-       "make N characters with no screen and no terminal, appending each page as "
+      {"batch", 0, "COUNT",
+       "make COUNT characters with no screen and no terminal, appending each page as "
        "a run does; the dice decide what they decide on the screens and a chooser "
        "the rest, names come from NAMES.DAT; character k has the dice of seed "
        "N+k-1 of --seed N (unless a filter, --party or --unique-names draws "
@@ -268,11 +273,11 @@ const std::vector<OptionRow>& Rows() {
       {"nation", 0, "NAME", "with --batch: only characters of the nationality NAME",
        SetNation},
       {"player", 0, "NAME", "with --batch: the sheet's player row (empty)", SetPlayer},
-      {"party", 0, "N",
-       "make characters for one table, N to a party: first careers all different "
+      {"party", 0, "SIZE",
+       "make characters for one table, SIZE to a party: first careers all different "
        "while the edition (or --career) has more, names all different, and a table "
-       "of each party on standard output at the end; alone, a batch of N; with "
-       "--batch M, M characters in parties of N",
+       "of each party on standard output at the end; alone, a batch of SIZE; with "
+       "--batch=COUNT, COUNT characters in parties of SIZE",
        SetParty},
       {"unique-names", 0, nullptr,
        "with --batch or --party: no full name twice in the batch (a character "
@@ -518,8 +523,9 @@ std::string HelpText(const std::string& prog) {
       {"70", "an internal error"},
       {"100", "a data file is shorter than it should be"},
       {"129", "the terminal hung up (SIGHUP)"},
-      {"130", "Ctrl-C or SIGINT: nothing is saved"},
-      {"143", "a terminate signal (SIGTERM): nothing is saved"},
+      {"130", "Ctrl-C or SIGINT"},
+      {"143", "a terminate signal (SIGTERM): after any of these three a run saves "
+              "nothing, and a batch keeps every character it made and says how many"},
       {"other",
        "the system's error number when a data file cannot be read or the output "
        "file cannot be written; after a failed save the character's page follows "

@@ -1,5 +1,6 @@
 """The vortel-data command: build, check and dump as a game master runs them."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -7,6 +8,9 @@ import tempfile
 import unittest
 
 import game_facts
+import harness
+from screens import SPECIALTY_MARK, TABLE
+from test_careers import choose_career, spending_ready
 from game_facts import (CAREERRECSIZE, LANGRECSIZE, MAXCAREERS, MAXLANGS, MAXSKILLS,
                         SKILL_MAXLEVEL, SKILL_NAME, SKILLRECSIZE, patch_record)
 
@@ -69,7 +73,7 @@ class DataToolTest(unittest.TestCase):
         r = run("check", self.dir)
         self.assertEqual(r.returncode, 1)
         out = r.stdout.splitlines()
-        self.assertIn('NAMES.DAT: "English" has 29 given names of men, fewer than 30', out)
+        self.assertIn('warning: NAMES.DAT: "English" has 29 given names of men, fewer than 30', out)
         self.assertIn('NAMES.DAT: "*" has 0 family names, fewer than 30', out)
         # A name the name field would refuse.
         with open(path, "wb") as f:
@@ -240,6 +244,114 @@ class DataToolTest(unittest.TestCase):
         self.assertRegex(r.stderr, r"^vortel-data: the generator would refuse the files built: "
                                    r"SKILLS\.DAT: .*Core.*\n$")
         self.assertFalse(os.path.exists(out))
+
+
+# The house rules readme.txt gives as examples, each as a change to
+# careers.toml's text.
+FOURTH_SPECIALTY = """
+  [[career.specialty]]
+  kind = "R"
+  points = 1
+  skills = ["Fine Arts", "Etiquette"]
+"""
+
+
+def give_academic_a_fourth_specialty(text):
+    start = text.index('name = "Academic"')
+    end = text.index("[[career]]", start)
+    return text[:end].rstrip("\n") + "\n" + FOURTH_SPECIALTY + "\n" + text[end:]
+
+
+def remove_the_info_warrior(text):
+    start = text.index('[[career]]\nname = "Info Warrior"')
+    end = text.index("[[career]]", start + 1)
+    return text[:start] + text[end:]
+
+
+class HouseRules(unittest.TestCase):
+    """readme.txt's examples of house rules, done as it says: the sources
+    copied and changed, built, checked, and used by the generator."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vortel-house-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.game = os.path.join(self.dir, "game")
+
+    def build_house(self, change):
+        src = os.path.join(self.dir, "house")
+        shutil.copytree(SOURCES, src, ignore=shutil.ignore_patterns("CMakeLists.txt", "*.md"))
+        path = os.path.join(src, "careers.toml")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(change(text))
+        r = run("build", src, self.game)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def check(self, warnings):
+        """The check passes, warning of each of `warnings` and nothing else."""
+        r = run("check", self.game)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(sorted(r.stdout.splitlines()),
+                         sorted("warning: " + w for w in warnings))
+        self.assertEqual(r.stderr, "vortel-data: %d warning%s in %s\n"
+                         % (len(warnings), "" if len(warnings) == 1 else "s", self.game))
+
+    def batch(self, *args):
+        """One character of a batch on the house data; its JSON."""
+        r = harness.run_plain(["--batch=1", "--seed=7", "--data=" + self.game,
+                               "--output=" + os.path.join(self.dir, "pages.txt"),
+                               "--json=" + os.path.join(self.dir, "chars.jsonl"), *args])
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(os.path.join(self.dir, "chars.jsonl"), encoding="utf-8") as f:
+            return json.loads(f.readline())
+
+    def career_line(self, name):
+        """The 0-based line of career `name` in the rulebook's career table."""
+        r = run("dump", os.path.join(self.game, "CAREERS.DAT"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        numbers = [int(l.split()[0]) for l in r.stdout.splitlines()
+                   if l[:1].isdigit() and l.endswith(" / " + name)]
+        self.assertEqual(len(numbers), 1, r.stdout)
+        return numbers[0] - 1
+
+    def test_a_fourth_academic_specialty_is_offered_and_taken(self):
+        self.build_house(give_academic_a_fourth_specialty)
+        academic = ('career "Academic" has 4 specialty groups of which 4 grant 1 point; '
+                    'it needs three groups granting 1 point each')
+        self.check(["CAREERS.DAT: " + academic, "CAREERSX.DAT: " + academic])
+        character = self.batch("--career=Academic")
+        self.assertEqual(character["careers"][0]["name"], "Academic")
+        # On the screen the fourth menu offers the new group, and the skill
+        # taken from it is the character's.
+        saved = os.path.join(self.dir, "run.jsonl")
+        with harness.Run(args=["--seed", "3", "--data", self.game, "--json", saved],
+                         rows=25) as r:
+            r.answer_until(TABLE)
+            self.assertEqual(choose_career(r, downs=self.career_line("Academic"))[0],
+                             "Academic")
+            for _ in range(3):
+                r.wait_for(SPECIALTY_MARK)
+                before = r.text()
+                r.keys("Enter")
+                r.wait_until(lambda: r.text() != before, "the next specialty menu")
+            rows = r.wait_for("Select a Related specialty from this list of 2 choices")
+            self.assertEqual([rows[3].strip(), rows[4].strip()], ["Etiquette", "Fine Arts"])
+            r.keys("Enter")
+            spending_ready(r)
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.dump())
+        with open(saved, encoding="utf-8") as f:
+            character = json.loads(f.readline())
+        self.assertIn("Etiquette", [s["name"] for s in character["skills"]], character)
+
+    def test_a_game_without_the_info_warrior(self):
+        self.build_house(remove_the_info_warrior)
+        self.check(['CAREERS.DAT: no career named "Info Warrior"',
+                    'CAREERSX.DAT: no career named "Info Warrior"'])
+        self.assertEqual(self.batch()["edition"], "rulebook")
+        r = run("dump", os.path.join(self.game, "CAREERSX.DAT"))
+        self.assertNotIn("Info Warrior", r.stdout)
 
 
 if __name__ == "__main__":

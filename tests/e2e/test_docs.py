@@ -138,9 +138,15 @@ def data_tool_commands():
 def data_tool_options(command):
     """The options vortel-data's --help gives one command."""
     options = set()
-    for line in re.findall(r"vortel-data %s (.*)" % command, data_tool_usage()):
+    # A usage line and the lines that go on with it (indented, no command).
+    for line in re.findall(r"vortel-data %s (.*(?:\n {20,}\[.*)*)" % command, data_tool_usage()):
         options |= set(re.findall(r"--[a-z]+", line))
     return sorted(options)
+
+
+def data_tool_kinds():
+    """The kinds of data file that vortel-data's --help gives dump --as."""
+    return sorted(re.search(r"--as ([a-z|]+)", data_tool_usage()).group(1).split("|"))
 
 
 def extended_careers():
@@ -193,7 +199,10 @@ class BashCompletion(unittest.TestCase):
             ("vortel-data.bash-completion", ["vortel-data", "print", "--paper", ""],
              ["a4", "letter"]),
             ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
-             ["--paper", "-o", "--json"]),
+             data_tool_options("print") + ["-o"]),
+            ("vortel-data.bash-completion", ["vortel-data", "sheets", "my"], ["my sheets.txt"]),
+            ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", ""],
+             data_tool_kinds()),
             ("vortel-data.bash-completion", ["vortel-data", "sheets", "--c"], ["--csv"]),
             ("vortel-data.bash-completion", ["vortel-data", "verify", "--"],
              data_tool_options("verify")),
@@ -203,6 +212,7 @@ class BashCompletion(unittest.TestCase):
             ("vortelgen.bash-completion", ["vortelgen", "--batch=3", "--edition", ""],
              ["extended", "rulebook"]),
             ("vortelgen.bash-completion", ["vortelgen", "--gender", "f"], ["female"]),
+            ("vortelgen.bash-completion", ["vortelgen", "--gender", "=", ""], ["female", "male"]),
             ("vortelgen.bash-completion", ["vortelgen", "--edition", "=", "ex"], ["extended"]),
             ("vortelgen.bash-completion", ["vortelgen", "--homeworld", "="],
              ["core", "frontier"]),

@@ -34,6 +34,12 @@ class InstallTest(unittest.TestCase):
                            stdout=subprocess.PIPE, text=True)
         self.assertEqual(p.returncode, 0)
         self.assertEqual(p.stdout.splitlines()[0], "vortelgen (vortelgen) 1.3 FAST")
+        # Its --help names the layout of --json where the install put it.
+        p = subprocess.run([os.path.join(self.prefix, "bin", "vortelgen"), "--help"],
+                           stdout=subprocess.PIPE, text=True)
+        schema = os.path.join(self.prefix, "share", "doc", "vortelgen", "character.schema.json")
+        self.assertIn("the layout is %s)" % schema, " ".join(p.stdout.split()))
+        self.assertTrue(os.path.isfile(schema))
         p = subprocess.run([os.path.join(self.prefix, "bin", "vortel-data"), "check",
                             os.path.join(self.prefix, "share", "vortelgen")],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)

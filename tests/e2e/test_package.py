@@ -107,6 +107,12 @@ class PackageTest(unittest.TestCase):
         self.assertTrue(copyright_text.startswith(
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertIn("\nLicense: Expat\n", copyright_text)
+        # --help names the layout of --json where the package puts it.
+        p = subprocess.run([os.path.join(usr, "games", "vortelgen"), "--help"],
+                           stdout=subprocess.PIPE, text=True)
+        schema = "/usr/share/doc/vortelgen/character.schema.json"
+        self.assertIn("the layout is %s)" % schema, " ".join(p.stdout.split()))
+        self.assertTrue(os.path.isfile(root + schema))
         # Unpacked, not installed: the data is found through the system data
         # folders, with the unpacked usr/share among them.
         installed.assert_runs_from_empty_folder(

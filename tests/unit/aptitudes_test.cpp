@@ -170,7 +170,10 @@ class ShippedFolder : public testing::Test {
     vd::BuildFiles(vd::LoadSources(std::string(VORTEL_TEST_FIXTURES) + "/../../data"),
                    tmp_.dir().string());
   }
-  std::vector<std::string> faults() const { return vd::CheckFolder(tmp_.dir().string()); }
+  std::vector<std::string> faults() const { return vd::CheckFolder(tmp_.dir().string()).faults; }
+  std::vector<std::string> warnings() const {
+    return vd::CheckFolder(tmp_.dir().string()).warnings;
+  }
   vgtest::TempDir tmp_;
 };
 
@@ -186,12 +189,15 @@ TEST_F(ShippedFolder, EveryCareerOfBothEditionsNamesItsAttributes) {
 
 TEST_F(ShippedFolder, TheCheckReportsAMissingFileAndACareerNoFileHas) {
   EXPECT_TRUE(faults().empty());
+  EXPECT_TRUE(warnings().empty());
   const std::string apt = tmp_.path(vg::APTITUDEFILE);
   const std::string bytes = vgtest::ReadBytes(apt);
+  // The batch leaves out a career it does not have: a warning only.
   tmp_.put(vg::APTITUDEFILE, bytes + "\r\n" + vg::FormatAptitudeLine("Astrologer", {7}));
-  EXPECT_EQ(faults(), (std::vector<std::string>{
-                          "APTITUDE.DAT: career \"Astrologer\" is in neither CAREERS.DAT nor "
-                          "CAREERSX.DAT"}));
+  EXPECT_TRUE(faults().empty());
+  EXPECT_EQ(warnings(), (std::vector<std::string>{
+                            "APTITUDE.DAT: career \"Astrologer\" is in neither CAREERS.DAT nor "
+                            "CAREERSX.DAT"}));
   tmp_.put(vg::APTITUDEFILE, bytes + "\r\n" + vg::FormatAptitudeLine("Astrologer", {}));
   ASSERT_EQ(faults().size(), 1u);
   EXPECT_NE(faults()[0].find("APTITUDE.DAT line "), std::string::npos) << faults()[0];

@@ -265,7 +265,22 @@ TEST(JsonTexts, WholeTextsThatGoAsTheyStand) {
   EXPECT_EQ(texts.size(), 2u);
 }
 
+// This thread's remembered words of JSON lines, put back as they were when
+// the guard goes, however the test that filled them ends: the tests after it
+// in the same process meet the words they would meet alone.
+class KeptLineWords {
+ public:
+  KeptLineWords() : saved_(vg::LineWords()) {}
+  ~KeptLineWords() { vg::LineWords() = saved_; }
+  KeptLineWords(const KeptLineWords&) = delete;
+  KeptLineWords& operator=(const KeptLineWords&) = delete;
+
+ private:
+  vg::JsonTexts saved_;
+};
+
 TEST(CharacterJson, ManyNewNamesKeepTheWordsWithinTheirBound) {
+  const KeptLineWords kept;
   vg::Character ch = Plain();
   vg::RunFacts facts;
   facts.date = kDay;

@@ -72,7 +72,7 @@ TEST_P(FormatFault, EndsTheLoadAndIsAmongTheChecksFaults) {
     EXPECT_EQ(e.code, 3);
     EXPECT_EQ(e.what(), c.message);
   }
-  const std::vector<std::string> faults = vd::CheckFolder(dir.dir().string());
+  const std::vector<std::string> faults = vd::CheckFolder(dir.dir().string()).faults;
   EXPECT_NE(std::find(faults.begin(), faults.end(), c.message), faults.end())
       << "vortel-data check does not list it";
 }

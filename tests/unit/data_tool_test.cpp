@@ -58,6 +58,13 @@ std::string Joined(const std::vector<std::string>& lines) {
   return s;
 }
 
+// The faults, then the warnings.
+std::vector<std::string> Everything(const vd::Findings& found) {
+  std::vector<std::string> lines = found.faults;
+  lines.insert(lines.end(), found.warnings.begin(), found.warnings.end());
+  return lines;
+}
+
 bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -395,8 +402,9 @@ TEST(DataCheck, PassesTheShippedData) {
   vgtest::TempDir shippedDir;
   const fs::path& dir = shippedDir.dir();
   vd::BuildFiles(Shipped(), dir.string());
-  std::vector<std::string> faults = vd::CheckFolder(dir.string());
-  EXPECT_TRUE(faults.empty()) << Joined(faults);
+  const vd::Findings found = vd::CheckFolder(dir.string());
+  EXPECT_TRUE(found.faults.empty()) << Joined(found.faults);
+  EXPECT_TRUE(found.warnings.empty()) << Joined(found.warnings);
 }
 
 // Patches the bytes of one built file.
@@ -444,7 +452,11 @@ struct Spoil {
   const char* file;
   Patch patch;
   std::string expected;
+  bool warning = false;  // a content rule, not a fault of the files
 };
+
+// A departure the generator runs correctly with.
+constexpr bool kWarning = true;
 
 void ExpectReported(const vd::Sources& base, const Spoil& c) {
   vd::Sources s = base;
@@ -460,9 +472,13 @@ void ExpectReported(const vd::Sources& base, const Spoil& c) {
     else
       Spit(dir / c.file, bytes);
   }
-  std::vector<std::string> faults = vd::CheckFolder(dir.string());
-  EXPECT_TRUE(AnyLineHas(faults, c.expected)) << c.what << ": expected a line with\n  "
-                                              << c.expected << "\ngot\n" << Joined(faults);
+  const vd::Findings found = vd::CheckFolder(dir.string());
+  const std::vector<std::string>& lines = c.warning ? found.warnings : found.faults;
+  EXPECT_TRUE(AnyLineHas(lines, c.expected))
+      << c.what << ": expected a " << (c.warning ? "warning" : "fault") << " with\n  " << c.expected
+      << "\ngot faults\n"
+      << Joined(found.faults) << "and warnings\n"
+      << Joined(found.warnings);
 }
 
 // Faults of one record or line, shown on the tiny set (skills Melee, Rifle,
@@ -480,16 +496,21 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        [](std::string& b) { b[vg::SKILLRECSIZE + vg::SKILL_NAME] = 0; },
        "SKILLS.DAT record 2: an empty name before the named record 3 (\"Linguistics\"); "
        "the skills must fill the first records without a gap"},
+      {"no Frontier background skill",
+       [](vd::Sources& s) {
+         for (auto& k : s.skills) k.frontier = false;
+       },
+       nullptr, nullptr,
+       "SKILLS.DAT: 0 background skills for Frontier worlds (frontierFlag), fewer than 8"},
       {"duplicate skill", nullptr, "SKILLS.DAT", Rename(3, "Melee"),
-       "SKILLS.DAT record 3 (\"Melee\"): the same skill name as record 1"},
+       "SKILLS.DAT record 3 (\"Melee\"): the same skill name as record 1", kWarning},
       {"short file", nullptr, "LANGS.DAT", [](std::string& b) { b.resize(b.size() - 1); },
        "LANGS.DAT: " + shortLangs + " bytes, shorter than the 80 records of 27 bytes"},
       {"missing file", nullptr, "CAREERSX.DAT", [](std::string& b) { b = "<remove>"; },
        "CAREERSX.DAT: missing"},
       {"star in a language", [](vd::Sources& s) { s.languages[1] = "Old*Norse"; }, nullptr, nullptr,
-       "LANGS.DAT record 2 (\"Old*Norse\"): a language name with \"*\""},
-      {"skillType", nullptr, "CAREERS.DAT",
-       [](std::string& b) { b[vg::CAREER_SKILLTYPE + 1] = 0; },
+       "LANGS.DAT record 2 (\"Old*Norse\"): a language name with \"*\"", kWarning},
+      {"skillType", nullptr, "CAREERS.DAT", [](std::string& b) { b[vg::CAREER_SKILLTYPE + 1] = 0; },
        "CAREERS.DAT record 1 (\"Guard\"): skillType[2] 0 is not 1, 2 or 3"},
       {"kind letter", [](vd::Sources& s) { s.careers[0].groups[0].kind = 'X'; }, nullptr, nullptr,
        "(\"Guard\"): specKinds[1] \"X\" is not P, R, U or T"},
@@ -503,40 +524,51 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
        nullptr, nullptr, "(\"Guard\"): specialty group 1 "},
       {"member beyond the skills", nullptr, "CAREERS.DAT",
        [](std::string& b) { b[vg::CAREER_SPECMASK + 100] = 4; },
-       "CAREERS.DAT record 1 (\"Guard\"): specMask[101] 4 puts a skill beyond the last loaded skill"},
-      {"points not a digit", [](vd::Sources& s) { s.careers[0].groups[0].points = -1; },
-       nullptr, nullptr, "(\"Guard\"): specPoints[1] \"/\" is not a digit"},
+       "CAREERS.DAT record 1 (\"Guard\"): specMask[101] 4 puts a skill beyond the last loaded "
+       "skill"},
+      {"points not a digit", [](vd::Sources& s) { s.careers[0].groups[0].points = -1; }, nullptr,
+       nullptr, "(\"Guard\"): specPoints[1] \"/\" is not a digit"},
       {"langInfo points", nullptr, "CAREERS.DAT",
-       [](std::string& b) { b[vg::CAREER_LANGINFO + 1] = '3'; b[vg::CAREER_LANGINFO + 2] = ' '; },
+       [](std::string& b) {
+         b[vg::CAREER_LANGINFO + 1] = '3';
+         b[vg::CAREER_LANGINFO + 2] = ' ';
+       },
        "CAREERS.DAT record 1 (\"Guard\"): langInfo points \"3 \" is not a number"},
-      {"langInfo language", [](vd::Sources& s) { s.careers[0].languages[0] = "Commonn"; },
-       nullptr, nullptr,
-       "(\"Guard\"): langInfo language \"Commonn\" is not in LANGS.DAT (the grants stop there)"},
-      {"same skills", [](vd::Sources& s) {
+      {"langInfo language", [](vd::Sources& s) { s.careers[0].languages[0] = "Commonn"; }, nullptr,
+       nullptr,
+       "(\"Guard\"): langInfo language \"Commonn\" is not in LANGS.DAT (the grants stop there)",
+       kWarning},
+      {"same skills",
+       [](vd::Sources& s) {
          s.careers[1].primary = s.careers[0].primary;
          s.careers[1].related = s.careers[0].related;
        },
-       nullptr, nullptr, "(\"Clerk\"): the same Primary, Related and Unrelated skills as record 1"},
+       nullptr, nullptr, "(\"Clerk\"): the same Primary, Related and Unrelated skills as record 1",
+       kWarning},
       {"duplicate career", [](vd::Sources& s) { s.careers[1].name = "Guard"; }, nullptr, nullptr,
-       "CAREERS.DAT record 2 (\"Guard\"): the same career name as record 1"},
+       "CAREERS.DAT record 2 (\"Guard\"): the same career name as record 1", kWarning},
       {"no Primary", [](vd::Sources& s) { s.careers[1].primary.clear(); }, nullptr, nullptr,
-       "(\"Clerk\"): no Primary skill"},
+       "(\"Clerk\"): no Primary skill", kWarning},
       {"no career", nullptr, "CAREERS.DAT", [](std::string& b) { b.assign(b.size(), '\0'); },
        "CAREERS.DAT: no career"},
       {"region code", [](vd::Sources& s) { s.nations[0].region = "Xx "; }, nullptr, nullptr,
        "EARTHNAT.DAT line 2: region code \"Xx \" is not in the region table"},
       {"nation language", [](vd::Sources& s) { s.nations[0].languages[0] = "Comon"; }, nullptr,
-       nullptr, "EARTHNAT.DAT line 2 (\"Freeland\"): language \"Comon\" is not in LANGS.DAT"},
+       nullptr, "EARTHNAT.DAT line 2 (\"Freeland\"): language \"Comon\" is not in LANGS.DAT",
+       kWarning},
       {"an empty line at the end", nullptr, "EARTHNAT.DAT", [](std::string& t) { t += "\r\n\r\n"; },
-       "EARTHNAT.DAT line 3: empty country name"},
+       "EARTHNAT.DAT line 3: empty country name", kWarning},
       {"gravity outside its class", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_CLASS.first - 1] = '4'; }),
-       "CLNYLIST.DAT line 2 (\"Firsthome\"): gravity 0.95 is outside the range of class 4"},
-      {"Core of class 2", nullptr, "CLNYLIST.DAT", Line(2, [](std::string& l) {
-         l.replace(vg::COLONY_GRAVITY.first - 1, 4, "0.50");
-         l[vg::COLONY_CLASS.first - 1] = '2';
-       }),
-       "(\"Firsthome\"): a Core world of class 2 no character can come from"},
+       "CLNYLIST.DAT line 2 (\"Firsthome\"): gravity 0.95 is outside the range of class 4",
+       kWarning},
+      {"Core of class 2", nullptr, "CLNYLIST.DAT",
+       Line(2,
+            [](std::string& l) {
+              l.replace(vg::COLONY_GRAVITY.first - 1, 4, "0.50");
+              l[vg::COLONY_CLASS.first - 1] = '2';
+            }),
+       "(\"Firsthome\"): a Core world of class 2 no character can come from", kWarning},
       {"location", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_LOCATION.first - 1] = 'X'; }),
        "CLNYLIST.DAT line 2: location \"X\" is neither C nor F"},
@@ -549,45 +581,48 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
       {"gravity class", nullptr, "CLNYLIST.DAT",
        Line(2, [](std::string& l) { l[vg::COLONY_CLASS.first - 1] = '5'; }),
        "CLNYLIST.DAT line 2: gravity class \"5\" is not 1, 2, 3 or 4"},
-      {"future year", [](vd::Sources& s) { s.colonies[0].founded = vg::SETTINGYEAR + 33; },
-       nullptr, nullptr, "CLNYLIST.DAT line 2 (\"Firsthome\"): founded in 2450, after 2417"},
+      {"future year", [](vd::Sources& s) { s.colonies[0].founded = vg::SETTINGYEAR + 33; }, nullptr,
+       nullptr, "CLNYLIST.DAT line 2 (\"Firsthome\"): founded in 2450, after 2417", kWarning},
       {"unknown nationality", [](vd::Sources& s) { s.colonies[0].nationality = "Brittania"; },
-       nullptr, nullptr, "(\"Firsthome\"): nationality \"Brittania\" neither begins with \"*\""},
+       nullptr, nullptr, "(\"Firsthome\"): nationality \"Brittania\" neither begins with \"*\"",
+       kWarning},
       {"nation without colonies", [](vd::Sources& s) { s.nations[0].colonies = false; }, nullptr,
-       nullptr, "(\"Firsthome\"): nation \"Freeland\" is not marked as having colonies beyond Sol"},
-      {"an R group offering a Primary skill", [](vd::Sources& s) {
+       nullptr, "(\"Firsthome\"): nation \"Freeland\" is not marked as having colonies beyond Sol",
+       kWarning},
+      {"an R group offering a Primary skill",
+       [](vd::Sources& s) {
          s.careers[0].groups[0].kind = 'R';
          s.careers[0].groups[0].skills = {"Melee", "Rifle"};
        },
        nullptr, nullptr,
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind R) offers \"Melee\", a Primary "
-       "skill of the career; choosing it makes the skill dearer"},
-      {"a U group offering a Related skill", [](vd::Sources& s) {
-         s.careers[0].groups[0].kind = 'U';
-       },
-       nullptr, nullptr,
+       "skill of the career; choosing it makes the skill dearer",
+       kWarning},
+      {"a U group offering a Related skill",
+       [](vd::Sources& s) { s.careers[0].groups[0].kind = 'U'; }, nullptr, nullptr,
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind U) offers \"Rifle\", a Related "
-       "skill of the career; choosing it makes the skill dearer"},
-      {"a P group of Primary skills only", [](vd::Sources& s) {
-         s.careers[0].groups[0].skills = {"Melee"};
-       },
-       nullptr, nullptr,
+       "skill of the career; choosing it makes the skill dearer",
+       kWarning},
+      {"a P group of Primary skills only",
+       [](vd::Sources& s) { s.careers[0].groups[0].skills = {"Melee"}; }, nullptr, nullptr,
        "CAREERS.DAT record 1 (\"Guard\"): specialty group 1 (kind P) holds only skills that are "
-       "Primary already"},
+       "Primary already",
+       kWarning},
       {"a control character in a skill name", nullptr, "SKILLS.DAT", Rename(2, "Ri\nfle"),
        "SKILLS.DAT record 2 (\"Ri\\x0Afle\"): name character 3 is the control byte 10"},
       {"a control character in a branch", [](vd::Sources& s) { s.careers[0].branch = "Wa\btch"; },
-       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): branch character 3 is the control byte 8"},
-      {"a control character in langInfo", [](vd::Sources& s) { s.careers[0].languages[0] = "Com\x1bmon"; },
-       nullptr, nullptr, "CAREERS.DAT record 1 (\"Guard\"): langInfo character 10 is the control byte 27"},
+       nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): branch character 3 is the control byte 8"},
+      {"a control character in langInfo",
+       [](vd::Sources& s) { s.careers[0].languages[0] = "Com\x1bmon"; }, nullptr, nullptr,
+       "CAREERS.DAT record 1 (\"Guard\"): langInfo character 10 is the control byte 27"},
       {"a control character in a language", [](vd::Sources& s) { s.languages[1] = "Com\x7fmon"; },
        nullptr, nullptr,
        "LANGS.DAT record 2 (\"Com\\x7Fmon\"): name character 4 is the control byte 127"},
       {"a control character in a country", [](vd::Sources& s) { s.nations[0].name = "Free\tland"; },
-       nullptr, nullptr,
-       "EARTHNAT.DAT line 2: country character 5 is the control byte 9"},
-      {"a control character in a world", [](vd::Sources& s) { s.colonies[0].world = "First\x01home"; },
-       nullptr, nullptr,
+       nullptr, nullptr, "EARTHNAT.DAT line 2: country character 5 is the control byte 9"},
+      {"a control character in a world",
+       [](vd::Sources& s) { s.colonies[0].world = "First\x01home"; }, nullptr, nullptr,
        "CLNYLIST.DAT line 2: worldName character 6 is the control byte 1"},
   };
   for (const Spoil& c : cases) ExpectReported(Tiny(), c);
@@ -598,7 +633,7 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
 TEST(DataCheck, AGapInARecordFileIsOneLine) {
   vgtest::TempDir clean;
   vd::BuildFiles(Tiny(), clean.dir().string());
-  const std::vector<std::string> base = vd::CheckFolder(clean.dir().string());
+  const std::vector<std::string> base = Everything(vd::CheckFolder(clean.dir().string()));
   // The content rules' counts change with the gap; such lines are no new faults.
   auto shape = [](std::string line) {
     std::replace_if(line.begin(), line.end(), [](char ch) { return ch >= '0' && ch <= '9'; }, '#');
@@ -626,7 +661,8 @@ TEST(DataCheck, AGapInARecordFileIsOneLine) {
     bytes[c.offset] = 0;
     Spit(tmp.dir() / c.file, bytes);
     std::vector<std::string> gap, other;
-    for (const std::string& line : vd::CheckFolder(tmp.dir().string())) {
+    const vd::Findings found = vd::CheckFolder(tmp.dir().string());
+    for (const std::string& line : Everything(found)) {
       if (std::any_of(base.begin(), base.end(),
                       [&](const std::string& b) { return shape(b) == shape(line); }))
         continue;
@@ -634,6 +670,7 @@ TEST(DataCheck, AGapInARecordFileIsOneLine) {
     }
     ASSERT_EQ(gap.size(), 1u) << c.file << ":\n" << Joined(gap);
     EXPECT_EQ(gap[0].rfind(c.expected, 0), 0u) << gap[0];
+    EXPECT_TRUE(AnyLineHas(found.faults, gap[0])) << "not a fault: " << gap[0];
   }
 }
 
@@ -709,7 +746,11 @@ TEST(DataCheck, ReportsEachShortfallOfTheContentRules) {
       {"few colonies", [](vd::Sources& s) { s.colonies.resize(59); }, nullptr, nullptr,
        "CLNYLIST.DAT: 59 colonies, not 60..140"},
   };
-  for (const Spoil& c : cases) ExpectReported(Shipped(), c);
+  // The generator runs correctly on each: all are warnings.
+  for (Spoil c : cases) {
+    c.warning = kWarning;
+    ExpectReported(Shipped(), c);
+  }
 }
 
 TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
@@ -721,7 +762,7 @@ TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
   vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
   EXPECT_EQ(w.skillCount, 3);
   EXPECT_EQ(w.careerCount, 2);
-  std::vector<std::string> faults = vd::CheckFolder(dir.string());
+  const std::vector<std::string> faults = vd::CheckFolder(dir.string()).warnings;
   for (const char* expected : {"SKILLS.DAT: 3 skills, fewer than 60",
                                "CAREERS.DAT: 2 careers, fewer than 24",
                                "LANGS.DAT: 2 languages, fewer than 30",
@@ -738,7 +779,9 @@ TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
   std::string bytes = Slurp(tmp.dir() / "SKILLS.DAT");
   bytes[9 * vg::SKILLRECSIZE + vg::SKILL_NAME] = 0;  // record 10's name
   Spit(tmp.dir() / "SKILLS.DAT", bytes);
-  const std::vector<std::string> faults = vd::CheckFolder(tmp.dir().string());
+  const vd::Findings found = vd::CheckFolder(tmp.dir().string());
+  EXPECT_TRUE(found.warnings.empty()) << Joined(found.warnings);
+  const std::vector<std::string>& faults = found.faults;
   ASSERT_EQ(faults.size(), 1u) << Joined(faults);
   EXPECT_EQ(faults[0].rfind("SKILLS.DAT record 10: an empty name before the named record 11 (", 0),
             0u)
@@ -746,7 +789,7 @@ TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
 }
 
 TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
-  std::vector<std::string> faults = vd::CheckFolder("/nonexistent/vortel");
+  std::vector<std::string> faults = vd::CheckFolder("/nonexistent/vortel").faults;
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0], "/nonexistent/vortel: not a folder");
 }
