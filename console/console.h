@@ -193,6 +193,12 @@ class Console {
   void markAnswer() {
     if (keyLog_ != nullptr && answerLog_ != nullptr) answerLog_->push_back(questionStart_);
   }
+  // The keys recorded so far; nullptr while none are recorded.
+  const std::vector<std::uint8_t>* keysRecorded() const { return keyLog_; }
+  // How many answers are among them (0 while none are recorded).
+  std::size_t answersRecorded() const {
+    return keyLog_ != nullptr && answerLog_ != nullptr ? answerLog_->size() : 0;
+  }
 
   // Push the model to the backend now.
   void flush();

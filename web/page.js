@@ -40,6 +40,9 @@
   let clearing = false;      // the page's Clear is under way
   const keys = [];
   let keyWaiter = null;
+  let backAsked = false;     // "Take back the last answer", until the program takes it
+  // What the program takes from the page instead of a key for it.
+  const TAKE_BACK = '\u0000take-back';
   let audio = null;
 
   // One element a row, holding one text run a colour.
@@ -199,6 +202,13 @@
   });
 
   // --- keys --------------------------------------------------------------------------
+  function wakeProgram() {
+    if (keyWaiter) {
+      const wake = keyWaiter;
+      keyWaiter = null;
+      wake();
+    }
+  }
   function give(name) {
     if (audio === null && window.AudioContext) {
       try { audio = new AudioContext(); } catch (err) { audio = undefined; }
@@ -206,11 +216,7 @@
     keys.push(name);
     page.keysSeen += 1;
     page.given.push(name);
-    if (keyWaiter) {
-      const wake = keyWaiter;
-      keyWaiter = null;
-      wake();
-    }
+    wakeProgram();
   }
   function oneCharacter(s) { return Array.from(s).length === 1; }
   function forScreen(t) {
@@ -393,6 +399,27 @@
     if (!leaveFor(freshRun(), 'Start over with a new character?')) backToScreen(e);
   });
   function again() { leaveFor(freshRun(), ''); }
+  // "Take back the last answer": during a run, the program makes it again
+  // up to the question of its last answer, keys not yet read dropped; once
+  // it has ended, the run of the character's code up to its last answer,
+  // in a fresh page.  Nothing is lost: the answers before it are kept.
+  function takeBack() {
+    if (!running) {
+      if (page.code) leaveFor(address('code', page.code) + '&take-back=1', '');
+      return;
+    }
+    if (!(page.answers > 0) || backAsked) return;
+    backAsked = true;
+    keys.length = 0;
+    page.answers = 0;
+    $('back').disabled = true;
+    screensSeen = -1;  // the question is told as a new screen
+    wakeProgram();
+  }
+  $('back').addEventListener('click', function (e) {
+    takeBack();
+    backToScreen(e);
+  });
   $('again').addEventListener('click', again);
   $('copy').addEventListener('click', function (e) {
     navigator.clipboard.writeText(address('code', page.code)).catch(function () { /* refused */ });
@@ -534,9 +561,12 @@
       screen.dataset.rows = String(n);
       fit();
     },
-    // After each repaint: the cursor, the count of new screens, and the
-    // menu the program waits at (bar 0: none).
-    setState: function (column, row, screens, left, right, top, bottom, bar) {
+    answers: 0,        // the answers the run has been given, while it is asking
+    // After each repaint: the cursor, the count of new screens, the menu
+    // the program waits at (bar 0: none) and the answers given.
+    setState: function (column, row, screens, left, right, top, bottom, bar, answers) {
+      this.answers = answers;
+      $('back').disabled = answers === 0 || backAsked;
       cursorAt = row >= 1 && row <= rows && column >= 1 && column <= VISIBLE_X
         ? { column: column, row: row } : null;
       placeCursor();
@@ -569,13 +599,21 @@
       }
     },
     // True while the program waits for a key and none is queued.
-    get waiting() { return keyWaiter !== null && keys.length === 0; },
+    get waiting() { return keyWaiter !== null && keys.length === 0 && !backAsked; },
     get running() { return running; },
-    takeKey: function () { return keys.length ? keys.shift() : null; },
+    TAKE_BACK: TAKE_BACK,
+    takeKey: function () {
+      if (backAsked) {
+        backAsked = false;
+        return TAKE_BACK;
+      }
+      return keys.length ? keys.shift() : null;
+    },
     nextKey: function () {
-      if (keys.length) return Promise.resolve(keys.shift());
+      const now = page.takeKey();
+      if (now !== null) return Promise.resolve(now);
       return new Promise(function (resolve) { keyWaiter = resolve; })
-        .then(function () { return keys.shift(); });
+        .then(function () { return page.takeKey(); });
     },
     seedText: function () {
       return new URLSearchParams(window.location.search).get('seed');
@@ -598,6 +636,7 @@
       running = true;
       window.addEventListener('beforeunload', leaveGuard);
       $('restart').hidden = false;
+      $('back').hidden = false;
     },
     stored: function () {
       this.storedWrites += 1;
@@ -614,6 +653,7 @@
       running = false;
       window.removeEventListener('beforeunload', leaveGuard);
       $('restart').hidden = true;
+      $('back').hidden = true;
       $('again').hidden = false;
       // (A run of a code that failed otherwise, a save, says so as any run does.)
       const codeRefused = status === 2 && this.codeText() !== null &&
@@ -637,10 +677,7 @@
           back.type = 'button';
           back.id = 'take-back';
           back.textContent = 'Take back the last answer';
-          const code = this.code;
-          back.addEventListener('click', function () {
-            leaveFor(address('code', code) + '&take-back=1', '');
-          });
+          back.addEventListener('click', takeBack);
           overlay.append(' ', back);
         }
       } else {
