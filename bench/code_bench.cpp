@@ -17,7 +17,7 @@
 
 #include "app/batch/batch.h"
 #include "app/data/game_data.h"
-#include "app/run/character_code.h"
+#include "app/sheet/character_code.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
