@@ -10,20 +10,20 @@ namespace vt {
 int RowsNeeded(int modeRows) { return modeRows >= 25 ? 25 : modeRows; }
 
 bool ScreenFits(int columns, int rows, int modeRows) {
-  return columns >= kColumns && rows >= RowsNeeded(modeRows);
+  return columns >= TextInfo::visibleX && rows >= RowsNeeded(modeRows);
 }
 
 Console::Console(Backend* backend)
     : backend_(backend),
-      cells_(static_cast<std::size_t>(kColumns) * kMaxRows),
-      dirty_(static_cast<std::size_t>(kColumns) * kMaxRows, true),
-      dirtyCount_(kColumns * kMaxRows) {}
+      cells_(static_cast<std::size_t>(TextInfo::visibleX) * TextInfo::visibleY),
+      dirty_(static_cast<std::size_t>(TextInfo::visibleX) * TextInfo::visibleY, true),
+      dirtyCount_(TextInfo::visibleX * TextInfo::visibleY) {}
 
 void Console::setMode(int rows) {
-  rows_ = rows >= kMaxRows ? kMaxRows : 25;
+  rows_ = rows >= TextInfo::visibleY ? TextInfo::visibleY : 25;
   wx1_ = 1;
   wy1_ = 1;
-  wx2_ = kColumns;
+  wx2_ = TextInfo::visibleX;
   wy2_ = rows_;
   std::fill(cells_.begin(), cells_.end(), Cell{' ', attr_});
   std::fill(dirty_.begin(), dirty_.end(), true);
@@ -35,8 +35,7 @@ void Console::setMode(int rows) {
 }
 
 void Console::window(int x1, int y1, int x2, int y2) {
-  if (x1 < 1 || y1 < 1 || x2 > kColumns || y2 > rows_ || x1 > x2 || y1 > y2)
-    return;
+  if (x1 < 1 || y1 < 1 || x2 > TextInfo::visibleX || y2 > rows_ || x1 > x2 || y1 > y2) return;
   wx1_ = x1;
   wy1_ = y1;
   wx2_ = x2;
@@ -70,7 +69,7 @@ void Console::put(int x, int y, Cell c) {
 }
 
 void Console::clrScr() {
-  if (wx1_ == 1 && wy1_ == 1 && wx2_ == kColumns && wy2_ == rows_) ++screensCleared_;
+  if (wx1_ == 1 && wy1_ == 1 && wx2_ == TextInfo::visibleX && wy2_ == rows_) ++screensCleared_;
   for (int y = wy1_; y <= wy2_; ++y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, Cell{' ', attr_});
   cx_ = 1;
@@ -151,18 +150,18 @@ void Console::delLine() {
 }
 
 const Cell& Console::cell(int x, int y) const {
-  if (x < 1 || x > kColumns || y < 1 || y > kMaxRows)
+  if (x < 1 || x > TextInfo::visibleX || y < 1 || y > TextInfo::visibleY)
     throw std::out_of_range("cell outside the screen");
   return cells_[index(x, y)];
 }
 
 void Console::setCell(int x, int y, Cell c) {
-  if (x < 1 || x > kColumns || y < 1 || y > rows_) return;
+  if (x < 1 || x > TextInfo::visibleX || y < 1 || y > rows_) return;
   put(x, y, c);
 }
 
 void Console::setCellAttr(int x, int y, std::uint8_t attr) {
-  if (x < 1 || x > kColumns || y < 1 || y > rows_) return;
+  if (x < 1 || x > TextInfo::visibleX || y < 1 || y > rows_) return;
   Cell c = cells_[index(x, y)];
   c.attr = attr;
   put(x, y, c);
@@ -209,15 +208,6 @@ bool Console::keyPressed() {
   if (!pending_.empty()) return true;
   flush();
   return backend_ && backend_->nextKey(pending_, false) && !pending_.empty();
-}
-
-std::uint8_t Console::pollKey() {
-  if (!keyPressed()) return 0;
-  std::uint8_t b = pending_.front();
-  pending_.pop_front();
-  barMenu_ = BarMenu{};
-  if (keyLog_ != nullptr) keyLog_->push_back(b);
-  return b;
 }
 
 }  // namespace vt

@@ -16,8 +16,12 @@
 
 namespace vt {
 
-inline constexpr int kColumns = 80;
-inline constexpr int kMaxRows = 50;
+// The console's geometry: columns of a row, and the rows it has at most
+// (the sheet display's mode).
+struct TextInfo {
+  static constexpr int visibleX = 80;
+  static constexpr int visibleY = 50;
+};
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -108,7 +112,7 @@ class Backend {
   virtual void modeChanged(Console&) {}
   // How many rows the user sees: all of the mode, or as many of the 50-row
   // mode as the terminal has.
-  virtual int shownRows() const { return kMaxRows; }
+  virtual int shownRows() const { return TextInfo::visibleY; }
   // `handler` is called when the terminal changes size, before the screen is
   // shown again, so that a screen can lay itself out anew; an empty one
   // ends that.
@@ -134,7 +138,7 @@ class Console {
 
   // --- window, colours, cursor (window-relative, 1-based) -----------------
   void window(int x1, int y1, int x2, int y2);
-  void fullWindow() { window(1, 1, kColumns, rows_); }
+  void fullWindow() { window(1, 1, TextInfo::visibleX, rows_); }
   int windowLeft() const { return wx1_; }
   int windowTop() const { return wy1_; }
   int windowRight() const { return wx2_; }
@@ -162,7 +166,7 @@ class Console {
   void setCell(int x, int y, Cell c);
   void setCellAttr(int x, int y, std::uint8_t attr);
   // The characters of row y, columns x1..x2, as a string (for tests/debug).
-  std::string rowText(int y, int x1 = 1, int x2 = kColumns) const;
+  std::string rowText(int y, int x1 = 1, int x2 = TextInfo::visibleX) const;
 
   // --- keyboard ------------------------------------------------------------
   // Blocking read of one key byte; an extended key is a zero byte, then its
@@ -170,13 +174,11 @@ class Console {
   std::uint8_t readKey();
   // True when a key byte is waiting (never blocks).
   bool keyPressed();
-  // One non-waiting read: the next key byte, or 0 when none is waiting.
-  std::uint8_t pollKey();
   // Sleep until a key is waiting, without taking it.
   void waitForKey();
   // Blocking read of one whole key.
   Key getKey();
-  // From now on every key byte taken (readKey, pollKey, getKey) is also
+  // From now on every key byte taken (readKey, getKey) is also
   // appended to `log`; nullptr ends that.
   void recordKeys(std::vector<std::uint8_t>* log) { keyLog_ = log; }
   bool recordingKeys() const { return keyLog_ != nullptr; }
@@ -190,6 +192,12 @@ class Console {
   }
   void markAnswer() {
     if (keyLog_ != nullptr && answerLog_ != nullptr) answerLog_->push_back(questionStart_);
+  }
+  // The keys recorded so far; nullptr while none are recorded.
+  const std::vector<std::uint8_t>* keysRecorded() const { return keyLog_; }
+  // How many answers are among them (0 while none are recorded).
+  std::size_t answersRecorded() const {
+    return keyLog_ != nullptr && answerLog_ != nullptr ? answerLog_->size() : 0;
   }
 
   // Push the model to the backend now.
@@ -228,7 +236,7 @@ class Console {
   int bellCount() const { return totalBells_; }
 
  private:
-  static int index(int x, int y) { return (y - 1) * kColumns + (x - 1); }
+  static int index(int x, int y) { return (y - 1) * TextInfo::visibleX + (x - 1); }
   void put(int x, int y, Cell c);
   void advance();
   void newline();
@@ -236,7 +244,7 @@ class Console {
 
   Backend* backend_;
   int rows_ = 25;
-  int wx1_ = 1, wy1_ = 1, wx2_ = kColumns, wy2_ = 25;
+  int wx1_ = 1, wy1_ = 1, wx2_ = TextInfo::visibleX, wy2_ = 25;
   int cx_ = 1, cy_ = 1;
   std::uint8_t attr_ = 0x07;
   std::vector<Cell> cells_;

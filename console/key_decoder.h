@@ -51,7 +51,6 @@ class KeyDecoder {
 
   // The next decoded key, oldest first.
   std::optional<Key> take();
-  bool hasKey() const { return !keys_.empty(); }
 
  private:
   void start(std::uint8_t b);

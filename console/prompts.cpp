@@ -32,7 +32,7 @@ void Header(Console& con) {
 
 void Instruct(Console& con, std::string_view text) {
   con.textColor(color::LightCyan);
-  con.writeln(text.substr(0, 80));
+  con.writeln(text.substr(0, TextInfo::visibleX));
   con.textColor(color::White);
 }
 

@@ -83,7 +83,7 @@ class ScriptedBackend : public Backend {
   };
   std::deque<Step> steps_;
   KeyDecoder decoder_;
-  int columns_ = kColumns, rows_ = 25, modeRows_ = 25;
+  int columns_ = TextInfo::visibleX, rows_ = 25, modeRows_ = 25;
   bool sized_ = false;
   Console* lastConsole_ = nullptr;
 };

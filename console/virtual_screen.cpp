@@ -3,7 +3,6 @@
 #include "console/virtual_screen.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,8 +20,7 @@ std::size_t RightAligned(std::string_view text, int width, char* out, std::size_
   const std::size_t columns = width > 0 ? static_cast<std::size_t>(width) : 0;
   const std::size_t blanks = columns > text.size() ? columns - text.size() : 0;
   const std::size_t length = std::min(blanks + text.size(), keep);
-  // A character at a time: the texts are short, and a call to copy them
-  // would cost more than the copy.
+  // A character at a time: the texts are short.
   for (std::size_t i = 0; i < length; ++i) out[i] = i < blanks ? ' ' : text[i - blanks];
   return length;
 }
@@ -66,16 +64,9 @@ std::size_t WriteInt(const IntText& t, char* out) {
   return written;
 }
 
-// As "%*.*f" (or "%*.*E") would write it, cut to what a String80 keeps.
-std::size_t FormatReal(double number, bool scientific, int width, int decimals,
-                       std::array<char, 80>& out) {
+// As "%*.*f" would write it, cut to what a String80 keeps.
+std::size_t FormatReal(double number, int width, int decimals, std::array<char, 80>& out) {
   width = std::clamp(width, 0, 80);
-  if (scientific) {
-    char buf[128];
-    const int digits = width > 7 ? width - 7 : 1;
-    std::snprintf(buf, sizeof buf, "%*.*E", width, digits, number);
-    return RightAligned(buf, 0, out.data(), out.size());
-  }
   char buf[kFixedRoom];
   const std::size_t length = WriteFixed(number, decimals, buf);
   return RightAligned(std::string_view(buf, length), width, out.data(), out.size());
@@ -92,10 +83,9 @@ String10 IntStr(long number, int width) {
   return String10(std::string_view(buf.data(), IntStrTo(number, width, buf)));
 }
 
-String80 RealStr(double number, bool scientific, int width, int decimals) {
+String80 RealStr(double number, int width, int decimals) {
   std::array<char, 80> buf;
-  return String80(
-      std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
+  return String80(std::string_view(buf.data(), FormatReal(number, width, decimals, buf)));
 }
 
 void Screen::WrITo(long number, int width) {
@@ -112,9 +102,9 @@ void Screen::WrITo(long number, int width) {
   WrSTo(std::string_view(buf.data(), WriteInt(t, buf.data())));
 }
 
-void Screen::WrRTo(double number, bool scientific, int width, int decimals) {
+void Screen::WrRTo(double number, int width, int decimals) {
   std::array<char, 80> buf;
-  WrSTo(std::string_view(buf.data(), FormatReal(number, scientific, width, decimals, buf)));
+  WrSTo(std::string_view(buf.data(), FormatReal(number, width, decimals, buf)));
 }
 
 Screen::Screen() { Init(); }
@@ -122,7 +112,6 @@ Screen::Screen() { Init(); }
 Screen::~Screen() { Done(); }
 
 void Screen::Init() {
-  // The page always starts off-screen; Show puts it on the console.
   blank_ = ScreenAtom{};
   for (auto& l : store_) {
     l = std::make_unique<Line>();
@@ -130,16 +119,12 @@ void Screen::Init() {
     l->attr.fill(blank_.Attr);
   }
   reach_.fill(0);
-  shownOn_ = nullptr;
   x_ = 1;
   y_ = 1;
-  topLine_ = 1;
-  followCursor_ = true;
 }
 
 void Screen::Done() {
   for (auto& l : store_) l.reset();
-  shownOn_ = nullptr;
 }
 
 Screen::Line& Screen::line(int lineNo) {
@@ -155,38 +140,20 @@ const Screen::Line& Screen::line(int lineNo) const {
 }
 
 ScreenAtom Screen::at(int col, int lineNo) const {
-  if (col < 1 || col > VWIDTH || lineNo < 1 || lineNo > VHEIGHT)
+  if (col < 1 || col > TextInfo::visibleX || lineNo < 1 || lineNo > VHEIGHT)
     throw std::out_of_range("outside the page");
-  if (shownOn_ && lineNo <= TextInfo::visibleY) {
-    const Cell& c = shownOn_->cell(col, lineNo);
-    return ScreenAtom{c.ch, c.attr};
-  }
   const Line& l = line(lineNo);
   const auto i = static_cast<std::size_t>(col - 1);
   return ScreenAtom{l.ch[i], l.attr[i]};
 }
 
 void Screen::Blank(ScreenAtom atom) {
-  if (!shownOn_) {
-    // Off-screen (the batch's pages): the lines alone, whole (a fill of a
-    // known size is a few wide stores).
-    for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo) {
-      Line& l = line(lineNo);
-      l.ch.fill(atom.Ch);
-      l.attr.fill(atom.Attr);
-    }
-    reach_.fill(0);
-    blank_ = atom;
-    x_ = 1;
-    y_ = 1;
-    return;
+  // Every line whole.
+  for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo) {
+    Line& l = line(lineNo);
+    l.ch.fill(atom.Ch);
+    l.attr.fill(atom.Attr);
   }
-  for (int lineNo = 1; lineNo <= VHEIGHT; ++lineNo)
-    for (int col = 1; col <= TextInfo::visibleX; ++col) {
-      put(col, lineNo, atom);
-      if (shownOn_ && lineNo <= TextInfo::visibleY)
-        shownOn_->setCell(col, lineNo, Cell{atom.Ch, atom.Attr});
-    }
   reach_.fill(0);
   blank_ = atom;
   x_ = 1;
@@ -194,7 +161,7 @@ void Screen::Blank(ScreenAtom atom) {
 }
 
 Screen::Line* Screen::straightIn(std::size_t n) {
-  if (shownOn_ || y_ < 1 || y_ > VHEIGHT || x_ < 1 ||
+  if (y_ < 1 || y_ > VHEIGHT || x_ < 1 ||
       static_cast<std::size_t>(x_) + n - 1 > static_cast<std::size_t>(TextInfo::visibleX))
     return nullptr;
   return &line(y_);
@@ -210,7 +177,7 @@ void Screen::WrSTo(std::string_view text) {
   if (Line* l = straightIn(text.size())) {
     const auto from = static_cast<std::size_t>(x_ - 1);
     if (text.size() <= 16) {
-      // Most texts are a few characters: cheaper one by one than by a call.
+      // Most texts are a few characters, copied one by one; longer ones whole.
       const std::uint8_t attr = currentAttr;
       for (std::size_t i = 0; i < text.size(); ++i) {
         l->ch[from + i] = static_cast<std::uint8_t>(text[i]);
@@ -229,62 +196,25 @@ void Screen::WrSTo(std::string_view text) {
       y_ = y_ >= VHEIGHT ? 1 : y_ + 1;
     }
     if (y_ < 1 || y_ > VHEIGHT || x_ < 1) return;
-    ScreenAtom atom{static_cast<std::uint8_t>(c), currentAttr};
-    if (shownOn_ && y_ <= TextInfo::visibleY)
-      shownOn_->setCell(x_, y_, Cell{atom.Ch, atom.Attr});
-    else
-      put(x_, y_, atom);
+    put(x_, y_, ScreenAtom{static_cast<std::uint8_t>(c), currentAttr});
     auto& reach = reach_[static_cast<std::size_t>(y_ - 1)];
     reach = static_cast<std::uint8_t>(std::max(static_cast<int>(reach), x_));
     ++x_;
   }
 }
 
-void Screen::Show(Console& con) {
-  if (shownOn_) {
-    con.write('\a');
-    return;
-  }
-  for (int lineNo = 1; lineNo <= TextInfo::visibleY; ++lineNo) {
-    const Line& l = line(lineNo);
-    for (int col = 1; col <= TextInfo::visibleX; ++col) {
-      const auto i = static_cast<std::size_t>(col - 1);
-      con.setCell(col, lineNo, Cell{l.ch[i], l.attr[i]});
-    }
-  }
-  shownOn_ = &con;
-}
-
-std::string Screen::OutString(int lineNo) const {
-  std::array<char, VWIDTH> text;
-  return std::string(text.data(), CopyOutString(lineNo, text.data()));
-}
-
-std::size_t Screen::CopyOutString(int lineNo, char* out) const {
-  if (lineNo >= 1 && lineNo <= VHEIGHT && (!shownOn_ || lineNo > TextInfo::visibleY)) {
-    // A line that is only the page's own: read it in place, the whole line
-    // at once (a copy of a known size), then cut at its last character.
-    const Line& l = line(lineNo);
-    std::memcpy(out, l.ch.data(), VWIDTH);
-    // Past its reach a line holds blanks when it was cleared with them.
-    const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
-    std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;
-    while (end > 0 && out[end - 1] == ' ') --end;
-    if (end == 0) out[end++] = ' ';
-    return end;
-  }
-  int last = 0;
-  for (int col = 79; col >= 1; --col)
-    if (at(col, lineNo).Ch != ' ') {
-      last = col;
-      break;
-    }
-  if (last == 0) {
-    out[0] = ' ';
-    return 1;
-  }
-  for (int col = 1; col <= last; ++col) out[col - 1] = static_cast<char>(at(col, lineNo).Ch);
-  return static_cast<std::size_t>(last);
+std::size_t Screen::OutString(int lineNo, char* out) const {
+  if (lineNo < 1 || lineNo > VHEIGHT) throw std::out_of_range("outside the page");
+  // The whole line at once (a copy of a known size), then cut at its last
+  // character.
+  const Line& l = line(lineNo);
+  std::memcpy(out, l.ch.data(), TextInfo::visibleX);
+  // Past its reach a line holds blanks when it was cleared with them.
+  const std::size_t reach = reach_[static_cast<std::size_t>(lineNo - 1)];
+  std::size_t end = blank_.Ch == ' ' ? std::min<std::size_t>(reach, 79) : 79;
+  while (end > 0 && out[end - 1] == ' ') --end;
+  if (end == 0) out[end++] = ' ';
+  return end;
 }
 
 }  // namespace vt

@@ -13,14 +13,7 @@
 
 namespace vt {
 
-// Console geometry, fixed at start-up.
-struct TextInfo {
-  static constexpr int visibleX = 80;
-  static constexpr int visibleY = 50;
-};
-
 inline constexpr int VHEIGHT = 66;
-inline constexpr int VWIDTH = 80;
 
 struct ScreenAtom {
   std::uint8_t Ch = ' ';
@@ -37,13 +30,12 @@ String10 IntStr(long number, int width);
 // The same text written to `out`; returns its length (10 at most).
 std::size_t IntStrTo(long number, int width, std::array<char, 10>& out);
 // Fixed-point form with `decimals` digits (30 at most), right-aligned in
-// `width` (80 at most); with `scientific`, exponent notation in `width`
-// columns.  Cut to the 80 characters a String80 keeps.
-String80 RealStr(double number, bool scientific, int width, int decimals);
+// `width` (80 at most).  Cut to the 80 characters a String80 keeps.
+String80 RealStr(double number, int width, int decimals);
 
 class Screen {
  public:
-  // A blank page, off-screen until Show puts it on the console.
+  // A blank page.
   Screen();
   ~Screen();
   Screen(const Screen&) = delete;
@@ -55,25 +47,23 @@ class Screen {
   void Col(std::uint8_t c) { x_ = c; }
   void Lin(std::uint8_t l) { y_ = l; }
   // Writes at the cursor and moves it on.  Past column 80 the text goes on
-  // at column 1 of the next line, and past line 66 at line 1; a cursor put
-  // outside the page writes nothing.
+  // at column 1 of the next line (a cursor put past column 80 too), and past
+  // line 66 at line 1; a cursor left of column 1, or off lines 1..66,
+  // writes nothing.
   void WrSTo(std::string_view text);
-  // What IntStr and RealStr make, written at the cursor.
+  // What IntStr (10 characters at most) and RealStr make, written at the
+  // cursor.
   void WrITo(long number, int width);
-  void WrRTo(double number, bool scientific, int width, int decimals);
-  // Copies the first visibleY lines to the console; from then on those lines
-  // are the console's rows.  A second call only rings the bell.
-  void Show(Console& con);
-  // The text of columns 1..79 of a line without trailing blanks (column 80
-  // is never read back); a blank line gives " ".
-  std::string OutString(int lineNo) const;
-  // The same written to `out`, which has room for a whole line (VWIDTH
-  // characters, of which only the returned number are the line's).
-  std::size_t CopyOutString(int lineNo, char* out) const;
+  void WrRTo(double number, int width, int decimals);
+  // The text of columns 1..79 of a line without trailing blanks, written to
+  // `out`, which has room for a whole line (TextInfo::visibleX characters,
+  // of which only the returned number are the line's): column 80 is not
+  // part of it.  A blank line gives " ".
+  std::size_t OutString(int lineNo, char* out) const;
 
   int x() const { return x_; }
   int y() const { return y_; }
-  // The cell as the page holds it (through the console once shown).
+  // The cell as the page holds it.
   ScreenAtom at(int col, int line) const;
 
   static std::uint8_t currentAttr;
@@ -82,13 +72,13 @@ class Screen {
   // A line keeps its characters and their colours apart, so that text goes
   // in and comes out a line at a time.
   struct Line {
-    std::array<std::uint8_t, VWIDTH> ch;
-    std::array<std::uint8_t, VWIDTH> attr;
+    std::array<std::uint8_t, TextInfo::visibleX> ch;
+    std::array<std::uint8_t, TextInfo::visibleX> attr;
   };
   Line& line(int lineNo);
   const Line& line(int lineNo) const;
-  // Off-screen, when `n` cells from the cursor stay within its line: that
-  // line, for the cells to go straight in (then `wrote(n)`); else null.
+  // When `n` cells from the cursor stay within its line: that line, for the
+  // cells to go straight in (then `wrote(n)`); else null.
   Line* straightIn(std::size_t n);
   void wrote(std::size_t n);
   void put(int col, int lineNo, ScreenAtom atom) {
@@ -98,15 +88,12 @@ class Screen {
   }
 
   std::array<std::unique_ptr<Line>, VHEIGHT> store_;
-  // Off-screen, each line holds blank_ from column reach_[line - 1] + 1 on:
+  // Each line holds blank_ from column reach_[line - 1] + 1 on:
   // reading a line back looks for its end in the written part alone.
   std::array<std::uint8_t, VHEIGHT> reach_{};
   ScreenAtom blank_ = ScreenAtom{};
-  Console* shownOn_ = nullptr;
   int x_ = 1;
   int y_ = 1;
-  int topLine_ = 1;
-  bool followCursor_ = true;
 };
 
 }  // namespace vt

@@ -87,8 +87,8 @@ std::unique_ptr<vg::GameData> Data(int replaced, std::string_view bytes) {
   data->editions[1] =
       vg::ParseEdition(files[1], files[3], vg::EXTENDEDSKILLS, vg::EXTENDEDCAREERS);
   data->languages = vg::ParseLanguages(files[4]);
-  data->colonies = vg::ColonyList::Of(vg::ParseColonies(files[5]));
-  data->nations = vg::NationList::Of(vg::ParseNations(files[6]));
+  data->colonies = vg::ColonyList::from(vg::ParseColonies(files[5]));
+  data->nations = vg::NationList::from(vg::ParseNations(files[6]));
   return data;
 }
 

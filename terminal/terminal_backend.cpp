@@ -437,7 +437,7 @@ bool TerminalBackend::sizeOk() const {
 void TerminalBackend::showNotice() {
   attrset(A_NORMAL);
   erase();
-  const std::string text = SizeNotice(kColumns, RowsNeeded(modeRows_), COLS, LINES);
+  const std::string text = SizeNotice(TextInfo::visibleX, RowsNeeded(modeRows_), COLS, LINES);
   const int width = std::max(COLS, 1);
   // Word-wrap the notice into the space there is.
   int row = 0;
@@ -480,7 +480,7 @@ void TerminalBackend::paintAll(Console& con) {
   attrset(A_NORMAL);
   erase();
   for (int y = 1; y <= modeRows_; ++y)
-    for (int x = 1; x <= kColumns; ++x) paintCell(con, x, y);
+    for (int x = 1; x <= TextInfo::visibleX; ++x) paintCell(con, x, y);
 }
 
 void TerminalBackend::present(Console& con) {
@@ -504,7 +504,7 @@ void TerminalBackend::present(Console& con) {
     noticeShown_ = false;
   } else if (con.anyDirty()) {
     for (int y = 1; y <= modeRows_; ++y)
-      for (int x = 1; x <= kColumns; ++x)
+      for (int x = 1; x <= TextInfo::visibleX; ++x)
         if (con.isDirty(x, y)) paintCell(con, x, y);
   }
   con.clearDirty();

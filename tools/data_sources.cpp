@@ -709,12 +709,6 @@ void CheckLoadable(const NamedFiles& files) {
   }
 }
 
-void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more) {
-  NamedFiles files = BuiltFiles(src);
-  files.insert(files.end(), more.begin(), more.end());
-  WriteFiles(files, folder);
-}
-
 void WriteFiles(const NamedFiles& files, const std::string& folder) {
   namespace fs = std::filesystem;
   // Every file is made before anything is written, and written in a folder

@@ -113,10 +113,6 @@ void CheckLoadable(const NamedFiles& files);
 // any of them cannot be written the folder is left as it was.
 void WriteFiles(const NamedFiles& files, const std::string& folder);
 
-// The seven files, and `more` beside them, written by WriteFiles (unchecked:
-// tests build faulty folders this way).
-void BuildFiles(const Sources& src, const std::string& folder, const NamedFiles& more = {});
-
 // Whole data files as bytes, records padded to their fixed counts.
 std::string SkillFileBytes(const std::vector<vg::SkillFileRec>& skills);
 std::string CareerFileBytes(const std::vector<vg::ACareer>& careers);

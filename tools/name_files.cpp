@@ -118,7 +118,7 @@ std::string DumpNames(const std::string& bytes) {
     line("female", set.female);
     std::vector<std::string> family = set.family;
     for (std::size_t i = 0; i < family.size(); ++i)
-      if (set.Family(i, true) != family[i]) family[i] += "/" + set.Family(i, true);
+      if (set.familyName(i, true) != family[i]) family[i] += "/" + set.familyName(i, true);
     line("family", family);
   }
   return out;

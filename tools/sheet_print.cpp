@@ -142,9 +142,9 @@ SheetLayout LayOut(Paper paper, double advance) {
   l.paperWidth = paper == Paper::Letter ? kLetterWidth : kA4Width;
   l.paperHeight = paper == Paper::Letter ? kLetterHeight : kA4Height;
   l.pitch = (l.paperHeight - 2 * kMargin) / vt::VHEIGHT;
-  l.fontSize = std::min((l.paperWidth - 2 * kMargin) / (vt::VWIDTH * advance), l.pitch);
+  l.fontSize = std::min((l.paperWidth - 2 * kMargin) / (vt::TextInfo::visibleX * advance), l.pitch);
   l.columnWidth = advance * l.fontSize;
-  l.left = (l.paperWidth - vt::VWIDTH * l.columnWidth) / 2;
+  l.left = (l.paperWidth - vt::TextInfo::visibleX * l.columnWidth) / 2;
   l.top = kMargin;
   return l;
 }
@@ -161,8 +161,8 @@ std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::str
     const Owned<cairo_t> cr(cairo_create(surface.get()));
     const Typeface face(cr.get());
     face.requireFont();
-    const auto [advance, lineHeight] = face.measure(std::string(vt::VWIDTH, '0'));
-    const SheetLayout l = LayOut(paper, advance / vt::VWIDTH);
+    const auto [advance, lineHeight] = face.measure(std::string(vt::TextInfo::visibleX, '0'));
+    const SheetLayout l = LayOut(paper, advance / vt::TextInfo::visibleX);
     // Each line is centred in its cell, whatever the font's own spacing.
     const double lift = (l.pitch - lineHeight * l.fontSize) / 2;
     const Owned<PangoLayout> line = face.layout(l.fontSize);

@@ -23,7 +23,7 @@ namespace {
 constexpr int kFirstSkillRow = 21;
 constexpr int kLastSkillRow = 64;  // both columns of skills end here
 // The page's last column is never written: a line holds at most 79.
-constexpr std::size_t kLineWidth = vt::VWIDTH - 1;
+constexpr std::size_t kLineWidth = vt::TextInfo::visibleX - 1;
 
 // The values a number of the page may take, the ends included.
 struct Range {

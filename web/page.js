@@ -5,8 +5,8 @@
 (function () {
   'use strict';
 
-  const COLUMNS = 80;
-  const MAX_ROWS = 50;
+  const VISIBLE_X = 80;  // the console's columns (vt::TextInfo::visibleX)
+  const VISIBLE_Y = 50;  // and its rows at most (vt::TextInfo::visibleY)
   const CELL_RATIO = 2;      // a cell is twice as high as it is wide
   const MAX_CELL = 14;       // the widest cell, in CSS pixels: zoom makes it larger
   const MIN_CELL = 3;        // in device pixels
@@ -30,8 +30,8 @@
   const fieldEl = $('field');
 
   // The screen as the program painted it: a character and an attribute a cell.
-  const chars = new Uint32Array(COLUMNS * MAX_ROWS).fill(32);
-  const attrs = new Uint8Array(COLUMNS * MAX_ROWS).fill(7);
+  const chars = new Uint32Array(VISIBLE_X * VISIBLE_Y).fill(32);
+  const attrs = new Uint8Array(VISIBLE_X * VISIBLE_Y).fill(7);
   const dirtyRows = new Set();
   const rowEls = [];
   let rows = 25;
@@ -40,10 +40,13 @@
   let clearing = false;      // the page's Clear is under way
   const keys = [];
   let keyWaiter = null;
+  let backAsked = false;     // "Take back the last answer", until the program takes it
+  // What the program takes from the page instead of a key for it.
+  const TAKE_BACK = '\u0000take-back';
   let audio = null;
 
   // One element a row, holding one text run a colour.
-  for (let y = 0; y < MAX_ROWS; ++y) {
+  for (let y = 0; y < VISIBLE_Y; ++y) {
     const row = document.createElement('div');
     row.setAttribute('role', 'option');
     row.hidden = y >= rows;
@@ -57,24 +60,24 @@
   }
   function rowString(y, from, to) {
     let s = '';
-    for (let x = from; x < to; ++x) s += String.fromCodePoint(chars[y * COLUMNS + x]);
+    for (let x = from; x < to; ++x) s += String.fromCodePoint(chars[y * VISIBLE_X + x]);
     return s;
   }
   function renderRow(y) {
     const row = rowEls[y];
     const runs = [];
     let start = 0;
-    for (let x = 1; x <= COLUMNS; ++x) {
-      if (x < COLUMNS && attrs[y * COLUMNS + x] === attrs[y * COLUMNS + start]) continue;
+    for (let x = 1; x <= VISIBLE_X; ++x) {
+      if (x < VISIBLE_X && attrs[y * VISIBLE_X + x] === attrs[y * VISIBLE_X + start]) continue;
       const span = document.createElement('span');
-      span.className = cellClass(attrs[y * COLUMNS + start]);
+      span.className = cellClass(attrs[y * VISIBLE_X + start]);
       span.textContent = rowString(y, start, x);
       runs.push(span);
       start = x;
     }
     row.replaceChildren.apply(row, runs);
     // A screen reader reads the row as one line, whatever its colours.
-    row.setAttribute('aria-label', rowString(y, 0, COLUMNS).trimEnd() || ' ');
+    row.setAttribute('aria-label', rowString(y, 0, VISIBLE_X).trimEnd() || ' ');
   }
   function renderDirty() {
     dirtyRows.forEach(renderRow);
@@ -101,7 +104,7 @@
     const stage = $('stage');
     const width = stage.clientWidth - 8 - 4;   // its padding, the screen's border
     const height = stage.clientHeight - 8 - 4;
-    const byWidth = width * dpr / COLUMNS;
+    const byWidth = width * dpr / VISIBLE_X;
     const byHeight = height * dpr / (rows * CELL_RATIO);
     let cw = Math.floor(Math.min(byWidth, byHeight, MAX_CELL * dpr));
     cw = Math.max(cw, MIN_CELL);
@@ -199,6 +202,13 @@
   });
 
   // --- keys --------------------------------------------------------------------------
+  function wakeProgram() {
+    if (keyWaiter) {
+      const wake = keyWaiter;
+      keyWaiter = null;
+      wake();
+    }
+  }
   function give(name) {
     if (audio === null && window.AudioContext) {
       try { audio = new AudioContext(); } catch (err) { audio = undefined; }
@@ -206,11 +216,7 @@
     keys.push(name);
     page.keysSeen += 1;
     page.given.push(name);
-    if (keyWaiter) {
-      const wake = keyWaiter;
-      keyWaiter = null;
-      wake();
-    }
+    wakeProgram();
   }
   function oneCharacter(s) { return Array.from(s).length === 1; }
   function forScreen(t) {
@@ -393,6 +399,27 @@
     if (!leaveFor(freshRun(), 'Start over with a new character?')) backToScreen(e);
   });
   function again() { leaveFor(freshRun(), ''); }
+  // "Take back the last answer": during a run, the program makes it again
+  // up to the question of its last answer, keys not yet read dropped; once
+  // it has ended, the run of the character's code up to its last answer,
+  // in a fresh page.  Nothing is lost: the answers before it are kept.
+  function takeBack() {
+    if (!running) {
+      if (page.code) leaveFor(address('code', page.code) + '&take-back=1', '');
+      return;
+    }
+    if (!(page.answers > 0) || backAsked) return;
+    backAsked = true;
+    keys.length = 0;
+    page.answers = 0;
+    $('back').disabled = true;
+    screensSeen = -1;  // the question is told as a new screen
+    wakeProgram();
+  }
+  $('back').addEventListener('click', function (e) {
+    takeBack();
+    backToScreen(e);
+  });
   $('again').addEventListener('click', again);
   $('copy').addEventListener('click', function (e) {
     navigator.clipboard.writeText(address('code', page.code)).catch(function () { /* refused */ });
@@ -406,7 +433,7 @@
   let barText = '';
   function rowsNow() {
     const out = [];
-    for (let y = 0; y < rows; ++y) out.push(rowString(y, 0, COLUMNS).trimEnd());
+    for (let y = 0; y < rows; ++y) out.push(rowString(y, 0, VISIBLE_X).trimEnd());
     return out;
   }
   // A new screen's title: its first line that the screen before did not show.
@@ -437,7 +464,7 @@
   // The typed field the cursor is in ("Label [text___]"), shown to screen
   // readers as a text box.
   function showField(column, row) {
-    const text = row >= 1 && row <= rows ? rowString(row - 1, 0, COLUMNS) : '';
+    const text = row >= 1 && row <= rows ? rowString(row - 1, 0, VISIBLE_X) : '';
     const at = column - 1;
     const open = text.lastIndexOf('[', at);
     const close = text.indexOf(']', at);
@@ -460,7 +487,7 @@
     const x = (cursorAt.column - 1) * page.cell.width;
     const y = cursorAt.row * page.cell.height - Math.max(1, page.cell.height / 7);
     cursorEl.style.transform = 'translate(' + x + 'px,' + y + 'px)';
-    cursorEl.className = 'f' + (attrs[(cursorAt.row - 1) * COLUMNS + cursorAt.column - 1] & 15);
+    cursorEl.className = 'f' + (attrs[(cursorAt.row - 1) * VISIBLE_X + cursorAt.column - 1] & 15);
   }
 
   // --- messages over the screen ---------------------------------------------------------------
@@ -517,7 +544,7 @@
     setCell: function (index, codePoint, attr) {
       chars[index] = codePoint === 0 ? 32 : codePoint;
       attrs[index] = attr;
-      dirtyRows.add(Math.floor(index / COLUMNS));
+      dirtyRows.add(Math.floor(index / VISIBLE_X));
     },
     painted: function (count) {
       renderDirty();
@@ -530,14 +557,17 @@
     },
     setRows: function (n) {
       rows = n;
-      for (let y = 0; y < MAX_ROWS; ++y) rowEls[y].hidden = y >= n;
+      for (let y = 0; y < VISIBLE_Y; ++y) rowEls[y].hidden = y >= n;
       screen.dataset.rows = String(n);
       fit();
     },
-    // After each repaint: the cursor, the count of new screens, and the
-    // menu the program waits at (bar 0: none).
-    setState: function (column, row, screens, left, right, top, bottom, bar) {
-      cursorAt = row >= 1 && row <= rows && column >= 1 && column <= COLUMNS
+    answers: 0,        // the answers the run has been given, while it is asking
+    // After each repaint: the cursor, the count of new screens, the menu
+    // the program waits at (bar 0: none) and the answers given.
+    setState: function (column, row, screens, left, right, top, bottom, bar, answers) {
+      this.answers = answers;
+      $('back').disabled = answers === 0 || backAsked;
+      cursorAt = row >= 1 && row <= rows && column >= 1 && column <= VISIBLE_X
         ? { column: column, row: row } : null;
       placeCursor();
       this.menu = bar ? { left: left, right: right, top: top, bottom: bottom, bar: bar } : null;
@@ -569,13 +599,21 @@
       }
     },
     // True while the program waits for a key and none is queued.
-    get waiting() { return keyWaiter !== null && keys.length === 0; },
+    get waiting() { return keyWaiter !== null && keys.length === 0 && !backAsked; },
     get running() { return running; },
-    takeKey: function () { return keys.length ? keys.shift() : null; },
+    TAKE_BACK: TAKE_BACK,
+    takeKey: function () {
+      if (backAsked) {
+        backAsked = false;
+        return TAKE_BACK;
+      }
+      return keys.length ? keys.shift() : null;
+    },
     nextKey: function () {
-      if (keys.length) return Promise.resolve(keys.shift());
+      const now = page.takeKey();
+      if (now !== null) return Promise.resolve(now);
       return new Promise(function (resolve) { keyWaiter = resolve; })
-        .then(function () { return keys.shift(); });
+        .then(function () { return page.takeKey(); });
     },
     seedText: function () {
       return new URLSearchParams(window.location.search).get('seed');
@@ -598,6 +636,7 @@
       running = true;
       window.addEventListener('beforeunload', leaveGuard);
       $('restart').hidden = false;
+      $('back').hidden = false;
     },
     stored: function () {
       this.storedWrites += 1;
@@ -614,6 +653,7 @@
       running = false;
       window.removeEventListener('beforeunload', leaveGuard);
       $('restart').hidden = true;
+      $('back').hidden = true;
       $('again').hidden = false;
       // (A run of a code that failed otherwise, a save, says so as any run does.)
       const codeRefused = status === 2 && this.codeText() !== null &&
@@ -637,10 +677,7 @@
           back.type = 'button';
           back.id = 'take-back';
           back.textContent = 'Take back the last answer';
-          const code = this.code;
-          back.addEventListener('click', function () {
-            leaveFor(address('code', code) + '&take-back=1', '');
-          });
+          back.addEventListener('click', takeBack);
           overlay.append(' ', back);
         }
       } else {

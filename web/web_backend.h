@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "console/console.h"
@@ -20,9 +21,14 @@ class WebBackend : public Backend {
   void present(Console& con) override;
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override;
   void modeChanged(Console& con) override;
+  // What the page's "Take back the last answer" does when the program
+  // takes it from the page, as it would a key: `takeBack` either throws
+  // (the run is left) or returns, and the wait for a key goes on.
+  void onTakeBack(std::function<void()> takeBack) { takeBack_ = std::move(takeBack); }
 
  private:
   KeyDecoder decoder_;
+  std::function<void()> takeBack_;
   std::vector<std::int32_t> batch_;  // index, Unicode character, attribute
   int modeRows_ = 25;
   bool fullRepaint_ = true;

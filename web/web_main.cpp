@@ -58,16 +58,46 @@ EM_JS(void, vortel_finished, (int status, const char* message), {
   globalThis.VortelPage.finished(status, UTF8ToString(message));
 });
 
+// The keys of a run before its last answer, from its keys and where each
+// of its answers begins.
+std::vector<std::uint8_t> BeforeLastAnswer(std::span<const std::uint8_t> keys,
+                                           const std::vector<std::size_t>& starts) {
+  return {keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(starts.back())};
+}
+
+// The page's "Take back the last answer" during a run: the keys before it.
+struct TakenBack {
+  std::vector<std::uint8_t> played;
+};
+
 // A run on the page's screen; the keys `played` (the answers taken back
-// to) go in first without showing anything.
+// to) go in first without showing anything.  The page's "Take back the
+// last answer" leaves the run at any question once one is answered, and
+// makes it again in the same way from the answers recorded before the
+// last: the same dice (the run seeds them again from the same seed), and
+// that question shown as if just reached.
 void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
-          vg::RunFiling& filing, std::span<const std::uint8_t> played = {}) {
-  vt::WebBackend page;
-  std::optional<vg::TakeBackBackend> back;
-  if (!played.empty()) back.emplace(played, page);
-  vt::Console con(back ? static_cast<vt::Backend*>(&*back) : &page);
-  vg::Dice dice(source);
-  vg::Generate(con, dice, ch, data, filing);
+          vg::RunFiling& filing, std::vector<std::uint8_t> played = {}) {
+  for (;;) {
+    vt::WebBackend page;
+    std::optional<vg::TakeBackBackend> back;
+    if (!played.empty()) back.emplace(played, page);
+    vt::Console con(back ? static_cast<vt::Backend*>(&*back) : &page);
+    std::vector<std::size_t> starts;
+    con.recordAnswers(&starts);
+    page.onTakeBack([&con, &starts] {
+      const std::vector<std::uint8_t>* keys = con.keysRecorded();
+      if (keys != nullptr && !starts.empty()) throw TakenBack{BeforeLastAnswer(*keys, starts)};
+    });
+    vg::Dice dice(source);
+    try {
+      vg::Generate(con, dice, ch, data, filing);
+      return;
+    } catch (TakenBack& taken) {
+      played = std::move(taken.played);
+      ch = vg::Character{};
+    }
+  }
 }
 
 // Files `run`'s character through the page's storage; returns the exit
@@ -118,7 +148,7 @@ int ReplayCode(const std::string& text, bool takeBack) {
     }
     const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);
     if (starts.empty()) throw vg::CodeRefused("the character code holds no answer to take back");
-    Play(source, ch, data, filing, std::span(code.keys).first(starts.back()));
+    Play(source, ch, data, filing, BeforeLastAnswer(code.keys, starts));
   });
   vortel_finished(status, message.c_str());
   return status;

@@ -92,7 +92,7 @@ AttributeDistances DistancesOf(const MainStats& traits) {
   return d;
 }
 
-CareerAptitude CareerAptitude::Of(const std::vector<int>& attributes) {
+CareerAptitude CareerAptitude::from(const std::vector<int>& attributes) {
   CareerAptitude c;
   for (int a : attributes)
     if (c.count < MAXAPTITUDES) c.attributes[c.count++] = static_cast<std::uint8_t>(a);
@@ -100,7 +100,7 @@ CareerAptitude CareerAptitude::Of(const std::vector<int>& attributes) {
 }
 
 int AptitudeScore(const MainStats& traits, const std::vector<int>& attributes) {
-  return AptitudeScore(DistancesOf(traits), CareerAptitude::Of(attributes));
+  return AptitudeScore(DistancesOf(traits), CareerAptitude::from(attributes));
 }
 
 }  // namespace vg

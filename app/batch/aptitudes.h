@@ -54,7 +54,7 @@ struct CareerAptitude {
   // The first `count`, the rest 0 (whose distance is always 0).
   std::array<std::uint8_t, MAXAPTITUDES> attributes{};
   std::uint8_t count = 0;
-  static CareerAptitude Of(const std::vector<int>& attributes);  // at most 3 of them
+  static CareerAptitude from(const std::vector<int>& attributes);  // at most 3 of them
   friend bool operator==(const CareerAptitude&, const CareerAptitude&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <limits>
+#include <numeric>
 #include <span>
 
 #include "app/body/attributes.h"
@@ -32,7 +33,7 @@ void LoadBatchData(BatchData& data, std::unique_ptr<GameData> game, int edition,
     const auto it =
         aptitudes.byCareer.find(data.tables.careers[static_cast<std::size_t>(i)].name.view());
     if (it != aptitudes.byCareer.end())
-      data.aptitudes[static_cast<std::size_t>(i)] = CareerAptitude::Of(it->second);
+      data.aptitudes[static_cast<std::size_t>(i)] = CareerAptitude::from(it->second);
   }
   static std::atomic<std::uint64_t> loads{0};
   data.load = ++loads;
@@ -57,37 +58,112 @@ std::uint64_t ChooserSeed(std::uint64_t diceSeed) {
   return z ^ (z >> 33);
 }
 
+// A field of CareerWork outside CareerTables would not be put back.
+static_assert(sizeof(CareerWork) == sizeof(CareerTables) + sizeof(CareerTable));
+
+void RestoreTables(CareerWork& work, const CareerWork& tables, std::array<int, 2>& entered) {
+  for (int& n : entered) {
+    if (n > 0) work.careers[static_cast<std::size_t>(n)] = tables.careers[static_cast<std::size_t>(n)];
+    n = 0;
+  }
+  static_cast<CareerTables&>(work) = tables;
+}
+
+void SpendFreePoints(SkillTable& table, CareerWork& work, RandomSource& chooser, KeyLog* keys) {
+  const int count = work.showCount;
+  if (count == 0) return;  // the screen has nothing to buy and asks nothing
+  static constexpr int kWeight[4] = {1, 6, 3, 1};
+  // The entries still open to a purchase, in list order, each with its
+  // weight and its price (RaisePrice, of which CanRaise is made).  A
+  // purchase changes only the bought entry and the points only fall, so
+  // the list only ever shrinks: it is looked over again only when the
+  // points no longer cover the dearest entry in it.  An entry the rule
+  // refuses all the same (RaiseLevel) leaves the list, so that every draw
+  // either buys a level or shortens the list.
+  struct Open {
+    int position;  // in the shown list, 1-based
+    int weight;
+    int price;  // of the next level, RaisePrice's
+  };
+  std::array<Open, MAXSKILLS> open;
+  std::array<int, MAXSKILLS> weightTo;
+  // weightTo[j]: the weights of open[0..j] together
+  std::size_t openCount = 0;
+  int total = 0;
+  int dearest = 0;
+  // Puts `o` at the end of the list when the points cover its price
+  // (written either way: only the count says what the list holds).
+  auto keep = [&](Open o, int points) {
+    const bool kept = o.price <= points;
+    open[openCount] = o;
+    total += kept ? o.weight : 0;
+    weightTo[openCount] = total;
+    dearest = kept ? std::max(dearest, o.price) : dearest;
+    openCount += kept ? 1 : 0;
+  };
+  // The list again, of the entries in it whose price the points cover.
+  auto reweigh = [&] {
+    const std::size_t was = openCount;
+    openCount = 0;
+    total = 0;
+    dearest = 0;
+    for (std::size_t j = 0; j < was; ++j) keep(open[j], work.freePoints);
+  };
+  const auto shown = static_cast<std::size_t>(std::min(count, MAXSKILLS));
+  for (std::size_t i = 0; i < shown; ++i) {
+    const SkillEntry& e = table[work.showList.items[i]];
+    const int category = static_cast<unsigned>(e.category - 1) < 3u ? e.category : 0;
+    keep({static_cast<int>(i) + 1, kWeight[category], RaisePrice(e)}, work.freePoints);
+  }
+  int at = 1;
+  for (;;) {
+    if (work.freePoints < dearest) reweigh();
+    if (total == 0) break;
+    // The roll falls to the first entry whose running weight passes it.
+    const int roll = static_cast<int>(chooser.below(static_cast<std::uint32_t>(total)));
+    const auto pick = static_cast<std::size_t>(
+        std::upper_bound(weightTo.begin(), weightTo.begin() + static_cast<std::ptrdiff_t>(openCount),
+                         roll) -
+        weightTo.begin());
+    Open& bought = open[pick];
+    SkillEntry& entry = table[work.showList[bought.position]];
+    if (!RaiseLevel(entry, work)) {
+      // Refused: out of the list, and no key is pressed for it.
+      bought.price = std::numeric_limits<int>::max();
+      reweigh();
+      continue;
+    }
+    const int target = bought.position;
+    if (keys) {
+      if (target > at) keys->down(target - at);
+      if (target < at) keys->up(at - target);
+      keys->right();
+    }
+    at = target;
+    bought.price = RaisePrice(entry);
+    dearest = std::max(dearest, bought.price);
+  }
+  if (keys) {
+    keys->byte('q');
+    keys->byte('y');
+  }
+}
+
 namespace {
 
 // The batch's working copy of the tables.  Copying the whole of them for
 // every character would be mostly the career table, of which a run changes
 // only the careers it enters (their specialties are taken): those alone are
-// put back, and every other field is copied afresh.
+// put back, and the rest is copied whole.
 struct Working {
   void reset(const BatchData& data) {
-    const CareerWork& tables = data.tables;
     if (data.load != load) {
-      work = tables;
+      work = data.tables;
       load = data.load;
       entered = {};
       return;
     }
-    for (int& n : entered) {
-      const auto i = static_cast<std::size_t>(n);
-      if (n > 0) work.careers[i] = tables.careers[i];
-      n = 0;
-    }
-    work.workSkills = tables.workSkills;
-    work.workLangs = tables.workLangs;
-    work.skillCount = tables.skillCount;
-    work.langCount = tables.langCount;
-    work.careerCount = tables.careerCount;
-    work.showList = tables.showList;
-    work.showCount = tables.showCount;
-    work.careerPoints = tables.careerPoints;
-    work.freePoints = tables.freePoints;
-    work.langPoints = tables.langPoints;
-    work.turningPoint = tables.turningPoint;
+    RestoreTables(work, data.tables, entered);
   }
 
   CareerWork work;
@@ -120,22 +196,19 @@ class Player {
   int pick(std::size_t n) {
     return n <= 1 ? 1 : static_cast<int>(random_.below(static_cast<std::uint32_t>(n))) + 1;
   }
-  // A number in 1..weights.size(), each as likely as its weight (not all 0).
+  // A number in 1..weights.size(), each as likely as its weight (not all 0;
+  // one for each career, so MAXCAREERS at most).
   int weighted(std::span<const std::uint32_t> weights) {
-    std::uint32_t total = 0;
-    for (std::uint32_t w : weights) total += w;
-    std::uint32_t roll = random_.below(total);
-    int n = 1;
-    for (std::uint32_t w : weights) {
-      if (roll < w) break;
-      roll -= w;
-      ++n;
-    }
-    return n;
+    std::array<std::uint32_t, MAXCAREERS> weightTo;  // the weights of 1..j together
+    const std::size_t n = std::min(weights.size(), weightTo.size());
+    std::partial_sum(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(n),
+                     weightTo.begin());
+    const std::uint32_t roll = random_.below(weightTo[n - 1]);
+    // The first whose running weight passes the roll.
+    return static_cast<int>(std::upper_bound(weightTo.begin(), weightTo.begin() + n, roll) -
+                            weightTo.begin()) +
+           1;
   }
-  // True with `percent` per cent.
-  bool chance(int percent) { return static_cast<int>(random_.below(100)) < percent; }
-
   // Item `item` of a menu (or a list) whose bar starts on the first item.
   void menu(int item) {
     if (!keys_) return;
@@ -151,90 +224,8 @@ class Player {
     keys_->enter();
   }
 
-  // Spends the free points on the shown entries of `table`: a level at a
-  // time, never past maxLevel, until nothing affordable is left; Primary
-  // entries are the likeliest, then Related ones.
-  void spend(SkillTable& table, CareerWork& work) {
-    const int count = work.showCount;
-    if (count == 0) return;  // the screen has nothing to buy and asks nothing
-    static constexpr int kWeight[4] = {1, 6, 3, 1};
-    // What the next level of an entry costs; more than any points once the
-    // entry is at its maxLevel.
-    auto price = [](const SkillEntry& e) {
-      return e.level < e.maxLevel ? int{e.cost} : std::numeric_limits<int>::max();
-    };
-    // The entries still open to a purchase, in list order, each with its
-    // weight and price.  A purchase changes only the bought entry and the
-    // points only fall, so the list only ever shrinks: it is looked over
-    // again only when the points no longer cover the dearest entry in it.
-    struct Open {
-      int position;  // in the shown list, 1-based
-      int weight;
-      int price;  // of the next level; more than any points at maxLevel
-    };
-    std::array<Open, MAXSKILLS> open;
-    std::array<int, MAXSKILLS> weightTo;
-    // weightTo[j]: the weights of open[0..j] together
-    std::size_t openCount = 0;
-    int total = 0;
-    int dearest = 0;
-    // Puts `o` at the end of the list when the points cover its price
-    // (written either way: only the count says what the list holds).
-    auto keep = [&](Open o, int points) {
-      const bool kept = o.price <= points;
-      open[openCount] = o;
-      total += kept ? o.weight : 0;
-      weightTo[openCount] = total;
-      dearest = kept ? std::max(dearest, o.price) : dearest;
-      openCount += kept ? 1 : 0;
-    };
-    const auto shown = static_cast<std::size_t>(std::min(count, MAXSKILLS));
-    const int points = work.freePoints;
-    for (std::size_t i = 0; i < shown; ++i) {
-      const SkillEntry& e = table[work.showList.items[i]];
-      const int category = static_cast<unsigned>(e.category - 1) < 3u ? e.category : 0;
-      keep({static_cast<int>(i) + 1, kWeight[category], price(e)}, points);
-    }
-    int at = 1;
-    for (;;) {
-      if (work.freePoints < dearest) {
-        const std::size_t was = openCount;
-        openCount = 0;
-        total = 0;
-        dearest = 0;
-        for (std::size_t j = 0; j < was; ++j) keep(open[j], work.freePoints);
-      }
-      if (total == 0) break;
-      // The roll falls to the first entry whose running weight passes it.
-      const int roll = static_cast<int>(random_.below(static_cast<std::uint32_t>(total)));
-      // Halving without branches: which half holds it is no guess for the
-      // processor to get wrong.
-      const int* first = weightTo.data();
-      for (std::size_t left = openCount; left > 1;) {
-        const std::size_t half = left / 2;
-        first = first[half] <= roll ? first + half : first;
-        left -= half;
-      }
-      const auto pick =
-          static_cast<std::size_t>(first - weightTo.data()) + (*first <= roll ? 1 : 0);
-      Open& bought = open[pick];
-      const int target = bought.position;
-      SkillEntry& entry = table[work.showList[bought.position]];
-      if (keys_) {
-        if (target > at) keys_->down(target - at);
-        if (target < at) keys_->up(at - target);
-        keys_->right();
-      }
-      at = target;
-      RaiseLevel(entry, work);
-      bought.price = price(entry);
-      dearest = std::max(dearest, bought.price);
-    }
-    if (keys_) {
-      keys_->byte('q');
-      keys_->byte('y');
-    }
-  }
+  // The free points spent on the shown entries of `table` (SpendFreePoints).
+  void spend(SkillTable& table, CareerWork& work) { SpendFreePoints(table, work, random_, keys_); }
 
  private:
   RandomSource& random_;
@@ -419,14 +410,14 @@ void Names(Player& player, const BatchData& data, const BatchAnswers& answers, M
   t.player = answers.player;
   player.type(t.player.view());
   const bool female = t.gender == FEMALE;
-  const NameSet& set = data.names.For(t.natLang.view());
+  const NameSet& set = data.names.forLanguages(t.natLang.view());
   const std::vector<std::string>& given = female ? set.female : set.male;
   std::string name;
   if (!given.empty()) name = given[static_cast<std::size_t>(player.pick(given.size()) - 1)];
   if (!set.family.empty()) {
     if (!name.empty()) name += ' ';
     const auto family = static_cast<std::size_t>(player.pick(set.family.size()) - 1);
-    name += set.Family(family, female);
+    name += set.familyName(family, female);
   }
   t.name = name;
   player.type(t.name.view());

@@ -4,6 +4,7 @@
 // interactive run with the same seed would need to make the same page.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,6 +104,18 @@ int CareerNumber(const CareerWork& tables, std::string_view name);
 // a stream of its own, so that the dice stay exactly those of the
 // interactive run with the same seed.
 std::uint64_t ChooserSeed(std::uint64_t diceSeed);
+
+// Makes `work`, a copy of `tables` that a character has used, `tables`
+// again: of the career table the careers in `entered` (0: none, and all
+// are 0 afterwards), and the whole of the rest.
+void RestoreTables(CareerWork& work, const CareerWork& tables, std::array<int, 2>& entered);
+
+// What the chooser buys on a spending screen: a level at a time of the
+// entries of `table` that work.showList shows, as the screen's rules allow
+// (CanRaise, RaiseLevel), until it allows none; Primary entries are the
+// likeliest, then Related ones.  With `keys`, the keys that buy them (and
+// end the screen) are added.
+void SpendFreePoints(SkillTable& table, CareerWork& work, RandomSource& chooser, KeyLog* keys);
 
 // Makes one character into `ch`.  `dice` must be seeded already (the
 // interactive run seeds after the edition menu; nothing before throws).

@@ -29,7 +29,7 @@ void ChooseCareer(vt::Console& con, const CareerWork& work, std::uint8_t& branCa
   con.clrScr();
   con.gotoXY(1, 1);
   con.write("Branch and Career Available Table");
-  con.window(1, 2, vt::kColumns, 25);
+  con.window(1, 2, vt::TextInfo::visibleX, 25);
   const int count = work.careerCount;
   const int rows = std::min(kTableRows, count);
   vt::ScrollingList list(rows, count);

@@ -73,7 +73,8 @@ bool RaiseLevel(SkillEntry& e, CareerWork& work) {
   if (!CanRaise(e, work)) return false;
   ++e.level;
   work.freePoints = static_cast<std::int16_t>(work.freePoints - e.cost);
-  if (e.level < e.maxLevel) e.cost = SkillCost(e.category, e.level + 1);
+  if (e.level < e.maxLevel && HasSkillCost(e.category, e.level + 1))
+    e.cost = SkillCost(e.category, e.level + 1);
   return true;
 }
 

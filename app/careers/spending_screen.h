@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "app/core/record.h"
 #include "app/data/work_tables.h"
@@ -18,9 +19,17 @@ inline constexpr PaneRect PANES[2] = {{42, 2, 78, 24}, {2, 2, 39, 24}};
 inline constexpr std::int16_t SKILLCOLOR[4] = {vt::color::Green, vt::color::Yellow,
                                                 vt::color::LightRed, vt::color::White};
 
+// The points that buy the entry's next level; more than any points when it
+// has none to buy (at its maxLevel, or a level the cost table does not
+// price, as an entry made up in memory may ask for).
+inline int RaisePrice(const SkillEntry& e) {
+  return e.level < e.maxLevel && HasSkillCost(e.category, e.level + 1)
+             ? int{e.cost}
+             : std::numeric_limits<int>::max();
+}
 // Whether the free points buy the entry's next level.
 inline bool CanRaise(const SkillEntry& e, const CareerWork& work) {
-  return e.level < e.maxLevel && work.freePoints >= e.cost;
+  return RaisePrice(e) <= work.freePoints;
 }
 // Buys the next level when the points allow (what the Right arrow does).
 bool RaiseLevel(SkillEntry& e, CareerWork& work);

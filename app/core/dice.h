@@ -64,7 +64,7 @@ class Dice {
   explicit Dice(RandomSource& source) : source_(&source) {}
   std::int16_t DieSix(std::int16_t count);
   std::int16_t DieTen();
-  void Seed() { source_->seed(); }
+  void seed() { source_->seed(); }
 
  private:
   RandomSource* source_;

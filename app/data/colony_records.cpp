@@ -29,7 +29,7 @@ std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view file
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
-  return ColonyList::Of(ParseColonies(bytes, fileName));
+  return ColonyList::from(ParseColonies(bytes, fileName));
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {

@@ -193,13 +193,4 @@ void ReadDataFiles(CareerWork& work, const Edition& edition, const LanguageList&
   work.careerCount = edition.careerCount;
 }
 
-void ReadDataFilesIn(CareerWork& work, std::string_view folder,
-                     std::string_view skillFileName, std::string_view careerFileName) {
-  Edition edition;
-  ReadSkills(folder, skillFileName, edition);
-  const LanguageList languages = LoadLanguages(folder);
-  ReadCareers(folder, careerFileName, edition);
-  ReadDataFiles(work, edition, languages);
-}
-
 }  // namespace vg

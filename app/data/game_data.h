@@ -77,8 +77,5 @@ std::unique_ptr<GameData> LoadGameData(std::string_view folder);
 // Fills the working tables of the careers step from one edition and the
 // languages.
 void ReadDataFiles(CareerWork& work, const Edition& edition, const LanguageList& languages);
-// The same with the edition's files and the languages read from `folder`.
-void ReadDataFilesIn(CareerWork& work, std::string_view folder,
-                     std::string_view skillFileName, std::string_view careerFileName);
 
 }  // namespace vg

@@ -20,7 +20,7 @@ struct ListTable {
   std::int16_t count = 0;
 
   // The first N of `read` (the list readers refuse more).
-  static ListTable Of(const std::vector<Row>& read) {
+  static ListTable from(const std::vector<Row>& read) {
     ListTable table;
     for (const Row& row : read) {
       if (table.count == static_cast<std::int16_t>(N)) break;

@@ -25,7 +25,7 @@ std::vector<ANation> ParseNations(std::string_view bytes, std::string_view fileN
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
-  return NationList::Of(ParseNations(bytes, fileName));
+  return NationList::from(ParseNations(bytes, fileName));
 }
 
 NationList ReadNations(std::string_view folder, std::string_view fileName) {

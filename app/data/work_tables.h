@@ -18,6 +18,7 @@ struct SkillEntry {
   std::int16_t maxLevel = 0;
   std::uint8_t frontierFlag = 0;
   std::uint8_t coreFlag = 0;
+  friend bool operator==(const SkillEntry&, const SkillEntry&) = default;
 };
 
 using SkillTable = Array1<SkillEntry, MAXSKILLS>;
@@ -32,6 +33,7 @@ struct ACareer {
   Array1<std::uint8_t, MAXSKILLS> specMask{};
   Array1<std::uint8_t, MAXSKILLS> givenPoints{};
   Array1<std::uint8_t, MAXSKILLS> skillType{};
+  friend bool operator==(const ACareer&, const ACareer&) = default;
 };
 
 using CareerTable = Array1<ACareer, MAXCAREERS>;
@@ -42,17 +44,18 @@ inline constexpr std::int16_t SKILLCOST[3][11] = {
     {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
     {2, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15},
 };
+// Whether SKILLCOST has a price for reaching `level` in `category`.
+constexpr bool HasSkillCost(int category, int level) {
+  return category >= 1 && category <= 3 && level >= 0 && level <= 10;
+}
 inline std::int16_t SkillCost(int category, int level) {
   return SKILLCOST[category - 1][level];
 }
 
-// Everything the careers step works on for its own run.  (The batch puts
-// back each field by name between characters, in app/batch/batch.cpp: a new
-// field goes there too.)
-struct CareerWork {
+// What the careers step works on for its own run, but the career table.
+struct CareerTables {
   SkillTable workSkills;
   SkillTable workLangs;
-  CareerTable careers;
   std::int16_t skillCount = 0;
   std::int16_t langCount = 0;
   std::int16_t careerCount = 0;
@@ -63,6 +66,15 @@ struct CareerWork {
   std::int16_t freePoints = 0;
   std::int16_t langPoints = 0;
   std::int16_t turningPoint = 0;
+  friend bool operator==(const CareerTables&, const CareerTables&) = default;
+};
+
+// Everything the careers step works on for its own run.  A new field goes
+// in CareerTables, which the batch puts back whole from one character to
+// the next (of the career table it puts back only the careers entered).
+struct CareerWork : CareerTables {
+  CareerTable careers;
+  friend bool operator==(const CareerWork&, const CareerWork&) = default;
 };
 
 // Index of the first skill among 1..skillCount named exactly `name`, else
@@ -79,7 +91,7 @@ std::uint8_t NextLang(const CareerWork& work, String80& list);
 inline std::int16_t CostToRaise(int category, const SkillEntry& entry) {
   if (entry.level >= entry.maxLevel) return 0;
   const int next = entry.level + 1;
-  if (category < 1 || category > 3 || next < 0 || next > 10) NoSkillCost(category, next);
+  if (!HasSkillCost(category, next)) NoSkillCost(category, next);
   return SkillCost(category, next);
 }
 void SetCategory(SkillTable& table, int count, int category);

@@ -33,7 +33,7 @@ void ShowTextField(vt::Console& con, int x, int y, std::string_view label,
 
 void ShowNumberField(vt::Console& con, int x, int y, std::string_view label,
                      double value, int width, int decimals) {
-  WriteField(con, x, y, label, vt::RealStr(value, false, width, decimals).view());
+  WriteField(con, x, y, label, vt::RealStr(value, width, decimals).view());
 }
 
 std::int16_t BrowseList(vt::Console& con,

@@ -22,7 +22,7 @@ bool NameChar(char c) {
 
 }  // namespace
 
-std::string_view NameLists::ListLanguage(std::string_view languages) const {
+std::string_view NameLists::listLanguage(std::string_view languages) const {
   for (std::size_t at = 0; at <= languages.size();) {
     const std::size_t star = std::min(languages.find('*', at), languages.size());
     const std::string_view language = languages.substr(at, star - at);
@@ -35,8 +35,8 @@ std::string_view NameLists::ListLanguage(std::string_view languages) const {
   return MIXEDNAMES;
 }
 
-const NameSet& NameLists::For(std::string_view languages) const {
-  const auto it = byLanguage.find(ListLanguage(languages));
+const NameSet& NameLists::forLanguages(std::string_view languages) const {
+  const auto it = byLanguage.find(listLanguage(languages));
   static const NameSet kNone;
   return it == byLanguage.end() ? kNone : it->second;
 }
@@ -130,7 +130,7 @@ void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& lan
                         std::optional<bool> female) {
   const std::string file(NAMESFILE);
   for (const std::string& natLang : languages) {
-    const std::string_view listed = lists.ListLanguage(natLang);
+    const std::string_view listed = lists.listLanguage(natLang);
     const bool own = listed != MIXEDNAMES;
     const bool one = natLang.find('*') == std::string::npos;
     const std::string whose = natLang.empty()
@@ -143,7 +143,7 @@ void RefuseMissingNames(const NameLists& lists, const std::set<std::string>& lan
                                  : one           ? " (it has no list of its own)"
                                                  : " (none of them has a list of its own)"));
     const std::string language(listed);
-    const NameSet& set = lists.For(natLang);
+    const NameSet& set = lists.forLanguages(natLang);
     const std::pair<bool, const char*> kinds[] = {
         {female != true && set.male.empty(), "given names of men"},
         {female != false && set.female.empty(), "given names of women"},

@@ -35,7 +35,7 @@ struct NameSet {
   std::vector<std::string> family;
   std::vector<std::string> familyOfWomen;
   // Family name `i` (0-based) as a woman or a man carries it.
-  const std::string& Family(std::size_t i, bool woman) const {
+  const std::string& familyName(std::size_t i, bool woman) const {
     return woman && i < familyOfWomen.size() ? familyOfWomen[i] : family[i];
   }
 };
@@ -45,9 +45,9 @@ struct NameLists {
   // The language of the list that names the characters of `languages` (a
   // "*"-separated list, as a nation's native languages are): the first of
   // them that has a list, else the mixed list's "*".
-  std::string_view ListLanguage(std::string_view languages) const;
+  std::string_view listLanguage(std::string_view languages) const;
   // That list (none when it is the mixed one and there is no mixed list).
-  const NameSet& For(std::string_view languages) const;
+  const NameSet& forLanguages(std::string_view languages) const;
 };
 
 // Whether a name can be typed into the name field and fits `width`: letters,

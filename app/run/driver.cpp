@@ -50,7 +50,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
     ch.skills[n].name.clear();
     ch.skills[n].total = -1;
   }
-  dice.Seed();
+  dice.seed();
   ch.traits.gender = PickGender(con, dice);
   SelectCategory(con, dice, ch.traits);
   GetBasicStats(con, dice, ch.traits);
@@ -73,7 +73,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
   con.writeln();
   vt::ReturnKey(con, "to view the character.", true);
 
-  con.setMode(50);
+  con.setMode(vt::TextInfo::visibleY);
   RunEnd end;
   {
     vt::Screen page;

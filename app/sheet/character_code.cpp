@@ -32,18 +32,18 @@ constexpr std::array<std::int8_t, 256> kValues = [] {
 constexpr std::uint8_t kDown = vt::scan::Down, kRight = vt::scan::Right, kUp = vt::scan::Up,
                        kLeft = vt::scan::Left, kEnter = vt::key::Enter;
 
-// Bits into characters of the alphabet, appended to a text as they fill.
+// Bits into characters of the alphabet, appended to a text: they gather in
+// a word and go out several characters at a time, through a buffer of its
+// own (a code is made for every character of a JSON batch).
 class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
   // The low `bits` bits of `value` (bits <= 32).
   void put(std::uint64_t value, int bits) {
+    // Fewer than kDrainAt bits are held here: with 32 more they fit.
     acc_ = (acc_ << bits) | (value & ((std::uint64_t{1} << bits) - 1));
     held_ += bits;
-    while (held_ >= 6) {
-      held_ -= 6;
-      out_.push_back(kAlphabet[(acc_ >> held_) & 63u]);
-    }
+    if (held_ >= kDrainAt) drain();
   }
   void putWide(std::uint64_t value, int bits) {
     if (bits > 32) {
@@ -63,13 +63,36 @@ class BitWriter {
     putWide(n, width);
   }
   void finish() {
-    if (held_ > 0) put(0, 6 - held_);
+    if (held_ % 6 != 0) put(0, 6 - held_ % 6);
+    while (held_ > 0) {
+      held_ -= 6;
+      buf_[used_++] = kAlphabet[(acc_ >> held_) & 63u];
+    }
+    out_.append(buf_.data(), used_);
+    used_ = 0;
   }
 
  private:
+  static constexpr int kDrainAt = 30;  // five characters
+  // Five characters at a time into the buffer while as many are held, and
+  // the buffer into the text when it may not take five more.
+  void drain() {
+    do {
+      held_ -= kDrainAt;
+      const std::uint64_t five = acc_ >> held_;
+      for (int i = 0; i < 5; ++i) buf_[used_ + i] = kAlphabet[(five >> (24 - 6 * i)) & 63u];
+      used_ += 5;
+    } while (held_ >= kDrainAt);
+    if (used_ + 10 > buf_.size()) {
+      out_.append(buf_.data(), used_);
+      used_ = 0;
+    }
+  }
   std::string& out_;
   std::uint64_t acc_ = 0;
   int held_ = 0;
+  std::size_t used_ = 0;
+  std::array<char, 128> buf_{};
 };
 
 class BitReader {
@@ -114,6 +137,26 @@ class BitReader {
 
 bool Printable(std::uint8_t b) { return b >= 0x20 && b <= 0x7E; }
 
+// The code of a run's key before its count: [1][scan] for an extended key,
+// [0][byte] for a byte.
+struct KeyCode {
+  std::uint16_t bits = 0;
+  std::uint8_t length = 0;
+};
+constexpr std::array<std::array<KeyCode, 256>, 2> kKeyCodes = [] {
+  std::array<std::array<KeyCode, 256>, 2> c{};
+  for (unsigned k = 0; k < 256; ++k) {
+    c[0][k] = {static_cast<std::uint16_t>(0b11100000'0000u | k), 12};
+    c[1][k] = {static_cast<std::uint16_t>(0b11110000'0000u | k), 12};
+  }
+  c[1][kDown] = {0b00, 2};
+  c[1][kRight] = {0b01, 2};
+  c[1][kUp] = {0b100, 3};
+  c[0][kEnter] = {0b101, 3};
+  c[1][kLeft] = {0b1100, 4};
+  return c;
+}();
+
 void PutRun(BitWriter& w, const KeyRuns& keys, const KeyRuns::Run& r) {
   if (r.text) {
     w.put(0b1101, 4);
@@ -122,12 +165,13 @@ void PutRun(BitWriter& w, const KeyRuns& keys, const KeyRuns::Run& r) {
       w.put(static_cast<std::uint8_t>(keys.text()[j]), 7);
     return;
   }
-  if (r.extended && r.key == kDown) w.put(0b00, 2);
-  else if (r.extended && r.key == kRight) w.put(0b01, 2);
-  else if (r.extended && r.key == kUp) w.put(0b100, 3);
-  else if (!r.extended && r.key == kEnter) w.put(0b101, 3);
-  else if (r.extended && r.key == kLeft) w.put(0b1100, 4);
-  else w.put(r.extended ? 0b11110000'0000u | r.key : 0b11100000'0000u | r.key, 12);
+  const KeyCode c = kKeyCodes[r.extended ? 1 : 0][r.key];
+  const auto width = static_cast<int>(std::bit_width(r.times));
+  if (width <= 10) {  // the key and its count in one go: at most 12 + 19 bits
+    w.put((std::uint64_t{c.bits} << (2 * width - 1)) | r.times, c.length + 2 * width - 1);
+    return;
+  }
+  w.put(c.bits, c.length);
   w.gamma(r.times);
 }
 

@@ -26,8 +26,8 @@ constexpr int kFirstScored = -64;
 constexpr int kScoredKept = 192;
 const std::array<std::string, kScoredKept>& ScoredObjects();
 
-// Writes into the end of a string through a pointer, growing it seldom: a
-// call into the string for every fragment would cost more than the copy.
+// Writes into the end of a string through a pointer, growing it seldom
+// rather than for every fragment.
 class LineWriter {
  public:
   explicit LineWriter(std::string& out) : out_(out), at_(out.size()) { out_.resize(at_ + kRoom); }
@@ -120,10 +120,14 @@ class LineWriter {
   }
 
  private:
-  static constexpr std::size_t kRoom = 2048;  // a whole line of the usual length
+  // A whole line of the usual length, its character code included.
+  static constexpr std::size_t kRoom = 3072;
 
+  // Room for `n` more bytes.  The string grows by what it lacks and a line
+  // more, never by its own size: it can hold many lines before this one,
+  // and every byte it grows by is cleared.
   void room(std::size_t n) {
-    if (out_.size() - at_ < n) out_.resize(std::max(2 * out_.size(), at_ + n));
+    if (out_.size() - at_ < n) out_.resize(at_ + n + kRoom);
   }
   void put(std::string_view s) {
     room(s.size());

@@ -21,7 +21,7 @@ struct Page {
   void num(long n, int width) { s.WrITo(n, width); }
   // x div 4 without leading blanks.
   void quarter(long x) { s.WrITo(x / 4, 1); }
-  void real(double x, int width, int decimals) { s.WrRTo(x, false, width, decimals); }
+  void real(double x, int width, int decimals) { s.WrRTo(x, width, decimals); }
   // A label at column 41 of the right half and its value at column 54.
   void labelled(int row, std::string_view label, std::string_view value) {
     at(row, 41);

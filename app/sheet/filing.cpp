@@ -198,9 +198,9 @@ std::string SheetText(const vt::Screen& page) {
 void AppendSheetText(const vt::Screen& page, std::string& out) {
   // Every row is copied whole into room kept for it and cut after.
   std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(vt::VHEIGHT) * (vt::VWIDTH + 2));
+  out.resize(at + static_cast<std::size_t>(vt::VHEIGHT) * (vt::TextInfo::visibleX + 2));
   for (int row = 1; row <= vt::VHEIGHT; ++row) {
-    at += page.CopyOutString(row, out.data() + at);
+    at += page.OutString(row, out.data() + at);
     out[at++] = '\r';
     out[at++] = '\n';
   }

@@ -20,7 +20,7 @@ int Draw(vt::Console& con, const vt::Screen& page, int top, int shown) {
   const int view = scrolls ? std::max(shown - 1, 1) : kSheetRows;
   top = std::clamp(top, 1, kSheetRows - view + 1);
   for (int y = 1; y <= kSheetRows; ++y)
-    for (int x = 1; x <= vt::kColumns; ++x) {
+    for (int x = 1; x <= vt::TextInfo::visibleX; ++x) {
       vt::Cell c{' ', vt::Screen::currentAttr};
       if (y <= view) {
         const vt::ScreenAtom a = page.at(x, top + y - 1);
@@ -30,8 +30,8 @@ int Draw(vt::Console& con, const vt::Screen& page, int top, int shown) {
     }
   if (scrolls && shown >= 2) {
     std::string line = SheetRowsLine(top, top + view - 1, kSheetRows);
-    line.resize(vt::kColumns, ' ');
-    for (int x = 1; x <= vt::kColumns; ++x)
+    line.resize(vt::TextInfo::visibleX, ' ');
+    for (int x = 1; x <= vt::TextInfo::visibleX; ++x)
       con.setCell(x, shown,
                   vt::Cell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(x - 1)]),
                            kStatusAttr});

@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
 class ShippedFolder : public testing::Test {
  protected:
   void SetUp() override {
-    vd::BuildFiles(vd::LoadSources(std::string(VORTEL_TEST_FIXTURES) + "/../../data"),
-                   tmp_.dir().string());
+    vd::WriteFiles(
+        vd::BuiltFiles(vd::LoadSources(std::string(VORTEL_TEST_FIXTURES) + "/../../data")),
+        tmp_.dir().string());
   }
   std::vector<std::string> faults() const { return vd::CheckFolder(tmp_.dir().string()).faults; }
   std::vector<std::string> warnings() const {
@@ -214,7 +215,7 @@ TEST_F(ShippedFolder, TheBatchReadsTheAptitudesBesideItsGameData) {
   ASSERT_GT(scientist, 0);
   ASSERT_EQ(data.aptitudes.size(), static_cast<std::size_t>(data.tables.careerCount) + 1);
   EXPECT_EQ(data.aptitudes[static_cast<std::size_t>(scientist)],
-            vg::CareerAptitude::Of({vg::AttributeNumber("Intelligence"),
+            vg::CareerAptitude::from({vg::AttributeNumber("Intelligence"),
                                     vg::AttributeNumber("Education")}));
 
   // Game data made in memory has none; a folder without the file is refused.

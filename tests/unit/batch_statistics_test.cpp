@@ -242,10 +242,10 @@ void CheckName(const vg::BatchData& data, const vg::MainStats& t, Named& named) 
     if (name.rfind(given + " ", 0) != 0) continue;
     const std::string family = name.substr(given.size() + 1);
     for (std::size_t i = 0; i < set.family.size() && !found; ++i) {
-      if (set.Family(i, woman) != family) continue;
+      if (set.familyName(i, woman) != family) continue;
       found = true;
       if (language == "English") ++named.englishFamilies[set.family[i]];
-      if (woman && set.Family(i, true) != set.family[i]) ++named.womensForms;
+      if (woman && set.familyName(i, true) != set.family[i]) ++named.womensForms;
     }
     if (found) break;
   }
@@ -253,7 +253,7 @@ void CheckName(const vg::BatchData& data, const vg::MainStats& t, Named& named) 
                      << "): \"" << name << "\" is not a name of that list and gender";
   bool gendered = false;
   for (std::size_t i = 0; i < set.family.size(); ++i)
-    gendered = gendered || set.Family(i, true) != set.family[i];
+    gendered = gendered || set.familyName(i, true) != set.family[i];
   if (woman && gendered) ++named.women;
   if (named.firstCount < 10000) {
     named.firstNames.insert(name);

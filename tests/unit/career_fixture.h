@@ -87,7 +87,7 @@ struct RecordingBackend : vt::ScriptedBackend {
   void present(vt::Console& con) override {
     std::vector<std::pair<int, int>> changed;
     for (int y = 1; y <= con.rows(); ++y)
-      for (int x = 1; x <= vt::kColumns; ++x)
+      for (int x = 1; x <= vt::TextInfo::visibleX; ++x)
         if (con.isDirty(x, y)) changed.push_back({x, y});
     updates.push_back(changed);
     vt::ScriptedBackend::present(con);

@@ -172,6 +172,71 @@ TEST(CharacterCode, ANewerFormatIsToldApartFromDamage) {
   EXPECT_NE(vg::CodeFaultText(vg::CodeFault::Newer), vg::CodeFaultText(vg::CodeFault::Damaged));
 }
 
+// Codes filed by batches of an earlier build (format 1): read, and made
+// again from what they hold, they are the same text.
+struct SavedCode {
+  const char* what;
+  const char* code;
+  std::uint64_t seed;
+  vg::SheetDate day;
+};
+
+class SavedCodes : public testing::TestWithParam<SavedCode> {};
+
+TEST_P(SavedCodes, ReadAndMadeAgainTheSame) {
+  const SavedCode& c = GetParam();
+  vg::CodeContent read;
+  ASSERT_EQ(vg::ReadCharacterCode(c.code, read), vg::CodeFault::None);
+  EXPECT_EQ(read.seed, c.seed);
+  EXPECT_EQ(read.day.year, c.day.year);
+  EXPECT_EQ(read.day.month, c.day.month);
+  EXPECT_EQ(read.day.day, c.day.day);
+  EXPECT_FALSE(read.slowBuild);
+  EXPECT_EQ(vg::MakeCharacterCode(read, read.keys), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format1, SavedCodes,
+    testing::Values(
+        SavedCode{"rulebook, seed 1",
+                  "BAR-rMrqaLh4NKINIEZYdxMvVx8mzZsK4VgPnBTgMGGerj5sFMB-9XHzYOYKerj5q0VS388qCFy3991gU"
+                  "erj5qXiK",
+                  1, {12, 25, 2026}},
+        SavedCode{"extended, the largest seed, a player's name typed",
+                  "BQP_________-P1ZldTRcPBlUacVYOcEMb1cfIHrNhnq4-bAXMBa4BCYRwjDMBi9XHzYDt6uPmwOvVx8h"
+                  "r0VL07UE9PEy7Nl6Mg89PLSgo9dPPhlsfw1U",
+                  18446744073709551615u, {12, 25, 2026}}),
+    vgtest::ByWhat());
+
+struct Checksum {
+  const char* what;
+  std::string bytes;
+  std::uint32_t crc;
+};
+
+class Crc32Of : public testing::TestWithParam<Checksum> {};
+
+// The standard CRC-32's check values, whole and in two parts at every cut
+// (eight bytes are taken at a time: every length of the rest is met).
+TEST_P(Crc32Of, IsTheStandardOneWholeOrInParts) {
+  const Checksum& c = GetParam();
+  EXPECT_EQ(vg::Crc32(c.bytes), c.crc);
+  const std::string_view bytes = c.bytes;
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
+    EXPECT_EQ(vg::Crc32(bytes.substr(cut), vg::Crc32(bytes.substr(0, cut))), c.crc) << cut;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, Crc32Of,
+    testing::Values(Checksum{"nothing", "", 0},
+                    Checksum{"one letter", "a", 0xE8B7BE43u},
+                    Checksum{"the digits 1 to 9", "123456789", 0xCBF43926u},
+                    Checksum{"a pangram", "The quick brown fox jumps over the lazy dog",
+                             0x414FA339u},
+                    Checksum{"bytes above 127", std::string("\xFF\x80\x00\x7F\xFE", 5),
+                             0x13BD3C88u}),
+    vgtest::ByWhat());
+
 TEST(DataFingerprint, ChangesWithAnyByteOfAnyFile) {
   vgtest::TempDir dir;
   const std::string shipped = VORTEL_GAME_DATA;

@@ -28,7 +28,7 @@ struct ColonyRow {
 // The colonies of a file of tests/fixtures/lists, its faults of format kept
 // in `faults` instead of refused.
 ColonyList ReadKeepingFaults(const char* file, LineFaults& faults) {
-  return ColonyList::Of(ParseColonies(ReadDataFile(kLists, file), COLONYFILE, &faults));
+  return ColonyList::from(ParseColonies(ReadDataFile(kLists, file), COLONYFILE, &faults));
 }
 
 std::vector<std::string> Texts(const LineFaults& faults) {

@@ -105,8 +105,8 @@ TEST(ConsoleModel, ExtendedKeysArriveAsZeroThenScanCode) {
   EXPECT_EQ(con.readKey(), vt::scan::Up);  // came with its zero byte
   EXPECT_EQ(keys.remaining(), 1u);
   EXPECT_TRUE(con.keyPressed());
-  EXPECT_EQ(con.pollKey(), 13);
-  EXPECT_EQ(con.pollKey(), 0);
+  EXPECT_EQ(con.readKey(), 13);
+  EXPECT_FALSE(con.keyPressed());
   EXPECT_THROW(con.readKey(), vt::ScriptExhausted);
 }
 

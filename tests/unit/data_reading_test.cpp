@@ -15,6 +15,14 @@
 
 namespace {
 
+// The working tables of one edition read from `folder` as the load reads
+// them: the edition's files, then the languages.
+void ReadTablesIn(vg::CareerWork& work, const std::string& folder, std::string_view skillFileName,
+                  std::string_view careerFileName) {
+  const vg::Edition edition = vg::LoadEdition(folder, skillFileName, careerFileName);
+  vg::ReadDataFiles(work, edition, vg::LoadLanguages(folder));
+}
+
 namespace fs = std::filesystem;
 using vg::ACareer;
 using vg::SkillFileRec;
@@ -92,7 +100,7 @@ vt::RunError ReadError(const DataSet& d) {
   d.write(dir);
   vg::CareerWork w;
   try {
-    vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
+    ReadTablesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
   } catch (const vt::RunError& e) {
     return e;
   }
@@ -179,7 +187,7 @@ TEST(ReadDataFiles, FillsTheWorkingTablesAndCountsNames) {
   d.write(dir, "SKILLSX.DAT", "CAREERSX.DAT");
   vg::CareerWork w;
   w.workLangs[50].name = "Left over";
-  vg::ReadDataFilesIn(w, dir.string(), "SKILLSX.DAT", "CAREERSX.DAT");
+  ReadTablesIn(w, dir.string(), "SKILLSX.DAT", "CAREERSX.DAT");
   EXPECT_EQ(w.skillCount, 40);
   EXPECT_EQ(w.langCount, 3);
   EXPECT_EQ(w.careerCount, 3);
@@ -243,7 +251,7 @@ TEST(ReadDataFiles, MissingAndShortFilesEndTheRunWithTheirNumbers) {
     if (c.missing) fs::remove(dir / c.missing);
     vg::CareerWork w;
     try {
-      vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
+      ReadTablesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
       ADD_FAILURE() << "no error for " << c.message;
     } catch (const vt::RunError& e) {
       EXPECT_EQ(e.code, c.code) << c.message;
@@ -261,7 +269,7 @@ TEST(ReadDataFiles, ALongerFileIsReadUpToItsRecords) {
   const fs::path& dir = tmp.dir();
   d.write(dir);
   vg::CareerWork w;
-  vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
+  ReadTablesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
   EXPECT_EQ(w.skillCount, 40);
 }
 

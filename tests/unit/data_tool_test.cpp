@@ -22,6 +22,14 @@
 
 namespace {
 
+// The working tables of one edition read from `folder` as the load reads
+// them: the edition's files, then the languages.
+void ReadTablesIn(vg::CareerWork& work, const std::string& folder, std::string_view skillFileName,
+                  std::string_view careerFileName) {
+  const vg::Edition edition = vg::LoadEdition(folder, skillFileName, careerFileName);
+  vg::ReadDataFiles(work, edition, vg::LoadLanguages(folder));
+}
+
 namespace fs = std::filesystem;
 
 const std::string kSources = std::string(VORTEL_TEST_FIXTURES) + "/../../data";
@@ -94,11 +102,11 @@ TEST(DataSources, BuiltFilesReadBackAsTheSourcesSay) {
   const vd::Sources& src = Shipped();
   vgtest::TempDir builtDir;
   const fs::path& dir = builtDir.dir();
-  vd::BuildFiles(src, dir.string());
+  vd::WriteFiles(vd::BuiltFiles(src), dir.string());
   for (bool extended : {false, true}) {
     SCOPED_TRACE(extended ? "extended" : "rulebook");
     vg::CareerWork w;
-    vg::ReadDataFilesIn(w, dir.string(), extended ? "SKILLSX.DAT" : "SKILLS.DAT",
+    ReadTablesIn(w, dir.string(), extended ? "SKILLSX.DAT" : "SKILLS.DAT",
                         extended ? "CAREERSX.DAT" : "CAREERS.DAT");
     std::vector<std::string> names = Edition(src, extended);
     ASSERT_EQ(w.skillCount, static_cast<int>(names.size()));
@@ -353,14 +361,14 @@ TEST(DataSources, TextsBecomeCodePage437) {
 // A build that fails leaves the output folder as it was.
 TEST(DataSources, AFailedBuildLeavesTheOutputFolderUntouched) {
   vgtest::TempDir out;
-  vd::BuildFiles(Tiny(), out.dir().string());
+  vd::WriteFiles(vd::BuiltFiles(Tiny()), out.dir().string());
   const std::string before = vgtest::ReadBytes(out.dir() / "SKILLS.DAT");
   vd::Sources s = Shipped();
   while (s.careers.size() <= static_cast<std::size_t>(vg::MAXCAREERS)) {
     s.careers.push_back(s.careers.back());
     s.careers.back().name += "+";
   }
-  EXPECT_THROW(vd::BuildFiles(s, out.dir().string()), vd::SourceError);
+  EXPECT_THROW(vd::WriteFiles(vd::BuiltFiles(s), out.dir().string()), vd::SourceError);
   EXPECT_EQ(vgtest::ReadBytes(out.dir() / "SKILLS.DAT"), before);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out.dir())) names.push_back(e.path().filename());
@@ -370,7 +378,7 @@ TEST(DataSources, AFailedBuildLeavesTheOutputFolderUntouched) {
                                              "SKILLS.DAT", "SKILLSX.DAT"}));
   // Into a folder that is not there yet, a failed build creates nothing.
   fs::path fresh = out.dir() / "new";
-  EXPECT_THROW(vd::BuildFiles(s, fresh.string()), vd::SourceError);
+  EXPECT_THROW(vd::WriteFiles(vd::BuiltFiles(s), fresh.string()), vd::SourceError);
   EXPECT_FALSE(fs::exists(fresh));
 }
 
@@ -401,7 +409,7 @@ TEST(DataSources, ARulebookCareerLeavesOutExtendedSkills) {
 TEST(DataCheck, PassesTheShippedData) {
   vgtest::TempDir shippedDir;
   const fs::path& dir = shippedDir.dir();
-  vd::BuildFiles(Shipped(), dir.string());
+  vd::WriteFiles(vd::BuiltFiles(Shipped()), dir.string());
   const vd::Findings found = vd::CheckFolder(dir.string());
   EXPECT_TRUE(found.faults.empty()) << Joined(found.faults);
   EXPECT_TRUE(found.warnings.empty()) << Joined(found.warnings);
@@ -463,7 +471,7 @@ void ExpectReported(const vd::Sources& base, const Spoil& c) {
   if (c.spoil) c.spoil(s);
   vgtest::TempDir tmp;
   const fs::path& dir = tmp.dir();
-  vd::BuildFiles(s, dir.string());
+  vd::WriteFiles(vd::BuiltFiles(s), dir.string());
   if (c.file) {
     std::string bytes = Slurp(dir / c.file);
     c.patch(bytes);
@@ -632,7 +640,7 @@ TEST(DataCheck, ReportsEachFaultOfARecordOrLine) {
 // it; beside it only the loss of the blanked name itself is reported.
 TEST(DataCheck, AGapInARecordFileIsOneLine) {
   vgtest::TempDir clean;
-  vd::BuildFiles(Tiny(), clean.dir().string());
+  vd::WriteFiles(vd::BuiltFiles(Tiny()), clean.dir().string());
   const std::vector<std::string> base = Everything(vd::CheckFolder(clean.dir().string()));
   // The content rules' counts change with the gap; such lines are no new faults.
   auto shape = [](std::string line) {
@@ -655,7 +663,7 @@ TEST(DataCheck, AGapInARecordFileIsOneLine) {
   };
   for (const Case& c : cases) {
     vgtest::TempDir tmp;
-    vd::BuildFiles(Tiny(), tmp.dir().string());
+    vd::WriteFiles(vd::BuiltFiles(Tiny()), tmp.dir().string());
     std::string bytes = vgtest::ReadBytes(tmp.dir() / c.file);
     const std::string lost = "\"" + bytes.substr(c.offset + 1, static_cast<unsigned char>(bytes[c.offset])) + "\"";
     bytes[c.offset] = 0;
@@ -757,9 +765,9 @@ TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
   // A tiny set the generator can read, far below the content rules.
   vgtest::TempDir tinyDir;
   const fs::path& dir = tinyDir.dir();
-  vd::BuildFiles(vd::LoadSources(kFixtures + "/tiny"), dir.string());
+  vd::WriteFiles(vd::BuiltFiles(vd::LoadSources(kFixtures + "/tiny")), dir.string());
   vg::CareerWork w;
-  vg::ReadDataFilesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
+  ReadTablesIn(w, dir.string(), "SKILLS.DAT", "CAREERS.DAT");
   EXPECT_EQ(w.skillCount, 3);
   EXPECT_EQ(w.careerCount, 2);
   const std::vector<std::string> faults = vd::CheckFolder(dir.string()).warnings;
@@ -775,7 +783,7 @@ TEST(DataCheck, ReportsTheContentShortfallsOfASmallButReadableSet) {
 
 TEST(DataCheck, OneGapInTheShippedSkillsIsOneLine) {
   vgtest::TempDir tmp;
-  vd::BuildFiles(Shipped(), tmp.dir().string());
+  vd::WriteFiles(vd::BuiltFiles(Shipped()), tmp.dir().string());
   std::string bytes = Slurp(tmp.dir() / "SKILLS.DAT");
   bytes[9 * vg::SKILLRECSIZE + vg::SKILL_NAME] = 0;  // record 10's name
   Spit(tmp.dir() / "SKILLS.DAT", bytes);
@@ -797,7 +805,7 @@ TEST(DataCheck, AFolderThatIsNotThereIsOneFault) {
 TEST(DataDump, ShowsEveryFileReadably) {
   vgtest::TempDir dumpDir;
   const fs::path& dir = dumpDir.dir();
-  vd::BuildFiles(Tiny(), dir.string());
+  vd::WriteFiles(vd::BuiltFiles(Tiny()), dir.string());
 
   std::string skills = vd::DumpFile((dir / "SKILLSX.DAT").string());
   EXPECT_NE(skills.find("    1  Melee                        10  Core, Frontier\n"

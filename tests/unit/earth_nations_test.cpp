@@ -24,7 +24,7 @@ struct NationRow {
 // nations_small.dat as it reads, its faults of format kept in `faults`
 // instead of refused.
 NationList SmallNations(LineFaults& faults) {
-  return NationList::Of(
+  return NationList::from(
       ParseNations(ReadDataFile(kLists, "nations_small.dat"), NATIONFILE, &faults));
 }
 

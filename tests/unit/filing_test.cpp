@@ -82,7 +82,7 @@ TEST_F(Filing, NewFileGetsSixtySixCrlfLines) {
   EXPECT_EQ(lines[39], " ");
   EXPECT_EQ(lines[64], " ");
   EXPECT_EQ(lines[65], std::string(78, ' ') + "Z");
-  for (int r = 1; r <= 66; ++r) EXPECT_EQ(lines[r - 1], page.OutString(r)) << r;
+  EXPECT_EQ(lines, CrlfLines(vg::SheetText(page)));
 }
 
 TEST_F(Filing, SecondPageIsAppendedAndTheFirstStaysByteForByte) {

@@ -135,7 +135,7 @@ TEST(KeyDecoder, SplitKeyArrivesWhenItsLastByteDoes) {
     KeyDecoder d(Table());
     for (std::size_t i = 0; i + 1 < c.bytes.size(); ++i) {
       d.feed(static_cast<std::uint8_t>(c.bytes[i]));
-      EXPECT_FALSE(d.hasKey()) << "after byte " << i;
+      EXPECT_FALSE(d.take().has_value()) << "after byte " << i;
     }
     d.feed(static_cast<std::uint8_t>(c.bytes.back()));
     EXPECT_EQ(Show(Drain(d)), Show(c.keys));
@@ -162,7 +162,7 @@ TEST(KeyDecoder, EscapeSequencesWaitForTheTimeOutCharactersDoNot) {
     SCOPED_TRACE(c.name);
     KeyDecoder d(Table());
     d.feed(c.bytes);
-    EXPECT_FALSE(d.hasKey());
+    EXPECT_FALSE(d.take().has_value());
     EXPECT_EQ(d.waiting(), c.waiting);
     if (c.waiting) d.expire();
     EXPECT_EQ(Show(Drain(d)), Show(c.afterTimeOut));

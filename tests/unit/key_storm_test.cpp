@@ -185,15 +185,15 @@ class StormBackend : public vt::ScriptedBackend {
 
  private:
   void checkScreen(const vt::Console& con) {
-    for (int y = con.rows() + 1; y <= vt::kMaxRows; ++y)
-      for (int x = 1; x <= vt::kColumns; ++x)
+    for (int y = con.rows() + 1; y <= vt::TextInfo::visibleY; ++y)
+      for (int x = 1; x <= vt::TextInfo::visibleX; ++x)
         if (con.cell(x, y).ch != ' ') {
           faults_.add("written below the screen at column " + std::to_string(x) + ", row " +
                       std::to_string(y));
           return;
         }
-    if (con.cursorColumn() < 1 || con.cursorColumn() > vt::kColumns || con.cursorRow() < 1 ||
-        con.cursorRow() > con.rows())
+    if (con.cursorColumn() < 1 || con.cursorColumn() > vt::TextInfo::visibleX ||
+        con.cursorRow() < 1 || con.cursorRow() > con.rows())
       faults_.add("the cursor is off the screen");
   }
 

@@ -193,7 +193,7 @@ class NameListFor : public testing::TestWithParam<ListCase> {};
 
 TEST_P(NameListFor, TheFirstNativeLanguageWithAList) {
   const vg::NameLists lists = ListsOf({"Russian", "French", "*"});
-  EXPECT_EQ(lists.For(GetParam().natLang).male.at(0), std::string("From ") + GetParam().named);
+  EXPECT_EQ(lists.forLanguages(GetParam().natLang).male.at(0), std::string("From ") + GetParam().named);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NameLists, WithoutAMixedListALanguageWithNoneHasNoNames) {
   const vg::NameLists lists = ListsOf({"Russian"});
-  EXPECT_TRUE(lists.For("Urdu").male.empty());
+  EXPECT_TRUE(lists.forLanguages("Urdu").male.empty());
 }
 
 std::string File(const std::vector<std::string>& lines) {
@@ -229,9 +229,9 @@ TEST(NameLists, AWomansFormPairsWithTheFamilyNameBeforeIt) {
   const vg::NameSet& set = lists.byLanguage.at("Polish");
   ASSERT_EQ(set.family, (std::vector<std::string>{"Nowak", "Kowalski", "Wojcik"}));
   EXPECT_EQ(set.familyOfWomen, (std::vector<std::string>{"Nowak", "Kowalska", "Wojcik"}));
-  EXPECT_EQ(set.Family(1, false), "Kowalski");
-  EXPECT_EQ(set.Family(1, true), "Kowalska");
-  EXPECT_EQ(set.Family(0, true), "Nowak");
+  EXPECT_EQ(set.familyName(1, false), "Kowalski");
+  EXPECT_EQ(set.familyName(1, true), "Kowalska");
+  EXPECT_EQ(set.familyName(0, true), "Nowak");
 }
 
 struct LineCase {

@@ -20,7 +20,7 @@ std::unique_ptr<GameData> ListsOnly() {
   auto data = std::make_unique<GameData>();
   data->colonies = ReadColonies(lists, "colonies_pick.dat");
   LineFaults faults;  // its nations of codes outside the region table are kept
-  data->nations = NationList::Of(
+  data->nations = NationList::from(
       ParseNations(ReadDataFile(lists, "nations_small.dat"), NATIONFILE, &faults));
   return data;
 }

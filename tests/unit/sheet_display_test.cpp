@@ -83,6 +83,31 @@ TEST(SheetDisplay, AShortTerminalScrollsTheSheetAndSaysWhere) {
   EXPECT_EQ(vg::SheetText(page), before);
 }
 
+TEST(SheetDisplay, FiftyRowsCopyThePageCellsWithTheirColoursAndLeaveThePageAsItWas) {
+  vt::ScriptedBackend keys;
+  vt::Console con(&keys);
+  con.setMode(50);
+  vt::Screen page;
+  page.Blank(vt::CLEARATOM);
+  page.Lin(1);
+  page.Col(10);
+  page.WrSTo("VORTEL");
+  page.Lin(50);
+  page.Col(1);
+  page.WrSTo("row fifty");
+  page.Lin(51);
+  page.Col(1);
+  page.WrSTo("row fifty-one");
+  const std::string filed = vg::SheetText(page);
+  keys.enter();
+  vg::ShowSheet(con, page);
+  EXPECT_EQ(con.rowText(1, 10, 15), "VORTEL");
+  EXPECT_EQ(con.cell(10, 1).attr, vt::Screen::currentAttr);
+  EXPECT_EQ(con.cell(1, 2).attr, vt::CLEARATOM.Attr);  // blank cells keep the clear colour
+  EXPECT_EQ(con.rowText(50, 1, 9), "row fifty");
+  EXPECT_EQ(vg::SheetText(page), filed);
+}
+
 TEST(SheetDisplay, FiftyRowsShowTheTopAndAnyKeyGoesOn) {
   for (const vt::Key key : {vt::keys::Down, vt::keys::PgDn, vt::keys::Char('x')}) {
     vt::ScriptedBackend keys;

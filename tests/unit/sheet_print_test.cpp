@@ -38,7 +38,7 @@ TEST_P(SheetOnPaper, FillsItWithinTheMargins) {
   // what the lines' spacing leaves.
   EXPECT_NEAR(l.top, margin, 1e-9);
   EXPECT_NEAR(l.top + vt::VHEIGHT * l.pitch, l.paperHeight - margin, 1e-9);
-  const double right = l.left + vt::VWIDTH * l.columnWidth;
+  const double right = l.left + vt::TextInfo::visibleX * l.columnWidth;
   EXPECT_NEAR(l.left, l.paperWidth - right, 1e-9);
   EXPECT_GE(l.left, margin - 1e-9);
   EXPECT_GT(right - l.left, 0.95 * (l.paperWidth - 2 * margin));

@@ -8,6 +8,7 @@
 #include "app/core/record.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"
+#include "app/sheet/filing.h"
 #include "app/sheet/sheet_steps.h"
 #include "console/virtual_screen.h"
 
@@ -63,9 +64,12 @@ vg::MainSkills EmptyTable() {
   return s;
 }
 
+// The page's lines as they are filed.
 std::vector<std::string> Lines(const vt::Screen& page) {
   std::vector<std::string> out;
-  for (int r = 1; r <= vt::VHEIGHT; ++r) out.push_back(page.OutString(r));
+  const std::string text = vg::SheetText(page);
+  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    out.push_back(text.substr(at, end - at));
   return out;
 }
 

@@ -33,8 +33,8 @@ class MirrorTerminal : public vt::Backend {
   }
   void present(vt::Console& con) override {
     ++presents_;
-    for (int y = 1; y <= vt::kMaxRows; ++y)
-      for (int x = 1; x <= vt::kColumns; ++x)
+    for (int y = 1; y <= vt::TextInfo::visibleY; ++y)
+      for (int x = 1; x <= vt::TextInfo::visibleX; ++x)
         if (con.isDirty(x, y)) shown_[Index(x, y)] = con.cell(x, y);
     con.clearDirty();
   }
@@ -54,7 +54,8 @@ class MirrorTerminal : public vt::Backend {
   std::string screen() const {
     std::string s;
     for (int y = 1; y <= rows_; ++y) {
-      for (int x = 1; x <= vt::kColumns; ++x) s.push_back(static_cast<char>(shown_[Index(x, y)].ch));
+      for (int x = 1; x <= vt::TextInfo::visibleX; ++x)
+        s.push_back(static_cast<char>(shown_[Index(x, y)].ch));
       s += '\n';
     }
     return s;
@@ -66,10 +67,10 @@ class MirrorTerminal : public vt::Backend {
 
  private:
   static std::size_t Index(int x, int y) {
-    return static_cast<std::size_t>((y - 1) * vt::kColumns + (x - 1));
+    return static_cast<std::size_t>((y - 1) * vt::TextInfo::visibleX + (x - 1));
   }
   std::deque<std::uint8_t> keys_;
-  std::array<vt::Cell, vt::kColumns * vt::kMaxRows> shown_;
+  std::array<vt::Cell, vt::TextInfo::visibleX * vt::TextInfo::visibleY> shown_;
   std::string firstWait_;
   int rows_ = 25;
   int presents_ = 0;

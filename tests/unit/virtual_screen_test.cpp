@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -12,15 +13,21 @@
 
 namespace {
 
+// A line's text as the page gives it out.
+std::string Text(const vt::Screen& page, int line) {
+  std::array<char, vt::TextInfo::visibleX> text;
+  return std::string(text.data(), page.OutString(line, text.data()));
+}
+
 TEST(VirtualScreen, TextWrapsToTheNextLineAtColumnEighty) {
   vt::Screen page;
   page.Blank(vt::CLEARATOM);
   page.Lin(3);
   page.Col(75);
   page.WrSTo("0123456789");
-  EXPECT_EQ(page.OutString(3), std::string(74, ' ') + "01234");  // column 80 is never saved
+  EXPECT_EQ(Text(page, 3), std::string(74, ' ') + "01234");  // column 80 is not given out
   EXPECT_EQ(page.at(80, 3).Ch, '5');
-  EXPECT_EQ(page.OutString(4), "6789");
+  EXPECT_EQ(Text(page, 4), "6789");
   EXPECT_EQ(page.x(), 5);
   EXPECT_EQ(page.y(), 4);
 }
@@ -33,7 +40,7 @@ TEST(VirtualScreen, WritingPastTheLastLineContinuesOnLineOne) {
   page.WrSTo("abc");
   EXPECT_EQ(page.at(79, 66).Ch, 'a');
   EXPECT_EQ(page.at(80, 66).Ch, 'b');
-  EXPECT_EQ(page.OutString(1), "c");
+  EXPECT_EQ(Text(page, 1), "c");
 }
 
 TEST(VirtualScreen, AWriteEndingAtColumnEightyMovesTheNextWriteDown) {
@@ -44,7 +51,7 @@ TEST(VirtualScreen, AWriteEndingAtColumnEightyMovesTheNextWriteDown) {
   page.WrSTo("xyz");
   EXPECT_EQ(page.x(), 81);
   page.WrSTo("next");
-  EXPECT_EQ(page.OutString(6), "next");
+  EXPECT_EQ(Text(page, 6), "next");
   page.WrSTo("");
   EXPECT_EQ(page.x(), 5);
 }
@@ -58,36 +65,9 @@ TEST(VirtualScreen, OutStringDropsTrailingBlanksAndGivesOneBlankForAnEmptyLine) 
   page.Lin(7);
   page.Col(80);
   page.WrSTo("Z");
-  EXPECT_EQ(page.OutString(2), "seven");
-  EXPECT_EQ(page.OutString(7), " ");  // only column 80 holds text
-  EXPECT_EQ(page.OutString(40), " ");
-}
-
-TEST(VirtualScreen, ShowCopiesFiftyLinesAndASecondShowOnlyRings) {
-  vt::Console con;
-  con.setMode(50);
-  vt::Screen page;
-  page.Blank(vt::CLEARATOM);
-  page.Lin(1);
-  page.Col(10);
-  page.WrSTo("VORTEL");
-  page.Lin(50);
-  page.Col(1);
-  page.WrSTo("row fifty");
-  page.Lin(51);
-  page.Col(1);
-  page.WrSTo("row fifty-one");
-  page.Show(con);
-  EXPECT_EQ(con.rowText(1, 10, 15), "VORTEL");
-  EXPECT_EQ(con.cell(10, 1).attr, 15);
-  EXPECT_EQ(con.cell(1, 2).attr, 7);  // blank cells keep the clear attribute
-  EXPECT_EQ(con.rowText(50, 1, 9), "row fifty");
-  EXPECT_EQ(page.OutString(51), "row fifty-one");
-  EXPECT_EQ(con.bellCount(), 0);
-  page.Show(con);
-  EXPECT_EQ(con.bellCount(), 1);
-  // After Show, the first fifty lines are read back through the console.
-  EXPECT_EQ(page.OutString(1), "         VORTEL");
+  EXPECT_EQ(Text(page, 2), "seven");
+  EXPECT_EQ(Text(page, 7), " ");  // only column 80 holds text
+  EXPECT_EQ(Text(page, 40), " ");
 }
 
 struct NumberCase {
@@ -111,7 +91,7 @@ TEST(VirtualScreen, IntStrAndRealStrWidenToTheirWidthAndIntStrKeepsTenCharacters
       {12.25, 3, 1, "12.2"}, {1.5, 6, 2, "  1.50"}, {0.0, 4, 2, "0.00"},
   };
   for (const auto& c : reals)
-    EXPECT_EQ(vt::RealStr(c.value, false, c.width, c.decimals).str(), c.text) << c.value;
+    EXPECT_EQ(vt::RealStr(c.value, c.width, c.decimals).str(), c.text) << c.value;
 }
 
 // Tests that write in colours of their own give the page's colour back,
@@ -149,8 +129,8 @@ TEST_F(VirtualScreenColours, WrIToLeavesThePageAsWritingIntStrDoes) {
         EXPECT_EQ(direct.x(), viaText.x()) << what;
         EXPECT_EQ(direct.y(), viaText.y()) << what;
         for (int l = 1; l <= vt::VHEIGHT; ++l) {
-          ASSERT_EQ(direct.OutString(l), viaText.OutString(l)) << what << " line " << l;
-          for (int c = 1; c <= vt::VWIDTH; ++c)
+          ASSERT_EQ(Text(direct, l), Text(viaText, l)) << what << " line " << l;
+          for (int c = 1; c <= vt::TextInfo::visibleX; ++c)
             ASSERT_EQ(direct.at(c, l).Attr, viaText.at(c, l).Attr) << what;
         }
       }
@@ -170,7 +150,7 @@ TEST(VirtualScreen, RealStrIsWhatPrintfWrites) {
         std::snprintf(buf.data(), buf.size(), "%*.*f", std::clamp(w, 0, 80), std::clamp(d, 0, 30),
                       v);
         const std::string printed(buf.data());
-        EXPECT_EQ(vt::RealStr(v, false, w, d).str(), printed.substr(0, 80))
+        EXPECT_EQ(vt::RealStr(v, w, d).str(), printed.substr(0, 80))
             << v << " width " << w << " decimals " << d;
       }
 }

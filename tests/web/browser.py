@@ -184,6 +184,16 @@ class Page:
         self.call("Input.dispatchKeyEvent", type="keyUp", key=key, modifiers=modifiers,
                   windowsVirtualKeyCode=down["windowsVirtualKeyCode"])
 
+    def access_key(self, letter):
+        """Alt and `letter`, as a keyboard on Linux gives them: the key and
+        the character it makes (which an element's accesskey answers)."""
+        key = {"key": letter, "code": "Key" + letter.upper(), "modifiers": 1,
+               "windowsVirtualKeyCode": ord(letter.upper())}
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", unmodifiedText=letter, **key)
+        self.call("Input.dispatchKeyEvent", type="char", text=letter, unmodifiedText=letter,
+                  **key)
+        self.call("Input.dispatchKeyEvent", type="keyUp", **key)
+
     def insert_text(self, text):
         """Text as a phone's keyboard (an input method) commits it."""
         self.call("Input.insertText", text=text)

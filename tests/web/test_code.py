@@ -12,18 +12,17 @@ import unittest
 import zlib
 
 import web_driver
-from web_driver import harness
+from web_driver import EDITION, harness
 
 SEED = 5
 
 
-def terminal_batch(seed):
-    """The terminal program's VRTLCHAR.TXT and JSON Lines for one batch
-    character of `seed`."""
+def terminal_files(*args):
+    """The terminal program's VRTLCHAR.TXT and JSON Lines after it runs
+    with `args` in a fresh folder."""
     folder = tempfile.mkdtemp(prefix="vortel-code-")
     try:
-        subprocess.run([harness.binary_path("fast"), "--batch", "1", "--seed", str(seed),
-                        "--json", "VRTLCHAR.jsonl",
+        subprocess.run([harness.binary_path("fast"), *args, "--json", "VRTLCHAR.jsonl",
                         "--data", os.path.join(harness.build_dir(), "gamedata")],
                        cwd=folder, check=True, capture_output=True, timeout=120)
         with open(os.path.join(folder, "VRTLCHAR.TXT"), "rb") as f:
@@ -33,6 +32,12 @@ def terminal_batch(seed):
         return saved, lines
     finally:
         shutil.rmtree(folder)
+
+
+def terminal_batch(seed):
+    """The terminal program's VRTLCHAR.TXT and JSON Lines for one batch
+    character of `seed`."""
+    return terminal_files("--batch", "1", "--seed", str(seed))
 
 
 ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
@@ -184,6 +189,99 @@ class TakeBack(web_driver.SessionCase):
         lines = page.json_bytes().splitlines()
         self.assertEqual(len(lines), 2)
         self.assertEqual(json.loads(lines[1])["seed"], SEED)
+
+
+def back_button(page):
+    """Whether the bar's "Take back the last answer" is shown and enabled."""
+    return page.value("(() => { const b = document.getElementById('back');"
+                      " return [!b.hidden, !b.disabled]; })()")
+
+
+def wait_screen(page, text, what):
+    """Wait until the program waits for a key with `text` on the screen."""
+    page.page.wait_until(
+        "VortelPage.waiting && Array.from(document.querySelectorAll('#rows > div'))"
+        ".filter(r => r.getClientRects().length > 0).map(r => r.textContent).join('\\n')"
+        " === %s" % json.dumps(text), what)
+
+
+def replay_code(code):
+    """VRTLCHAR.TXT and the JSON Lines of the terminal program's --replay."""
+    return terminal_files("--replay", code)
+
+
+def phone(page):
+    page.emulate(390, 844, scale=3, touch=True)
+
+
+class TakeBackAtAQuestion(web_driver.SessionCase):
+    """The bar's "Take back the last answer" during a run: the run made
+    again up to the question of its last answer, which is shown as it was
+    when first reached; by mouse, by its access key and by a tap."""
+
+    def first_answers(self, page):
+        """The first screens answered (the edition by moving the bar);
+        returns the screens of the second and the third answer."""
+        page.wait_for("Press enter/return key to continue.")
+        self.assertEqual(back_button(page), [True, False])
+        page.answer_until(EDITION)
+        self.assertEqual(back_button(page), [True, False])
+        page.move_bar(1)
+        page.press("Enter")
+        second = page.settled()
+        page.press("Enter")
+        third = page.settled()
+        self.assertNotEqual(second, third)
+        self.assertEqual(back_button(page), [True, True])
+        return second, third
+
+    def test_answered_otherwise_and_its_code_makes_it_again(self):
+        page = self.session.open(seed=77)
+        second, third = self.first_answers(page)
+        page.page.click(*page.centre("document.getElementById('back')"))
+        wait_screen(page, second, "the second question again")
+        # A different answer there, then on to the next question, whose
+        # answer is taken back by the access key (Alt+B) and given again.
+        page.move_bar(1)
+        page.press("Enter")
+        other = page.settled()
+        self.assertNotEqual(other, third)
+        page.press("Enter")
+        after = page.settled()
+        page.page.access_key("b")
+        wait_screen(page, other, "the question after the other answer again")
+        page.press("Enter")
+        wait_screen(page, after, "the next question as the first time")
+        page.answer_until(None)
+        self.assertEqual(page.value("VortelPage.status"), 0)
+        saved, line = page.saved_bytes(), page.json_bytes()
+        self.assertEqual(replay_code(json.loads(line)["code"]), (saved, line))
+
+    def test_nothing_to_take_back_before_the_first_answer(self):
+        page = self.session.open(seed=77)
+        page.wait_for("Press enter/return key to continue.")
+        page.answer_until(EDITION)
+        bar = page.value("VortelPage.menu.bar")
+        page.page.access_key("b")
+        page.page.click(*page.centre("document.getElementById('back')"))
+        page.value("document.getElementById('back').click()")
+        page.move_bar(1)
+        self.assertIn(EDITION, page.settled())
+        # The menu got the key after them: nothing was taken back.
+        self.assertEqual(page.value("VortelPage.menu.bar"), bar + 1)
+        self.assertEqual(back_button(page), [True, False])
+
+    def test_by_a_tap_on_a_phone(self):
+        page = self.session.open(seed=77, setup=phone, kind=web_driver.TouchPage)
+        second, _ = self.first_answers(page)
+        page.page.tap(*page.centre("document.getElementById('back')"))
+        wait_screen(page, second, "the second question again")
+        # Taken back again, to the first answer's question: none is left.
+        page.page.tap(*page.centre("document.getElementById('back')"))
+        page.page.wait_until("VortelPage.waiting && VortelPage.menu !== null &&"
+                             " document.getElementById('rows').textContent.includes(%r)"
+                             % EDITION, "the edition menu again")
+        self.assertEqual(back_button(page), [True, False])
 
 
 class CodeOfAPageRun(web_driver.SessionCase):
