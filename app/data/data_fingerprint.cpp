@@ -12,19 +12,28 @@ namespace vg {
 
 namespace {
 
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
 // The CRC-32 of each byte value ([0]), and of it followed by 1 to 7 zero
-// bytes ([1] to [7]): eight bytes are taken at a time.
-constexpr std::array<std::array<std::uint32_t, 256>, 8> kCrcTables = [] {
-  std::array<std::array<std::uint32_t, 256>, 8> t{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[0][n] = c;
-  }
-  for (std::size_t k = 1; k < 8; ++k)
-    for (std::size_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
+// bytes ([1] to [7]): eight bytes are taken at a time.  Worked out on first
+// use rather than at compile time: as data the 8 KB of the tables would
+// weigh on the web page, compressed or not.
+const CrcTables& Tables() {
+  static CrcTables t{};
+  // Filling a table that is not constant keeps it out of the program's data.
+  static const bool filled = [] {
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::size_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
+    return true;
+  }();
+  static_cast<void>(filled);
   return t;
-}();
+}
 
 // Four bytes from `p`, the first the lowest.
 std::uint32_t Word(const char* p) {
@@ -37,7 +46,7 @@ std::uint32_t Word(const char* p) {
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
-  const auto& t = kCrcTables;
+  const CrcTables& t = Tables();
   crc = ~crc;
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
