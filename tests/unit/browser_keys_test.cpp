@@ -1,3 +1,4 @@
+// The web page's keys (key names and modifiers) turned into the program's key bytes.
 #include "console/browser_keys.h"
 
 #include "console/key_decoder.h"

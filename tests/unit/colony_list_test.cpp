@@ -1,3 +1,5 @@
+// The colony list: reading its lines, which colonies fit a character, the
+// browser's pick and its page of one colony.
 #include "app/nationality/colony_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The in-memory console: windows, wrapping and scrolling, cells marked for
+// repaint, the bell, the row modes, and extended keys as two bytes.
 #include <gtest/gtest.h>
 
 #include "console/console.h"

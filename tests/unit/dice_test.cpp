@@ -1,3 +1,5 @@
+// The dice: scripted faces, the range of each die, fair draws, and the seed
+// (the same seed throws the same dice; the day's hundredths when none is given).
 #include <gtest/gtest.h>
 
 #include <chrono>

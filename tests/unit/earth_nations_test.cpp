@@ -1,3 +1,5 @@
+// The Earth-nation list: reading its lines, the regions' names, finding and
+// picking a nation, and the browser's pages.
 #include "app/nationality/earth_nations.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Buying languages: the language points, the native languages, the spending
+// screen, and the list of each known language on the sheet.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The nationality and names step, from the home colony to the names typed or
+// drawn.
 #include <gtest/gtest.h>
 
 #include <functional>

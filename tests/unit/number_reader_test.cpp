@@ -1,3 +1,5 @@
+// Reading whole and real numbers from text, as the fields and the data files
+// give them.
 #include <gtest/gtest.h>
 
 #include "base/number_reader.h"

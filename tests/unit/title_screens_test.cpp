@@ -1,3 +1,4 @@
+// The title pages, the closing page and the edition menu.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The 66-line page the sheet is made on: writes, the cursor, colours and the
+// text of a line as it is filed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
