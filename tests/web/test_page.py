@@ -224,6 +224,23 @@ class Layout(web_driver.SessionCase):
             " r.bottom <= innerHeight; })()"))
         self.assertEqual(len(page.rows()), 25)
 
+    def test_program_is_fetched_once_and_before_its_script_runs(self):
+        def uncached(p):
+            p.call("Network.enable")
+            p.call("Network.setCacheDisabled", cacheDisabled=True)
+        tab = self.session.chromium.open(self.session.url("?seed=1"), uncached)
+        tab.wait_until("window.VortelPage && VortelPage.firstPaint !== null", "the first page")
+        fetches = tab.eval(
+            "performance.getEntriesByType('resource').filter(e => e.name.endsWith('.wasm') ||"
+            " e.name.endsWith('/vortelgen.js')).map(e => [e.name.split('/').pop(), e.startTime,"
+            " e.responseEnd])")
+        # A preload the program's own fetch did not match would be fetched twice.
+        self.assertEqual(sorted(name for name, _s, _e in fetches),
+                         ["vortelgen.js", "vortelgen.wasm"])
+        times = {name: (start, end) for name, start, end in fetches}
+        # Unpreloaded, the program is asked for only once its script has come and run.
+        self.assertLess(times["vortelgen.wasm"][0], times["vortelgen.js"][1])
+
     def test_documents_and_icon_are_served(self):
         for name in ("readme.txt", "LICENSE", "favicon.svg"):
             with urllib.request.urlopen(self.session.site_url(name)) as r:
