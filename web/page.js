@@ -83,7 +83,6 @@
     dirtyRows.forEach(renderRow);
     dirtyRows.clear();
   }
-  renderDirty();
 
   // --- fitting the screen to the window ---------------------------------------
   // Whole device pixels a cell, so that line drawing joins up; no wider
@@ -707,5 +706,6 @@
   };
   measureFont();
   layout();
+  renderDirty();
   screen.focus();
 })();
