@@ -172,7 +172,7 @@ std::size_t WriteFixedByDigits(double value, int decimals, char* out) {
 
 std::size_t WriteFixed(double value, int decimals, char* out) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  // to_chars writes exactly what printf's %.*f writes, and is much cheaper.
+  // to_chars writes exactly what printf's %.*f writes.
   const auto [end, ec] = std::to_chars(out, out + kFixedRoom, value, std::chars_format::fixed,
                                        std::clamp(decimals, 0, 30));
   return ec == std::errc{} ? static_cast<std::size_t>(end - out) : 0;
@@ -181,7 +181,7 @@ std::size_t WriteFixed(double value, int decimals, char* out) {
 #endif
 }
 
-double DecimalValue(std::string_view text) {
+double DecimalValueByDigits(std::string_view text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -265,6 +265,19 @@ double DecimalValue(std::string_view text) {
     if (half && (sticky || (kept & 1u) != 0)) ++kept;
   }
   return sign * std::ldexp(static_cast<double>(kept), static_cast<int>(drop - shift));
+}
+
+double DecimalValue(std::string_view text) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  // from_chars takes no plus sign, and leaves a number out of a double's
+  // range unread, where strtod gives an infinity or a zero.
+  const std::string_view number = text.starts_with('+') ? text.substr(1) : text;
+  double value = 0;
+  const char* const end = number.data() + number.size();
+  const auto [stop, ec] = std::from_chars(number.data(), end, value);
+  if (ec == std::errc{} && stop == end) return value;
+#endif
+  return DecimalValueByDigits(text);
 }
 
 }  // namespace vt

@@ -25,6 +25,9 @@ std::size_t WriteFixed(double value, int decimals, char* out);
 // The double nearest to a decimal number (digits, an optional point and
 // decimals, an optional exponent, an optional sign before), rounded half to
 // even, as strtod reads it; `text` must be such a number.
+double DecimalValueByDigits(std::string_view text);
+
+// The same through std::from_chars where the library has it for reals.
 double DecimalValue(std::string_view text);
 
 }  // namespace vt

@@ -22,6 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
+import bench_io  # noqa: E402
+
 
 def codes_of(path):
     with open(path, encoding="utf-8") as f:
@@ -53,9 +55,7 @@ def interactive_codes(runs):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results")
-    os.makedirs(out, exist_ok=True)
+    build, out = bench_io.folders()
     os.environ["VORTEL_BUILD_DIR"] = build
     program = os.path.join(build, "vortelgen-fast")
     gamedata = os.path.join(build, "gamedata")
@@ -71,12 +71,7 @@ def main():
                          "shortest": min(lengths), "count": len(lengths)}
         lines.append("%-28s %8g %8d %8d" % (name, statistics.median(lengths), max(lengths),
                                            min(lengths)))
-    text = "\n".join(lines) + "\n"
-    sys.stdout.write(text)
-    with open(os.path.join(out, "codes.txt"), "w") as f:
-        f.write(text)
-    with open(os.path.join(out, "codes.json"), "w") as f:
-        json.dump(figures, f, indent=2)
+    bench_io.write(out, "codes", "\n".join(lines) + "\n", figures)
 
 
 if __name__ == "__main__":

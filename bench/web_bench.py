@@ -10,13 +10,13 @@
 """
 
 import gzip
-import json
 import os
 import statistics
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+import bench_io  # noqa: E402
 import browser  # noqa: E402
 
 LOADS = int(os.environ.get("BENCH_LOADS", "7"))
@@ -118,12 +118,7 @@ def main():
                      LOADS, result["first_page_ms"]["median"], min(firsts), max(firsts),
                      result["first_page_drawn_ms"]["median"]))
     lines.append("cells repainted per bar move: %d (DOM mutations: %d)" % (cells, changed))
-    text = "\n".join(lines) + "\n"
-    sys.stdout.write(text)
-    with open(os.path.join(out, "web.txt"), "w") as f:
-        f.write(text)
-    with open(os.path.join(out, "web.json"), "w") as f:
-        json.dump(result, f, indent=2)
+    bench_io.write(out, "web", "\n".join(lines) + "\n", result)
 
 
 if __name__ == "__main__":

@@ -86,8 +86,8 @@ TEST(FixedByDigits, RandomDoublesAndDecimalsAreWhatPrintfWrites) {
 
 void ExpectReadAsStrtod(const std::string& text) {
   const double expected = std::strtod(text.c_str(), nullptr);
-  const double got = vt::DecimalValue(text);
-  EXPECT_EQ(Bits(got), Bits(expected)) << text;
+  EXPECT_EQ(Bits(vt::DecimalValueByDigits(text)), Bits(expected)) << text;
+  EXPECT_EQ(Bits(vt::DecimalValue(text)), Bits(expected)) << "as the library reads it: " << text;
 }
 
 TEST(DecimalValue, ReadsAsStrtodAtTheEdges) {
