@@ -2,7 +2,8 @@
 """Figures for the web site (not a test):
   * bytes the site transfers, each file as served plain and gzip-compressed;
   * time from navigation to the first page on screen, in headless Chromium
-    with an empty cache (median and range of several loads);
+    with an empty cache (median and range of several loads): to the first
+    repaint of the program's screen, and to the drawn frame that shows it;
   * cells repainted when the menu bar moves one line, and the DOM cells
     whose text or colours actually changed.
 
@@ -38,14 +39,13 @@ def site_bytes(site):
 
 def first_page_ms(session_site, b):
     """Milliseconds from navigation start to the first repaint of the
-    program's screen, then to the next animation frame (the page drawn)."""
+    program's screen, and to the frame that shows it drawn."""
     page = b.open("about:blank")
     page.call("Network.enable")
     page.call("Network.setCacheDisabled", cacheDisabled=True)
     page.navigate(session_site.url("index.html?seed=1"))
-    page.wait_until("window.VortelPage && VortelPage.firstPaint !== null", "the first page")
-    drawn = page.eval("new Promise(r => requestAnimationFrame(() => r(performance.now())))",
-                      await_promise=True)
+    page.wait_until("window.VortelPage && VortelPage.firstDrawn", "the first page")
+    drawn = page.eval("VortelPage.firstDrawn")
     first = page.eval("VortelPage.firstPaint")
     transferred = page.eval(
         "performance.getEntriesByType('resource').reduce((s, e) => s + e.transferSize, 0)"
@@ -114,9 +114,9 @@ def main():
                                           result["total_gzip6"], result["total_gzip9"]))
     lines.append("")
     lines.append("navigation to first page (ms, %d cold loads): median %.0f, %.0f..%.0f;"
-                 " drawn (next frame) median %.0f" % (
+                 " drawn median %.0f, %.0f..%.0f" % (
                      LOADS, result["first_page_ms"]["median"], min(firsts), max(firsts),
-                     result["first_page_drawn_ms"]["median"]))
+                     result["first_page_drawn_ms"]["median"], min(drawns), max(drawns)))
     lines.append("cells repainted per bar move: %d (DOM mutations: %d)" % (cells, changed))
     bench_io.write(out, "web", "\n".join(lines) + "\n", result)
 

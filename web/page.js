@@ -296,6 +296,8 @@
     return new TextDecoder('latin1').decode(Module.savedBytes());
   }
   function showSaved() {
+    // (Nothing is told of the files until they are read from storage.)
+    if (!Module.storedFilesRead) return;
     if (Module.storageProblem)
       $('state').textContent = 'This browser does not keep ' +
         'VRTLCHAR.TXT between visits (' + Module.storageProblem + '): download it ' +
@@ -537,6 +539,7 @@
     storedWrites: 0,   // writes of VRTLCHAR.TXT into the browser's storage
     status: null,      // the program's exit status once it has ended
     firstPaint: null,  // performance.now() of the first repaint
+    firstDrawn: null,  // and once the frame holding it is drawn
     menu: null,        // the menu the program waits at: left, right, top, bottom, bar
     announced: '',     // the last words given to the live region
     cell: null,        // the cell's size in CSS pixels
@@ -552,6 +555,10 @@
       if (this.firstPaint === null) {
         this.firstPaint = performance.now();
         overlay.hidden = true;
+        // (The task after the next frame: that frame has been drawn.)
+        requestAnimationFrame(function () {
+          setTimeout(function () { page.firstDrawn = performance.now(); }, 0);
+        });
       }
     },
     setRows: function (n) {
@@ -693,9 +700,21 @@
   };
   globalThis.VortelPage = page;
 
+  // The screen is measured and fitted once the page is parsed, so that the
+  // program's script has already set its program and stored files loading;
+  // at the latest, before the program runs.
+  let started = false;
+  function startScreen() {
+    if (started) return;
+    started = true;
+    measureFont();
+    layout();
+    renderDirty();
+    screen.focus();
+  }
+  document.addEventListener('DOMContentLoaded', startScreen);
   globalThis.Module = {
-    preRun: [],
-    postRun: [showSaved],
+    preRun: [startScreen],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     onAbort: function (what) {
@@ -704,8 +723,4 @@
       showOverlay(words);
     },
   };
-  measureFont();
-  layout();
-  renderDirty();
-  screen.focus();
 })();

@@ -97,32 +97,38 @@
       return String(err);
     });
   }
-  // Both stored files into the folder; a file not stored goes from it.
-  // Nothing here changes unless both were read.  Resolves with null or
-  // with what went wrong.
-  function readStored() {
+  // Both stored files as storage holds them now, read in one transaction:
+  // resolves with { entries } or with { err }.
+  function fetchStored() {
     const entries = {};
     return transaction('readonly', function (store) {
       FILES.forEach(function (path) {
         store.get(path).onsuccess = function (e) { entries[path] = e.target.result; };
       });
-    }).then(function (err) {
-      if (err) return err;
-      try {
-        FILES.forEach(function (path) {
-          const entry = entries[path];
-          if (entry && FS.isFile(entry.mode)) {
-            FS.writeFile(path, new Uint8Array(entry.contents));
-            FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
-          } else {
-            try { FS.unlink(path); } catch (e) { /* not here either */ }
-          }
-        });
-      } catch (e) {
-        return String(e);
-      }
-      return null;
-    });
+    }).then(function (err) { return err ? { err: err } : { entries: entries }; });
+  }
+  // The files fetched into the folder; a file not stored goes from it.
+  // Returns null or what went wrong.
+  function placeStored(entries) {
+    try {
+      FILES.forEach(function (path) {
+        const entry = entries[path];
+        if (entry && FS.isFile(entry.mode)) {
+          FS.writeFile(path, new Uint8Array(entry.contents));
+          FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+        } else {
+          try { FS.unlink(path); } catch (e) { /* not here either */ }
+        }
+      });
+    } catch (e) {
+      return String(e);
+    }
+    return null;
+  }
+  // Both stored files into the folder.  Nothing here changes unless both
+  // were read.  Resolves with null or with what went wrong.
+  function readStored() {
+    return fetchStored().then(function (got) { return got.err || placeStored(got.entries); });
   }
   // Both files from the folder into storage, a missing one taken out of it.
   function storeFiles() {
@@ -151,23 +157,34 @@
     return kept;
   }
 
+  // The stored files are read for the page from as soon as this script has
+  // run (IDBFS is defined below it), while the program is compiled and
+  // starts: only its filing reads or writes them, and that reads them
+  // afresh.  This read needs no lock: one transaction holds both files as
+  // one filing or clearing stored them.
+  const firstRead = Promise.resolve().then(fetchStored);
+  let startFiles;
+  const started = new Promise(function (resolve) { startFiles = resolve; });
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // A folder of memory, not an IDBFS mount: there a file's fsync would
     // store the whole folder on its own, outside the lock.
     FS.mkdir(FOLDER);
-    addRunDependency('vortel-storage');
-    underLock(readStored).then(function (err) {
+    FS.chdir(FOLDER);
+    firstRead.then(function (got) {
+      const err = got.err || placeStored(got.entries);
       // Without the browser's storage the files last as long as the page.
       if (err) problem('the stored VRTLCHAR.TXT could not be read: ' + err);
-      FS.chdir(FOLDER);
-      removeRunDependency('vortel-storage');
+      Module.storedFilesRead = true;
+      startFiles();
+      page().filesChanged();
     });
   });
 
   // Before the program files a character.
   Module.beginFiling = function () {
-    return surely(takeLock().then(function (letGo) {
+    // (After the first read, which would otherwise put older files back.)
+    return surely(started.then(takeLock).then(function (letGo) {
       letGoOfFiling = letGo;
       fresh = false;
       // A record that could not be stored stays: it is not read over.
@@ -218,7 +235,10 @@
   // hold them.
   if (channel) {
     channel.onmessage = function () {
-      underLock(function () { return unstored ? null : readStored(); }).then(function (err) {
+      // (Before the folder holds the first files, there is nothing to renew.)
+      started.then(function () {
+        return underLock(function () { return unstored ? null : readStored(); });
+      }).then(function (err) {
         if (err) console.error('VRTLCHAR.TXT could not be read afresh: ' + err);
         page().filesChanged();
       });
@@ -239,13 +259,16 @@
   Module.jsonBytes = function () { return bytesOf(JSON_LINES); };
   // Both go: the JSON Lines hold the same characters as VRTLCHAR.TXT.
   Module.clearSaved = function () {
-    return track(underLock(function () {
-      FILES.forEach(function (path) {
-        try {
-          FS.unlink(path);
-        } catch (e) { /* nothing to clear */ }
+    // (After the first read, which would otherwise put the files back.)
+    return track(started.then(function () {
+      return underLock(function () {
+        FILES.forEach(function (path) {
+          try {
+            FS.unlink(path);
+          } catch (e) { /* nothing to clear */ }
+        });
+        return storeFiles();
       });
-      return storeFiles();
     }).then(function (err) {
       if (err) {
         problem('VRTLCHAR.TXT could not be cleared in the browser\'s storage: ' + err);

@@ -41,6 +41,14 @@ EM_ASYNC_JS(int, vortel_wait_key, (char* buf, int cap), {
   if (k === globalThis.VortelPage.TAKE_BACK) return -3;
   return stringToUTF8(k, buf, cap);
 });
+// Until the page has drawn what it was given (a frame and the task after
+// it; a tab out of sight draws no frames, so not longer than a moment).
+EM_ASYNC_JS(void, vortel_page_drawn, (), {
+  await new Promise(function (drawn) {
+    requestAnimationFrame(function () { setTimeout(drawn, 0); });
+    setTimeout(drawn, 100);
+  });
+});
 EM_JS(int, vortel_save_pending, (), { return Module.savePending() ? 1 : 0; });
 EM_ASYNC_JS(void, vortel_settle_saves, (), { await Module.settleSaves(); });
 
@@ -86,6 +94,12 @@ void WebBackend::modeChanged(Console& con) {
 }
 
 bool WebBackend::nextKey(std::deque<std::uint8_t>& out, bool block) {
+  if (block && beforeFirstKey_) {
+    const std::function<void()> work = std::move(beforeFirstKey_);
+    beforeFirstKey_ = nullptr;
+    vortel_page_drawn();
+    work();
+  }
   char buf[kKeyBuffer];
   for (;;) {
     if (DeliverKey(decoder_, true, out)) return true;

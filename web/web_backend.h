@@ -25,10 +25,15 @@ class WebBackend : public Backend {
   // takes it from the page, as it would a key: `takeBack` either throws
   // (the run is left) or returns, and the wait for a key goes on.
   void onTakeBack(std::function<void()> takeBack) { takeBack_ = std::move(takeBack); }
+  // Work the run needs before it goes past the screen it shows first:
+  // done once, at its first wait for a key, when the page has drawn that
+  // screen (keys typed meanwhile wait in the page's queue).
+  void beforeFirstKey(std::function<void()> work) { beforeFirstKey_ = std::move(work); }
 
  private:
   KeyDecoder decoder_;
   std::function<void()> takeBack_;
+  std::function<void()> beforeFirstKey_;
   std::vector<std::int32_t> batch_;  // index, Unicode character, attribute
   int modeRows_ = 25;
   bool fullRepaint_ = true;

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -75,13 +76,22 @@ struct TakenBack {
 // last answer" leaves the run at any question once one is answered, and
 // makes it again in the same way from the answers recorded before the
 // last: the same dice (the run seeds them again from the same seed), and
-// that question shown as if just reached.
+// that question shown as if just reached.  `readData` reads the game data
+// into `data` (once): a new run reads it while it waits at its first
+// screen, so that the page shows that screen without waiting for the
+// data's checks.
 void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
-          vg::RunFiling& filing, std::vector<std::uint8_t> played = {}) {
+          const std::function<void()>& readData, vg::RunFiling& filing,
+          std::vector<std::uint8_t> played = {}) {
   for (;;) {
     vt::WebBackend page;
     std::optional<vg::TakeBackBackend> back;
-    if (!played.empty()) back.emplace(played, page);
+    if (!played.empty()) {
+      readData();  // the answers played go past the first screen unseen
+      back.emplace(played, page);
+    } else {
+      page.beforeFirstKey(readData);
+    }
     vt::Console con(back ? static_cast<vt::Backend*>(&*back) : &page);
     std::vector<std::size_t> starts;
     con.recordAnswers(&starts);
@@ -107,11 +117,18 @@ int Filing(std::optional<std::uint64_t> seed, std::string& message, Run&& run) {
   try {
     vg::SeededSource source(seed);
     auto character = std::make_unique<vg::Character>();
-    const auto data = vg::LoadGameData(kDataFolder);
+    // The game data, read and checked when `run` first wants it.
+    auto data = std::make_unique<vg::GameData>();
+    bool read = false;
+    const std::function<void()> readData = [&data, &read] {
+      if (read) return;
+      *data = std::move(*vg::LoadGameData(kDataFolder));
+      read = true;
+    };
     vg::RunFiling filing(vg::Outputs{std::string(vg::OUTPUTFILE), kJsonFile}, kVersion, &source);
     filing.before = [] { vortel_begin_filing(); };
     filing.after = [](bool filed) { vortel_end_filing(filed ? 1 : 0); };
-    run(source, *character, *data, filing);
+    run(source, *character, *data, readData, filing);
   } catch (const vg::CodeRefused& e) {
     message = e.what();
     return e.code;
@@ -139,7 +156,9 @@ int ReplayCode(const std::string& text, bool takeBack) {
   std::string message;
   const int status = Filing(code.seed, message, [&](vg::SeededSource& source, vg::Character& ch,
                                                      const vg::GameData& data,
+                                                     const std::function<void()>& readData,
                                                      vg::RunFiling& filing) {
+    readData();
     const std::string refusal = vg::ReplayRefusal(code, data, "this page");
     if (!refusal.empty()) throw vg::CodeRefused(refusal);
     if (!takeBack) {
@@ -148,7 +167,7 @@ int ReplayCode(const std::string& text, bool takeBack) {
     }
     const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);
     if (starts.empty()) throw vg::CodeRefused("the character code holds no answer to take back");
-    Play(source, ch, data, filing, BeforeLastAnswer(code.keys, starts));
+    Play(source, ch, data, readData, filing, BeforeLastAnswer(code.keys, starts));
   });
   vortel_finished(status, message.c_str());
   return status;
@@ -189,8 +208,10 @@ int main() {
 
   std::string message;
   const int status = Filing(seed, message, [](vg::SeededSource& source, vg::Character& ch,
-                                              const vg::GameData& data, vg::RunFiling& filing) {
-    Play(source, ch, data, filing);
+                                              const vg::GameData& data,
+                                              const std::function<void()>& readData,
+                                              vg::RunFiling& filing) {
+    Play(source, ch, data, readData, filing);
   });
   vortel_finished(status, message.c_str());
   return status;

@@ -43,7 +43,7 @@ def open_page(session, seed, before_load=None):
 
 
 def wait_first_screen(page):
-    page.page.wait_until("window.VortelPage && VortelPage.paints > 0", "the first screen")
+    page.page.wait_until(web_driver.PAGE_READY, "the first screen")
 
 
 def stored_now(session):
@@ -101,6 +101,68 @@ class TwoTabs(unittest.TestCase):
             page.page.wait_until("document.getElementById('saved').textContent"
                                  ".includes('3 characters,')", "the count of both tabs")
             self.assertEqual((page.saved_bytes(), page.json_bytes()), self.after_the_ends)
+
+
+# Holds every opening of an IndexedDB database until releaseStorage().
+HOLD_STORAGE = """
+(function () {
+  let release;
+  const released = new Promise(function (resolve) { release = resolve; });
+  window.releaseStorage = function () { release(); };
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function () {
+    const factory = this, args = arguments, held = {};
+    let real = null;
+    ['result', 'error', 'transaction', 'readyState'].forEach(function (name) {
+      Object.defineProperty(held, name, { get: function () { return real && real[name]; } });
+    });
+    released.then(function () {
+      real = open.apply(factory, args);
+      ['onupgradeneeded', 'onsuccess', 'onerror', 'onblocked'].forEach(function (on) {
+        real[on] = function (e) { if (held[on]) return held[on](e); };
+      });
+    });
+    return held;
+  };
+})();"""
+
+
+class StorageAnswersLate(unittest.TestCase):
+    """The browser's storage answers late: the run begins without it, the
+    page tells of the stored files once they are read, and the filing waits
+    for them, so that the new character goes after the earlier ones."""
+
+    def test_run_goes_on_and_filing_waits_for_the_stored_files(self):
+        with web_driver.Session() as session:
+            first = session.open(seed=1)
+            first.page.eval(STORE_AS_EARLIER_PAGES % (list(EARLIER_PAGE), list(EARLIER_LINE)),
+                            await_promise=True)
+            tab = session.chromium.open("about:blank")
+            tab.call("Page.addScriptToEvaluateOnNewDocument", source=HOLD_STORAGE)
+            tab.navigate(session.url("?seed=%d" % SEED_LEFT))
+            page = web_driver.GenPage(tab)
+            tab.wait_until("window.VortelPage && VortelPage.paints > 0", "the first screen")
+            self.assertFalse(page.value("Boolean(Module.storedFilesRead)"))
+            self.assertEqual(saved_count(page), "")
+            page.answer_until(NOTICE)
+            tab.eval("window.filingBegun = false; Module.beginFiling = (function (begin) {"
+                     " return function () { window.filingBegun = true; return begin(); }; })"
+                     "(Module.beginFiling)")
+            page.press("Enter")  # the sheet
+            page.settled()
+            page.press("Enter")  # on from the sheet: the filing
+            tab.wait_until("window.filingBegun", "the filing to begin")
+            self.assertFalse(page.value("Boolean(Module.storedFilesRead)"))
+            self.assertEqual(page.saved_bytes(), b"")
+            tab.eval("releaseStorage()")
+            page.wait_for(CLOSING)
+            page.press("Enter")
+            tab.wait_until("VortelPage.status === 0 && !Module.savePending()", "the run to end")
+            new_page, new_line = terminal_files(SEED_LEFT, page.sent)
+            want = (EARLIER_PAGE + new_page, EARLIER_LINE + new_line)
+            self.assertEqual((page.saved_bytes(), page.json_bytes()), want)
+            self.assertEqual(stored_now(session), want)
+            self.assertIn("2 characters,", saved_count(page))
 
 
 class LeftOnTheClosingPage(unittest.TestCase):

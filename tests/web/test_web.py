@@ -62,7 +62,7 @@ class WholeRun(unittest.TestCase):
         p.wait_until("VortelPage.status === 0 && !Module.savePending() && "
                      "VortelPage.storedWrites > 0", "the run to be stored")
         p.reload()
-        p.wait_until("window.VortelPage && VortelPage.paints > 0", "the page after reload")
+        p.wait_until(web_driver.PAGE_READY, "the page after reload")
         self.assertEqual(self.page.saved_bytes(), self.saved)
         p.wait_until("document.getElementById('saved').textContent.includes('1 character,')",
                      "the count of stored characters")
@@ -98,7 +98,7 @@ class WholeRun(unittest.TestCase):
                      "the files to be cleared")
         p.wait_until("VortelPage.storedWrites > %d" % stored, "the clearing to be stored")
         p.reload()
-        p.wait_until("window.VortelPage && VortelPage.paints > 0", "the page after reload")
+        p.wait_until(web_driver.PAGE_READY, "the page after reload")
         p.wait_until("document.getElementById('saved').textContent.includes('empty')",
                      "the file shown empty")
         self.assertEqual(self.page.saved_bytes(), b"")

@@ -19,6 +19,10 @@ import harness  # noqa: E402  (the terminal program, for comparisons)
 NOTICE = "WHEN YOU ARE DONE LOOKING AT THE NEXT SCREEN PRESS ANY KEY!"
 CLOSING = "The program is done."
 EDITION = "Select which Career/Skill Database"
+# The page shows its first screen (or has ended) and has read the stored
+# files, which it reads while the program starts.
+PAGE_READY = ("window.VortelPage && (VortelPage.paints > 0 || VortelPage.status !== null)"
+              " && Module.storedFilesRead")
 # tmux's names for the browser's keys.
 TMUX_KEYS = {"Enter": "Enter", "ArrowUp": "Up", "ArrowDown": "Down",
              "ArrowLeft": "Left", "ArrowRight": "Right", "Escape": "Escape",
@@ -243,8 +247,7 @@ class Session:
         before it loads; `kind` the GenPage class that drives it."""
         q = query if query is not None else ("" if seed is None else "?seed=%d" % seed)
         page = (kind or GenPage)(self._browser.open(self.url(q), setup))
-        page.page.wait_until("window.VortelPage && (VortelPage.paints > 0 || "
-                             "VortelPage.status !== null)", "the first page")
+        page.page.wait_until(PAGE_READY, "the first page")
         return page
 
 
