@@ -7,9 +7,10 @@
         page.key("ArrowDown")
         text = page.eval("document.title")
 
-Each Chromium gets a new empty profile folder, removed at the end; each Site
-is python's http.server on a free loopback port in a thread.  Waits poll for
-what they expect with a generous time-out and never sleep a fixed time.
+Each Chromium gets a new empty folder for its profile, home and temporary
+files, removed at the end; each Site is python's http.server on a free
+loopback port in a thread.  Waits poll for what they expect with a generous
+time-out and never sleep a fixed time.
 """
 
 import base64
@@ -259,11 +260,24 @@ class Chromium:
         self.timeout = timeout
         self.window = window
         self._proc = None
+        self._folder = None
         self._profile = None
         self._pages = []
 
     def __enter__(self):
-        self._profile = tempfile.mkdtemp(prefix="vortelgen-chromium-")
+        # One folder holds everything the browser writes: its profile, and
+        # as its home and temporary folder, its crash reports and the
+        # folders of its single-instance socket.  (Short names: a socket's
+        # path has at most 107 bytes.)
+        self._folder = tempfile.mkdtemp(prefix="vg-chromium-")
+        self._profile = os.path.join(self._folder, "profile")
+        home = os.path.join(self._folder, "h")
+        temporary = os.path.join(self._folder, "t")
+        for d in (self._profile, home, temporary):
+            os.mkdir(d)
+        env = dict(os.environ, HOME=home, TMPDIR=temporary,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
         args = [chromium_path(), "--headless", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync",
@@ -279,7 +293,7 @@ class Chromium:
         self._proc = subprocess.Popen(args, stdin=subprocess.DEVNULL,
                                       stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL,
-                                      start_new_session=True)
+                                      env=env, start_new_session=True)
         try:
             self.port = self._wait_port()
         except BaseException:
@@ -347,6 +361,6 @@ class Chromium:
             except (ProcessLookupError, PermissionError):
                 pass
             self._proc = None
-        if self._profile:
-            shutil.rmtree(self._profile, ignore_errors=True)
-            self._profile = None
+        if self._folder:
+            shutil.rmtree(self._folder, ignore_errors=True)
+            self._folder = None
