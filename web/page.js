@@ -529,6 +529,15 @@
     return a;
   }
 
+  // Resolves once the page has drawn what it was given: in the task after
+  // the next frame (a tab out of sight draws no frames: after a moment).
+  function drawn() {
+    return new Promise(function (resolve) {
+      requestAnimationFrame(function () { setTimeout(resolve, 0); });
+      setTimeout(resolve, 100);
+    });
+  }
+
   // --- what the program calls ------------------------------------------------------
   const page = {
     cellsPainted: 0,   // cells repainted since the page opened
@@ -555,12 +564,10 @@
       if (this.firstPaint === null) {
         this.firstPaint = performance.now();
         overlay.hidden = true;
-        // (The task after the next frame: that frame has been drawn.)
-        requestAnimationFrame(function () {
-          setTimeout(function () { page.firstDrawn = performance.now(); }, 0);
-        });
+        drawn().then(function () { page.firstDrawn = performance.now(); });
       }
     },
+    drawn: drawn,
     setRows: function (n) {
       rows = n;
       for (let y = 0; y < VISIBLE_Y; ++y) rowEls[y].hidden = y >= n;
@@ -703,10 +710,10 @@
   // The screen is measured and fitted once the page is parsed, so that the
   // program's script has already set its program and stored files loading;
   // at the latest, before the program runs.
-  let started = false;
+  let screenStarted = false;
   function startScreen() {
-    if (started) return;
-    started = true;
+    if (screenStarted) return;
+    screenStarted = true;
     measureFont();
     layout();
     renderDirty();

@@ -41,14 +41,8 @@ EM_ASYNC_JS(int, vortel_wait_key, (char* buf, int cap), {
   if (k === globalThis.VortelPage.TAKE_BACK) return -3;
   return stringToUTF8(k, buf, cap);
 });
-// Until the page has drawn what it was given (a frame and the task after
-// it; a tab out of sight draws no frames, so not longer than a moment).
-EM_ASYNC_JS(void, vortel_page_drawn, (), {
-  await new Promise(function (drawn) {
-    requestAnimationFrame(function () { setTimeout(drawn, 0); });
-    setTimeout(drawn, 100);
-  });
-});
+// Until the page has drawn what it was given.
+EM_ASYNC_JS(void, vortel_page_drawn, (), { await globalThis.VortelPage.drawn(); });
 EM_JS(int, vortel_save_pending, (), { return Module.savePending() ? 1 : 0; });
 EM_ASYNC_JS(void, vortel_settle_saves, (), { await Module.settleSaves(); });
 
