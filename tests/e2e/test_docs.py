@@ -1,11 +1,19 @@
 """readme.txt, the manual pages and the bash completion agree with the
-programs and with the shipped data."""
+programs and with the shipped data, and every example of README.md,
+readme.txt and the manual pages shows what the programs show."""
 
+import fcntl
 import os
 import re
+import select
+import shlex
 import shutil
+import signal
+import struct
 import subprocess
 import tempfile
+import termios
+import time
 import tomllib
 import unittest
 
@@ -225,6 +233,326 @@ class BashCompletion(unittest.TestCase):
         for script, words, want in cases:
             with self.subTest(words=" ".join(words)):
                 self.assertEqual(self.complete(script, words), sorted(want))
+
+
+# --- The examples, run ------------------------------------------------------------
+#
+# An example is a block whose first line is a command after the prompt "$ ".
+# The lines after a command, up to the next prompt, are what it shows on a
+# terminal: standard output and standard error as they come.  A line that
+# ends in a backslash goes on in the next one: for a command that is the
+# shell's own rule; for a line of output too long for the page the backslash
+# and the next line's indentation are left out.  The blocks are README.md's
+# indented code blocks, readme.txt's indented blocks and the manual pages'
+# .EX/.EE blocks (their roff escapes undone).
+#
+# Each example runs in a folder of its own that holds the game data, as the
+# folder play/ of `make run` does, with the programs of the build on PATH
+# under their installed names.  The docs call that folder /home/pat, and it
+# is put in its place in what a command shows; nothing else is masked, but
+# for the code of a run on the terminal, which carries the day of the run
+# (see test_the_take_back_example).
+
+DOC_HOME = "/home/pat"
+PROGRAMS = {"vortelgen": "vortelgen-fast", "vortelgen-fast": "vortelgen-fast",
+            "vortelgen-slow": "vortelgen-slow", "vortel-data": os.path.join("tools", "vortel-data")}
+MARK = "\x1e"  # ends what one command showed, in a block's output
+ROFF = {"-": "-", "e": "\\", "&": "", "(dq": '"', "(aq": "'", "(ti": "~", "(ha": "^"}
+
+
+def unroff(line):
+    """An example line of a manual page as it reads on the page."""
+    def one(m):
+        if m.group(1) not in ROFF:
+            raise AssertionError("an example holds the roff escape \\%s: %r" % (m.group(1), line))
+        return ROFF[m.group(1)]
+    return re.sub(r"\\(\(..|.)", one, line)
+
+
+def indented_blocks(lines, first):
+    """(line number, lines) of each block of `lines` that begins at a line
+    matching `first` (its group 1 the block's indentation): the lines indented
+    that far from there on, blank lines too while the block goes on after
+    them, without the indentation."""
+    blocks = []
+    i = 0
+    while i < len(lines):
+        m = re.match(first, lines[i])
+        if not m:
+            i += 1
+            continue
+        indent = m.group(1)
+        start, block = i, []
+        while i < len(lines):
+            if lines[i].startswith(indent) and lines[i].strip():
+                block.append(lines[i][len(indent):])
+            elif (lines[i] == "" and i + 1 < len(lines) and lines[i + 1].strip()
+                  and lines[i + 1].startswith(indent)):
+                block.append("")
+            else:
+                break
+            i += 1
+        blocks.append((start + 1, block))
+    return blocks
+
+
+def doc_examples():
+    """{document name: [(line number, block lines)]}: every example of the docs."""
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+        examples = {"README.md": indented_blocks(f.read().split("\n"), r"^(    )\$ ")}
+    examples["readme.txt"] = indented_blocks(read_readme().decode("ascii").split("\n"),
+                                             r"^( +)\$ ")
+    for name, path in man_pages().items():
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        examples[name] = []
+        for number, line in enumerate(lines):
+            if line == ".EX":
+                block = [unroff(text) for text in lines[number + 1:lines.index(".EE", number)]]
+                if block and block[0].startswith("$ "):
+                    examples[name].append((number + 2, block))
+    return examples
+
+
+def commands(block):
+    """[(command, the lines it shows)] of one example."""
+    found = []
+    i = 0
+    while i < len(block):
+        line = block[i]
+        while line.endswith("\\") and i + 1 < len(block):
+            i += 1
+            line = line + "\n" + block[i] if line.startswith("$ ") else line[:-1] + block[i].lstrip()
+        if line.startswith("$ "):
+            found.append((line[2:], []))
+        else:
+            found[-1][1].append(line)
+        i += 1
+    return [(command, "\n".join(shown)) for command, shown in found]
+
+
+def case_name(doc, number, block):
+    return "%s line %d: %s" % (doc, number, block[0][2:].split("\\")[0].strip())
+
+
+class ExampleFolder:
+    """A folder holding the game data and a bin/ of the build's programs,
+    under their installed names, removed again at the end."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="vortel-docs-")
+        self.bin = os.path.join(self.root, "bin")
+        self.here = os.path.join(self.root, "play")
+        os.mkdir(self.bin)
+        os.mkdir(self.here)
+        for name, built in PROGRAMS.items():
+            os.symlink(os.path.join(harness.build_dir(), built), os.path.join(self.bin, name))
+        for name in os.listdir(harness.gamedata_dir()):
+            shutil.copy(os.path.join(harness.gamedata_dir(), name), self.here)
+        self.env = {k: v for k, v in os.environ.items() if k != "VORTEL_DATA"}
+        self.env.update(PATH=self.bin + os.pathsep + os.environ["PATH"], TERM="dumb",
+                        HOME=os.path.join(self.root, "home"), LC_ALL="C.UTF-8",
+                        XDG_DATA_HOME=os.path.join(self.root, "xdg-data-home"),
+                        XDG_DATA_DIRS=os.path.join(self.root, "xdg-data-dirs"))
+
+    def close(self):
+        shutil.rmtree(self.root)
+
+    def shown(self, text):
+        """What a command showed, with this folder as the docs name it."""
+        return text.replace(os.path.realpath(self.here), DOC_HOME)
+
+
+def on_a_terminal(script, folder, timeout=120):
+    """(what the bash script shows on a terminal of 80 columns, its status)."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    p = subprocess.Popen(["bash", "--norc", "--noprofile", "-c", script], cwd=folder.here,
+                         env=folder.env, stdin=subprocess.DEVNULL, stdout=slave, stderr=slave,
+                         start_new_session=True)
+    os.close(slave)
+    out = bytearray()
+    deadline = time.monotonic() + timeout
+    try:
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
+                raise AssertionError("the example did not end within %d s:\n%s" % (timeout, out))
+            if not select.select([master], [], [], left)[0]:
+                continue
+            try:
+                data = os.read(master, 65536)
+            except OSError:  # every writer has gone
+                break
+            if not data:
+                break
+            out += data
+    finally:
+        os.close(master)
+    return out.decode("utf-8", "replace").replace("\r\n", "\n"), p.wait()
+
+
+def run_example(folder, steps):
+    """[(what each command showed, its status)], the commands run one after
+    the other in one shell (so that `echo $?` tells the status before)."""
+    statuses = os.path.join(folder.root, "statuses")
+    script = ["status=0"]
+    for command, _ in steps:
+        script += ["printf '%s'; (exit $status)" % MARK, command,
+                   "status=$?; echo $status >> %s" % shlex.quote(statuses)]
+    out, _ = on_a_terminal("\n".join(script), folder)
+    with open(statuses) as f:
+        codes = [int(line) for line in f]
+    shown = [folder.shown(part) for part in out.split(MARK)[1:]]
+    return [(s[:-1] if s.endswith("\n") else s, c) for s, c in zip(shown, codes)]
+
+
+def is_on_the_terminal(command):
+    return "--take-back" in command
+
+
+class Examples(unittest.TestCase):
+
+    maxDiff = None
+
+    def check_examples(self, doc):
+        examples = doc_examples()[doc]
+        self.assertTrue(examples, "%s has no example" % doc)
+        for number, block in examples:
+            steps = commands(block)
+            if any(is_on_the_terminal(c) for c, _ in steps):
+                continue  # test_the_take_back_example
+            with self.subTest(case_name(doc, number, block)):
+                folder = ExampleFolder()
+                try:
+                    ran = run_example(folder, steps)
+                finally:
+                    folder.close()
+                self.assertEqual(len(ran), len(steps), ran)
+                for i, ((command, want), (got, status)) in enumerate(zip(steps, ran)):
+                    where = "%s line %d: $ %s" % (doc, number, command)
+                    self.assertEqual(got, want, where)
+                    # A failure is shown as one: the next command tells its status.
+                    if status != 0:
+                        self.assertTrue(i + 1 < len(steps) and steps[i + 1][0] == "echo $?",
+                                        "%s ends with status %d" % (where, status))
+
+    def test_readme_md_examples(self):
+        self.check_examples("README.md")
+
+    def test_readme_txt_examples(self):
+        self.check_examples("readme.txt")
+
+    def test_vortelgen_6_examples(self):
+        self.check_examples("vortelgen.6")
+
+    def test_vortel_data_1_examples(self):
+        self.check_examples("vortel-data.1")
+
+    def test_the_take_back_example(self):
+        # --take-back hands the run to the terminal at the character's name,
+        # the code's last answer: it is typed as the line the example shows
+        # names it, and the rest answered with Enter.  A run on the terminal
+        # is dated by the day it is made, and so is its code: that one word
+        # is left out of the comparison (the code the example shows is
+        # replayed in test_every_code_replays).
+        found = 0
+        for doc, examples in doc_examples().items():
+            for number, block in examples:
+                steps = commands(block)
+                if not any(is_on_the_terminal(c) for c, _ in steps):
+                    continue
+                found += 1
+                with self.subTest(case_name(doc, number, block)):
+                    self.assertEqual(len(steps), 1, block)
+                    command, want = steps[0]
+                    words = shlex.split(command)
+                    self.assertEqual(words[0], "vortelgen")
+                    name = re.match(r"vortelgen: (.+) appended to ", want)
+                    self.assertIsNotNone(name, want)
+                    folder = ExampleFolder()
+                    try:
+                        with harness.Run(args=words[1:], binary=os.path.join(folder.bin, "vortelgen"),
+                                         rows=25) as r:
+                            r.wait_for("Character's Name")
+                            r.type(name.group(1))
+                            r.keys("Enter")
+                            r.answer_until(None)
+                            self.assertEqual(r.wait_exit(), 0, r.stderr())
+                            r.wait_for("vortelgen-e2e: exited")
+                            got = [line for line in r.joined_text().split("\n")
+                                   if line.startswith("vortelgen: ")]
+                            got = [line.replace(os.path.realpath(r.cwd), DOC_HOME) for line in got]
+                    finally:
+                        folder.close()
+                    def masked(text):
+                        return re.sub(r"code [A-Za-z0-9_-]+\)", "code ...)", text)
+                    self.assertEqual(masked("\n".join(got)), masked(want), "%s line %d" % (doc, number))
+        self.assertGreaterEqual(found, 2, "README.md and readme.txt show --take-back")
+
+    def test_every_code_replays(self):
+        # Every character code the docs show, in an example or in the text, is
+        # one the program makes again from the shipped data; a line after a
+        # run names its character and seed as the code's replay does.
+        codes = {}
+        for doc, text in doc_texts().items():
+            text = re.sub(r"\\\n\s*", "", text)  # lines broken for the page
+            found = set()
+            for m in re.finditer(r"(?:--replay[ =]|\"code\":\"|, code )([A-Za-z0-9_-]{20,})", text):
+                found.add(m.group(1))
+            for m in re.finditer(r"vortelgen: (.+?) appended to \S+ \((?:page \d+, )?dice seed (\d+), "
+                                 r"code ([A-Za-z0-9_-]+)\)", text):
+                codes.setdefault(m.group(3), set()).add((m.group(1), m.group(2)))
+            with self.subTest(doc=doc):
+                self.assertTrue(found, "%s shows no character code" % doc)
+            for code in found:
+                codes.setdefault(code, set())
+        for code, lines in sorted(codes.items()):
+            with self.subTest(code=code):
+                folder = ExampleFolder()
+                try:
+                    p = harness.run_plain(["--replay", code, "-o", "again.txt"], cwd=folder.here,
+                                          env={"XDG_DATA_HOME": folder.env["XDG_DATA_HOME"],
+                                               "XDG_DATA_DIRS": folder.env["XDG_DATA_DIRS"]})
+                finally:
+                    folder.close()
+                self.assertEqual((p.returncode, p.stderr), (0, ""))
+                m = re.match(r"vortelgen-fast: (.+) appended to \S+ \(page 1, dice seed (\d+), code (\S+)\)$",
+                             p.stdout)
+                self.assertIsNotNone(m, p.stdout)
+                self.assertEqual(m.group(3), code)
+                for line in lines:
+                    self.assertEqual((m.group(1), m.group(2)), line)
+
+
+def doc_texts():
+    """The docs as they read: README.md, readme.txt and the manual pages (the
+    escapes of their examples undone)."""
+    texts = {}
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+        texts["README.md"] = f.read()
+    texts["readme.txt"] = read_readme().decode("ascii")
+    for name, path in man_pages().items():
+        with open(path, encoding="utf-8") as f:
+            texts[name] = f.read().replace("\\-", "-").replace("\\e", "\\")
+    return texts
+
+
+class BuildTree(unittest.TestCase):
+
+    def test_the_docs_say_where_the_build_puts_the_programs(self):
+        # Every path of a build tree that README.md or readme.txt names
+        # (build/...) is where the build put it, vortel-data's among them.
+        for doc in ("README.md", "readme.txt"):
+            text = doc_texts()[doc]
+            paths = set(re.findall(r"(?<![\w/-])build/([\w.-]+(?:/[\w.-]+)*)", text))
+            with self.subTest(doc=doc):
+                self.assertIn("tools/vortel-data", paths)
+                for path in sorted(paths):
+                    self.assertTrue(os.path.exists(os.path.join(harness.build_dir(), path)),
+                                    "%s names build/%s, which the build does not make" % (doc, path))
 
 
 if __name__ == "__main__":
