@@ -468,7 +468,7 @@ class Examples(unittest.TestCase):
                 with self.subTest(case_name(doc, number, block)):
                     self.assertEqual(len(steps), 1, block)
                     command, want = steps[0]
-                    words = shlex.split(command)
+                    words = shlex.split(command.replace("\\\n", ""))
                     self.assertEqual(words[0], "vortelgen")
                     name = re.match(r"vortelgen: (.+) appended to ", want)
                     self.assertIsNotNone(name, want)
@@ -505,8 +505,9 @@ class Examples(unittest.TestCase):
             for m in re.finditer(r"vortelgen: (.+?) appended to \S+ \((?:page \d+, )?dice seed (\d+), "
                                  r"code ([A-Za-z0-9_-]+)\)", text):
                 codes.setdefault(m.group(3), set()).add((m.group(1), m.group(2)))
-            with self.subTest(doc=doc):
-                self.assertTrue(found, "%s shows no character code" % doc)
+            if doc != "vortel-data.1":  # the page of the data tool shows none
+                with self.subTest(doc=doc):
+                    self.assertTrue(found, "%s shows no character code" % doc)
             for code in found:
                 codes.setdefault(code, set())
         for code, lines in sorted(codes.items()):
