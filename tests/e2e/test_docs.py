@@ -61,6 +61,37 @@ class Readme(unittest.TestCase):
             self.assertNotIn("\r", line, "line %d" % number)
             self.assertEqual(line, line.rstrip(), "line %d ends in blanks" % number)
 
+    def test_a_page_is_as_the_readme_says(self):
+        # "66 lines ... at most 80 columns wide, with DOS line ends (CR LF)",
+        # ASCII with the shipped data, and only an empty line ends in a blank.
+        text = " ".join(read_readme().decode("ascii").split())
+        self.assertIn("Each character is one page of exactly 66 lines of plain text, at most 80 "
+                      "columns wide, with DOS line ends (CR LF).", text)
+        self.assertIn("A line with nothing on it holds one blank, so no line of a page is empty; "
+                      "no other line ends in a blank.", text)
+        here = tempfile.mkdtemp(prefix="vortel-page-")
+        self.addCleanup(shutil.rmtree, here)
+        for edition in ("rulebook", "extended"):
+            p = harness.run_plain(["--batch", "300", "--seed", "1", "--edition", edition,
+                                   "--player", "Table 3 ", "-o", edition + ".txt"],
+                                  cwd=here, env={"VORTEL_DATA": harness.gamedata_dir()})
+            self.assertEqual(p.returncode, 0, p.stderr)
+            with open(os.path.join(here, edition + ".txt"), "rb") as f:
+                data = f.read()
+            self.assertTrue(data.endswith(b"\r\n"))
+            lines = data[:-2].split(b"\r\n")
+            self.assertEqual(len(lines), 300 * 66, edition)
+            blank = 0
+            for number, line in enumerate(lines, 1):
+                where = "%s line %d: %r" % (edition, number, line)
+                self.assertLessEqual(len(line), 80, where)
+                self.assertTrue(all(32 <= b < 127 for b in line), where)
+                self.assertNotEqual(line, b"", where)
+                if line.endswith(b" "):
+                    self.assertEqual(line, b" ", where)
+                    blank += 1
+            self.assertGreater(blank, 300, edition)
+
     def careers(self):
         with open(os.path.join(SOURCE, "data", "careers.toml"), "rb") as f:
             return {c["name"]: c for c in tomllib.load(f)["career"]}
