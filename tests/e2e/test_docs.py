@@ -429,10 +429,11 @@ def run_example(folder, steps):
     """[(what each command showed, its status)], the commands run one after
     the other in one shell (so that `echo $?` tells the status before)."""
     statuses = os.path.join(folder.root, "statuses")
-    script = ["status=0"]
+    open(statuses, "w").close()
+    script = ["example_status=0"]
     for command, _ in steps:
-        script += ["printf '%s'; (exit $status)" % MARK, command,
-                   "status=$?; echo $status >> %s" % shlex.quote(statuses)]
+        script += ["printf '%s'; (exit $example_status)" % MARK, command,
+                   "example_status=$?; echo $example_status >> %s" % shlex.quote(statuses)]
     out, _ = on_a_terminal("\n".join(script), folder)
     with open(statuses) as f:
         codes = [int(line) for line in f]
@@ -442,6 +443,11 @@ def run_example(folder, steps):
 
 def is_on_the_terminal(command):
     return "--take-back" in command
+
+
+def without_code(line):
+    """A line after a run with its character code left out."""
+    return re.sub(r"code [A-Za-z0-9_-]+\)", "code ...)", line)
 
 
 class Examples(unittest.TestCase):
@@ -518,9 +524,8 @@ class Examples(unittest.TestCase):
                             got = [line.replace(os.path.realpath(r.cwd), DOC_HOME) for line in got]
                     finally:
                         folder.close()
-                    def masked(text):
-                        return re.sub(r"code [A-Za-z0-9_-]+\)", "code ...)", text)
-                    self.assertEqual(masked("\n".join(got)), masked(want), "%s line %d" % (doc, number))
+                    self.assertEqual(without_code("\n".join(got)), without_code(want),
+                                     "%s line %d" % (doc, number))
         self.assertGreaterEqual(found, 2, "README.md and readme.txt show --take-back")
 
     def test_every_code_replays(self):
