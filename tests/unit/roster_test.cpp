@@ -251,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Changed{"another edition", "\"rulebook\"", "\"extended\"", true},
                     Changed{"a party and a field of its own", "\"name\"",
                             "\"party\":3,\"notes\":\"x\",\"name\"", true},
+                    Changed{"a number written as a real", "\"age\":47", "\"age\":47.0",
+                            true},
                     Changed{"another name", "Ann Arbor", "Ann Arbour", false},
                     Changed{"a blank after the name", "Ann Arbor", "Ann Arbor ", false},
                     Changed{"another day", "\"day\":30", "\"day\":29", false},
