@@ -27,10 +27,22 @@ const std::vector<std::string>& ShownKeys() {
   return keys;
 }
 
+// Every number as a real, so that 2 and 2.0 are written alike.
+void Reals(nlohmann::json& value) {
+  if (value.is_number()) {
+    value = value.get<double>();
+  } else if (value.is_structured()) {
+    for (nlohmann::json& inner : value) Reals(inner);
+  }
+}
+
+// The fields of `object` that a page shows, as one text: the keys in
+// order, every number a real.
 std::string Shown(const nlohmann::json& object) {
   nlohmann::json shown = nlohmann::json::object();
   for (const std::string& key : ShownKeys())
     if (const auto it = object.find(key); it != object.end()) shown[key] = *it;
+  Reals(shown);
   return shown.dump();
 }
 
