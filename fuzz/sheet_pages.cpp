@@ -74,8 +74,8 @@ void RoundTrip(const vd::ReadSheet& first) {
         second = s;
         ++read;
       },
-      [&](int, int, const std::string& what) {
-        Differ("the page written of what was read does not read", what, page);
+      [&](const vd::PageFault& fault) {
+        Differ("the page written of what was read does not read", fault.message, page);
       });
   if (read != 1) Differ("the page written of what was read is not one page", page, "");
   const std::string again = JsonOf(second);
@@ -90,11 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   vd::ReadSheets(
       bytes, [](int, const vd::ReadSheet& sheet) { RoundTrip(sheet); },
-      [](int, int row, const std::string& what) {
-        const std::string named = "row " + std::to_string(row) + ": ";
-        if (row < 1 || row > vt::VHEIGHT + 1 || what.rfind(named, 0) != 0)
-          Differ("a fault that does not name its row", std::to_string(row), what);
-        if (!PrintableUtf8(what)) Differ("a fault that is no printable UTF-8", what, "");
+      [](const vd::PageFault& fault) {
+        // Blank lines between pages are named by their line, a page's
+        // fault by its row.
+        const std::string named = fault.page == 0 ? "line " + std::to_string(fault.line)
+                                                  : "row " + std::to_string(fault.row) + ": ";
+        const bool placed = fault.page == 0 ? fault.row == 0 && fault.line >= 1
+                                            : fault.row >= 1 && fault.row <= vt::VHEIGHT + 1;
+        if (!placed || fault.what.rfind(named, 0) != 0)
+          Differ("a fault that does not name its row", std::to_string(fault.row), fault.what);
+        if (!PrintableUtf8(fault.message))
+          Differ("a fault that is no printable UTF-8", fault.message, "");
       });
   return 0;
 }

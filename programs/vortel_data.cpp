@@ -21,6 +21,7 @@
 #include "app/nationality/name_lists.h"
 #include "app/sheet/character_json.h"
 #include "base/program.h"
+#include "base/code_page_text.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
 #include "programs/command_line.h"
@@ -71,7 +72,8 @@ int Help(const std::string& prog) {
               "         layout gets one line on standard error naming its page\n"
               "         and row, and the exit status is then 1; --csv prints\n"
               "         them as a table (CSV) instead, one row a character, with\n"
-              "         the codes of the JSON Lines file of --json when given;\n"
+              "         the codes of the JSON Lines file of --json when given,\n"
+              "         each from the line of the page's own character;\n"
               "         --stats prints what they add up to: counts by career,\n"
               "         gender, homeworld and nation, the ages, the best skills\n"
               "  print  make a PDF of the pages of a sheet file, one page of\n"
@@ -134,12 +136,17 @@ std::optional<std::string> ReadInput(const std::string& prog, const std::string&
 }
 
 // Says on stderr that a page of a sheet file did not read, and counts it.
-std::function<void(int, int, const std::string&)> PageFaults(const std::string& prog,
-                                                             const std::string& file,
-                                                             int& faults) {
-  return [&prog, &file, &faults](int page, int, const std::string& what) {
+vd::FaultSink PageFaults(const std::string& prog, const std::string& file, int& faults) {
+  return [&prog, &file, &faults](const vd::PageFault& fault) {
     ++faults;
-    std::fprintf(stderr, "%s: %s page %d %s\n", prog.c_str(), file.c_str(), page, what.c_str());
+    std::fprintf(stderr, "%s: %s %s\n", prog.c_str(), file.c_str(), fault.message.c_str());
+  };
+}
+
+// Says on stderr what is odd about a sheet file that is read all the same.
+vd::NoteSink FileNotes(const std::string& prog, const std::string& file) {
+  return [&prog, &file](const std::string& note) {
+    std::fprintf(stderr, "%s: warning: %s: %s\n", prog.c_str(), file.c_str(), note.c_str());
   };
 }
 
@@ -159,7 +166,7 @@ int Sheets(const std::string& prog, const std::string& file, bool summary) {
           std::fputs(vg::CharacterJsonLine(sheet.character, facts).c_str(), stdout);
         }
       },
-      PageFaults(prog, file, faults));
+      PageFaults(prog, file, faults), FileNotes(prog, file));
   if (!vt::FlushOutput(stdout)) return 1;
   return faults == 0 ? 0 : 1;
 }
@@ -173,10 +180,17 @@ int SheetsStats(const std::string& prog, const std::string& file) {
   vd::SheetStats stats;
   vd::ReadSheets(
       *bytes, [&](int, const vd::ReadSheet& sheet) { stats.add(sheet.character); },
-      PageFaults(prog, file, faults));
+      PageFaults(prog, file, faults), FileNotes(prog, file));
   std::fputs(stats.table().c_str(), stdout);
   if (!vt::FlushOutput(stdout)) return 1;
   return faults == 0 ? 0 : 1;
+}
+
+// A command line of sheets without its file: what is wrong, and the usage.
+int SheetsUsage(const std::string& prog, const std::string& what) {
+  std::fprintf(stderr, "%s: sheets: %s\nUsage: %s sheets [--json|--summary|--stats] <sheet file>\n",
+               prog.c_str(), what.c_str(), prog.c_str());
+  return 2;
 }
 
 // The options and operands of a command in the GNU manner: "--name value"
@@ -229,24 +243,64 @@ int BadCommandLine(const std::string& prog, const char* command, const std::stri
   return 2;
 }
 
-// The codes of the JSON Lines file `file`, or nothing after a line on stderr.
-std::optional<std::vector<std::optional<std::string>>> ReadCodes(const std::string& prog,
-                                                                  const std::string& file) {
-  const std::optional<std::string> text = ReadInput(prog, file);
+// The lines of the JSON Lines file `file` to find the pages' codes in, or
+// nothing after a line on stderr.
+std::optional<vd::CodePairing> ReadPairing(const std::string& prog, const std::string& file) {
+  std::optional<std::string> text = ReadInput(prog, file);
   if (!text) return std::nullopt;
   try {
-    return vd::CodesOfJsonLines(*text);
+    return vd::CodePairing(std::move(*text));
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "%s: %s %s\n", prog.c_str(), file.c_str(), e.what());
     return std::nullopt;
   }
 }
 
-std::optional<std::string> CodeOfPage(const std::vector<std::optional<std::string>>& codes,
-                                      int page) {
-  const auto i = static_cast<std::size_t>(page - 1);
-  return i < codes.size() ? codes[i] : std::nullopt;
-}
+// The codes of a sheet file's pages, each from the line of its own
+// character in the JSON Lines file of --json; one warning line for each
+// page without a line of its own, and one line for each line without a
+// page.
+class PageCodes {
+ public:
+  PageCodes(const std::string& prog, const std::string& sheets, const std::string& json,
+            std::optional<vd::CodePairing> pairing, const char* done)
+      : prog_(prog), sheets_(sheets), json_(json), pairing_(std::move(pairing)), done_(done) {}
+
+  // The code of page `page`; `say`: whether a page without a line is told.
+  std::optional<std::string> of(int page, const vd::ReadSheet& sheet, bool say) {
+    if (!pairing_) return std::nullopt;
+    if (const vd::CharacterLine* line = pairing_->pair(sheet)) return line->code;
+    if (say)
+      std::fprintf(stderr, "%s: warning: %s page %d (%s): no line of %s is this character's; %s "
+                           "without a code\n",
+                   prog_.c_str(), sheets_.c_str(), page,
+                   vt::Utf8FromCp437(vt::CEW(sheet.character.traits.name.view())).c_str(), json_.c_str(),
+                   done_);
+    return std::nullopt;
+  }
+  // A page that does not read as a character's, `fault` saying why.
+  void unread(const vd::PageFault& fault) const {
+    if (!pairing_) return;
+    std::fprintf(stderr, "%s: warning: %s %s; %s without a code\n", prog_.c_str(),
+                 sheets_.c_str(), fault.message.c_str(), done_);
+  }
+  // Tells of each line no page was found for; how many they are.
+  std::size_t unpaired() const {
+    if (!pairing_) return 0;
+    const std::vector<const vd::CharacterLine*> lines = pairing_->unpaired();
+    for (const vd::CharacterLine* l : lines)
+      std::fprintf(stderr, "%s: %s line %ld (%s): no page of %s is this character's\n",
+                   prog_.c_str(), json_.c_str(), l->line, l->name.c_str(), sheets_.c_str());
+    return lines.size();
+  }
+
+ private:
+  const std::string& prog_;
+  const std::string& sheets_;
+  const std::string json_;
+  std::optional<vd::CodePairing> pairing_;
+  const char* done_;
+};
 
 // Whether the file `out` would be written over one of `inputs`.
 bool OverwritesInput(const std::string& out, const std::vector<std::string>& inputs) {
@@ -314,24 +368,34 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
 
   const std::optional<std::string> bytes = ReadInput(prog, file);
   if (!bytes) return 1;
-  std::vector<std::optional<std::string>> codes;
+  std::optional<vd::CodePairing> pairing;
   if (!codesFile.empty()) {
-    auto read = ReadCodes(prog, codesFile);
-    if (!read) return 1;
-    codes = std::move(*read);
+    pairing = ReadPairing(prog, codesFile);
+    if (!pairing) return 1;
   }
+  PageCodes codes(prog, file, codesFile, std::move(pairing), "printed");
   int faults = 0, count = 0;
   std::vector<vd::PrintPage> printed;
   vd::SplitPages(
       *bytes,
-      [&](int page, const std::vector<std::string>& lines) {
+      [&](int page, long firstLine, const std::vector<std::string>& lines) {
         count = page;
-        if (pages.has(page)) printed.push_back({lines, CodeOfPage(codes, page)});
+        // Every page is looked at for its line, so that no line of a page
+        // left out is told of as having none.
+        std::optional<std::string> code;
+        try {
+          code = codes.of(page, vd::ReadPage(lines), pages.has(page));
+        } catch (const vd::SheetFault& e) {
+          if (pages.has(page)) codes.unread(vd::FaultOfPage(page, firstLine, e.row, e.what()));
+        }
+        if (pages.has(page)) printed.push_back({lines, std::move(code)});
       },
-      [&, report = PageFaults(prog, file, faults)](int page, int row, const std::string& what) {
-        count = page;
-        if (pages.has(page)) report(page, row, what);
-      });
+      [&, report = PageFaults(prog, file, faults)](const vd::PageFault& fault) {
+        count = std::max(count, fault.page);
+        if (pages.has(fault.page)) report(fault);
+      },
+      FileNotes(prog, file));
+  if (codes.unpaired() != 0) ++faults;
   if (pages.highestNamed() > count) {
     std::fprintf(stderr, "%s: print: %s has %d page%s: there is no page %d\n", prog.c_str(),
                  file.c_str(), count, count == 1 ? "" : "s", pages.highestNamed());
@@ -357,20 +421,23 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
   const std::string& file = line.operands[0];
   const std::optional<std::string> bytes = ReadInput(prog, file);
   if (!bytes) return 1;
-  std::vector<std::optional<std::string>> codes;
-  if (const auto json = line.values.find("--json"); json != line.values.end()) {
-    auto read = ReadCodes(prog, json->second);
-    if (!read) return 1;
-    codes = std::move(*read);
+  std::optional<vd::CodePairing> pairing;
+  const auto json = line.values.find("--json");
+  if (json != line.values.end()) {
+    pairing = ReadPairing(prog, json->second);
+    if (!pairing) return 1;
   }
+  PageCodes codes(prog, file, json != line.values.end() ? json->second : "", std::move(pairing),
+                  "listed");
   int faults = 0;
   std::fputs(vd::RosterHeader().c_str(), stdout);
   vd::ReadSheets(
       *bytes,
       [&](int page, const vd::ReadSheet& sheet) {
-        std::fputs(vd::RosterRow(sheet.character, CodeOfPage(codes, page)).c_str(), stdout);
+        std::fputs(vd::RosterRow(sheet.character, codes.of(page, sheet, true)).c_str(), stdout);
       },
-      PageFaults(prog, file, faults));
+      PageFaults(prog, file, faults), FileNotes(prog, file));
+  if (codes.unpaired() != 0) ++faults;
   if (!vt::FlushOutput(stdout)) return 1;
   return faults == 0 ? 0 : 1;
 }
@@ -431,6 +498,11 @@ int main(int argc, char** argv) {
       return SheetsTable(prog, {args.begin() + 1, args.end()});
     if (args[0] == "sheets" && args.size() == 3 && args[1] == "--stats")
       return SheetsStats(prog, args[2]);
+    if (args[0] == "sheets" && args.size() == 2 && args[1].starts_with("--"))
+      return SheetsUsage(prog, args[1] == "--json" || args[1] == "--summary" ||
+                                       args[1] == "--stats"
+                                   ? "no sheet file named"
+                                   : "unknown option '" + args[1] + "'");
     if (args[0] == "sheets" && (args.size() == 2 || (args.size() == 3 &&
                                                       (args[1] == "--json" ||
                                                        args[1] == "--summary")))) {

@@ -16,7 +16,7 @@ constexpr std::string_view kLanguageSeparator = "; ";
 
 // Text of the record (code page 437, blank-padded) as a field.
 std::string Text(std::string_view cp437) {
-  return CsvField(vt::Utf8FromCp437(vt::TrimmedRight(cp437)));
+  return TextField(vt::Utf8FromCp437(vt::TrimmedRight(cp437)));
 }
 
 class Row {
@@ -45,6 +45,13 @@ std::string CsvField(std::string_view utf8) {
     out += c;
   }
   return out + '"';
+}
+
+std::string TextField(std::string_view utf8) {
+  // A spreadsheet takes a cell that begins so for a formula.
+  if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos)
+    return CsvField("'" + std::string(utf8));
+  return CsvField(utf8);
 }
 
 std::string RosterHeader() {
@@ -96,7 +103,7 @@ std::string RosterRow(const vg::Character& ch, const std::optional<std::string>&
     if (!languages.empty()) languages += kLanguageSeparator;
     languages += vt::Utf8FromCp437(vt::TrimmedRight(ch.langs[i].name.view()));
   }
-  row << CsvField(languages) << CsvField(code.value_or(""));
+  row << TextField(languages) << TextField(code.value_or(""));
   return row.end();
 }
 

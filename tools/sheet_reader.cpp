@@ -2,6 +2,7 @@
 // split into its pages.
 #include "tools/sheet_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -413,51 +414,182 @@ ReadSheet ReadPage(const std::vector<std::string>& lines) {
   return out;
 }
 
-void SplitPages(std::string_view bytes,
-                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
-                const std::function<void(int page, int row, const std::string&)>& onFault) {
-  int page = 0;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    ++page;
-    std::vector<std::string> lines;
-    std::optional<std::pair<int, std::string>> fault;
-    while (lines.size() < static_cast<std::size_t>(vt::VHEIGHT) && at < bytes.size()) {
-      const std::size_t end = bytes.find("\r\n", at);
-      const std::size_t lf = bytes.find('\n', at);
-      const int row = static_cast<int>(lines.size()) + 1;
-      if (end == std::string_view::npos || lf < end + 1) {
-        if (!fault) fault = {{row, "row " + std::to_string(row) + ": the line does not end in CR LF"}};
-        const std::size_t stop = lf == std::string_view::npos ? bytes.size() : lf + 1;
-        lines.emplace_back(bytes.substr(at, stop - at));
-        at = stop;
-        continue;
-      }
-      lines.emplace_back(bytes.substr(at, end - at));
-      at = end + 2;
-    }
-    if (!fault && lines.size() != static_cast<std::size_t>(vt::VHEIGHT))
-      fault = PageLengthFault(lines.size());
-    if (fault)
-      onFault(page, fault->first, fault->second);
-    else
-      onPage(page, lines);
-  }
+PageFault FaultOfPage(int page, long firstLine, int row, const std::string& what) {
+  const long line = firstLine + row - 1;
+  const std::string named = "row " + std::to_string(row) + ": ";
+  const std::string rest = what.rfind(named, 0) == 0 ? what.substr(named.size()) : what;
+  return {page, row, line, what,
+          "page " + std::to_string(page) + " row " + std::to_string(row) + " (line " +
+              std::to_string(line) + "): " + rest};
 }
 
-void ReadSheets(std::string_view bytes,
-                const std::function<void(int page, const ReadSheet&)>& onSheet,
-                const std::function<void(int page, int row, const std::string&)>& onFault) {
+namespace {
+
+constexpr std::string_view kTitle = "VORTEL CHARACTER DATA";
+constexpr std::size_t kTitleColumn = 10;
+
+enum class LineEnd { CrLf, Lf, None };
+
+struct Line {
+  std::string_view text;
+  LineEnd end;
+};
+
+// Row 2 of a page: blank up to the title at column 10.
+bool IsTitleRow(std::string_view line) {
+  return line.size() >= kTitleColumn - 1 + kTitle.size() &&
+         line.find_first_not_of(' ') == kTitleColumn - 1 &&
+         line.substr(kTitleColumn - 1, kTitle.size()) == kTitle;
+}
+
+bool IsBlank(const Line& l) { return l.text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string LineSpan(long first, long last) {
+  return first == last ? "line " + std::to_string(first)
+                       : "lines " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// The lines of a file gathered into pages as they come: a page is the 66
+// lines from the one before a title row, or, where title rows are missing,
+// the next 66; what is left before a title row is a torn page, or blank
+// lines between pages.
+class PageSplitter {
+ public:
+  PageSplitter(const PageSink& onPage, const FaultSink& onFault)
+      : onPage_(onPage), onFault_(onFault) {}
+
+  void add(const Line& l) {
+    if (IsTitleRow(l.text) && !held_.empty()) {
+      // The line before the title row is the new page's first.
+      const Line first = held_.back();
+      held_.pop_back();
+      flushPiece();
+      heldFrom_ = nextLine_ - 1;
+      held_.push_back(first);
+    } else if (held_.size() == static_cast<std::size_t>(vt::VHEIGHT) + 1) {
+      // Its 67th line is followed by no title row: the first 66 are a page.
+      emitPage(heldFrom_, {held_.begin(), held_.begin() + vt::VHEIGHT});
+      held_.erase(held_.begin(), held_.begin() + vt::VHEIGHT);
+      heldFrom_ += vt::VHEIGHT;
+    }
+    if (held_.empty()) heldFrom_ = nextLine_;
+    held_.push_back(l);
+    ++nextLine_;
+  }
+
+  void finish() {
+    if (held_.size() > static_cast<std::size_t>(vt::VHEIGHT)) {
+      emitPage(heldFrom_, {held_.begin(), held_.begin() + vt::VHEIGHT});
+      held_.erase(held_.begin(), held_.begin() + vt::VHEIGHT);
+      heldFrom_ += vt::VHEIGHT;
+    }
+    flushPiece();
+  }
+
+  int pages() const { return page_; }
+  int lfPages() const { return lfPages_; }
+  int firstLfPage() const { return firstLfPage_; }
+  long firstLfLine() const { return firstLfLine_; }
+
+ private:
+  // The lines held before a title row (or the file's end): a page when
+  // they are 66, a torn page when fewer, nothing when blank.
+  void flushPiece() {
+    if (held_.size() == static_cast<std::size_t>(vt::VHEIGHT)) {
+      emitPage(heldFrom_, held_);
+    } else if (!held_.empty()) {
+      const long last = heldFrom_ + static_cast<long>(held_.size()) - 1;
+      if (std::all_of(held_.begin(), held_.end(), IsBlank)) {
+        const std::string what =
+            LineSpan(heldFrom_, last) + ": " + (held_.size() == 1 ? "a blank line" : "blank lines") +
+            (page_ == 0 ? " before the first page" : " between pages");
+        onFault_({0, 0, heldFrom_, what, what});
+      } else {
+        ++page_;
+        const auto [row, what] = PageLengthFault(held_.size());
+        onFault_({page_, row, heldFrom_, what,
+                  "page " + std::to_string(page_) + " (" + LineSpan(heldFrom_, last) + ") has " +
+                      std::to_string(held_.size()) + (held_.size() == 1 ? " row" : " rows") +
+                      ", not 66"});
+      }
+    }
+    held_.clear();
+  }
+
+  void emitPage(long from, const std::vector<Line>& lines) {
+    ++page_;
+    // A page of LF line ends has none in CR LF.
+    const bool lf = std::none_of(lines.begin(), lines.end(),
+                                 [](const Line& l) { return l.end == LineEnd::CrLf; }) &&
+                    lines.front().end == LineEnd::Lf;
+    const LineEnd wanted = lf ? LineEnd::Lf : LineEnd::CrLf;
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+      if (lines[r].end == wanted) continue;
+      const int row = static_cast<int>(r) + 1;
+      onFault_(FaultOfPage(page_, from, row,
+                           "row " + std::to_string(row) + ": the line does not end in " +
+                               (lf ? "LF as the page's other lines do" : "CR LF")));
+      return;
+    }
+    if (lf && lfPages_++ == 0) {
+      firstLfPage_ = page_;
+      firstLfLine_ = from;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    for (const Line& l : lines) texts.emplace_back(l.text);
+    onPage_(page_, from, texts);
+  }
+
+  const PageSink& onPage_;
+  const FaultSink& onFault_;
+  std::vector<Line> held_;
+  long heldFrom_ = 1;   // the line of the file of held_'s first
+  long nextLine_ = 1;   // the line of the file of the next line added
+  int page_ = 0;
+  int lfPages_ = 0, firstLfPage_ = 0;
+  long firstLfLine_ = 0;
+};
+
+}  // namespace
+
+void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
+                const NoteSink& onNote) {
+  PageSplitter pages(onPage, onFault);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t lf = bytes.find('\n', at);
+    if (lf == std::string_view::npos) {
+      pages.add({bytes.substr(at), LineEnd::None});
+      break;
+    }
+    const bool cr = lf > at && bytes[lf - 1] == '\r';
+    pages.add({bytes.substr(at, lf - at - (cr ? 1 : 0)), cr ? LineEnd::CrLf : LineEnd::Lf});
+    at = lf + 1;
+  }
+  pages.finish();
+  if (pages.lfPages() == 0 || !onNote) return;
+  if (pages.lfPages() == pages.pages())
+    onNote("its lines end in LF alone, not CR LF as vortelgen writes them; read all the same");
+  else
+    onNote("the lines of " + std::to_string(pages.lfPages()) + " of its " +
+           std::to_string(pages.pages()) +
+           " pages end in LF alone, not CR LF as vortelgen writes them (the first is page " +
+           std::to_string(pages.firstLfPage()) + ", line " +
+           std::to_string(pages.firstLfLine()) + "); read all the same");
+}
+
+void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,
+                const NoteSink& onNote) {
   SplitPages(
       bytes,
-      [&](int page, const std::vector<std::string>& lines) {
+      [&](int page, long firstLine, const std::vector<std::string>& lines) {
         try {
           onSheet(page, ReadPage(lines));
         } catch (const SheetFault& e) {
-          onFault(page, e.row, e.what());
+          onFault(FaultOfPage(page, firstLine, e.row, e.what()));
         }
       },
-      onFault);
+      onFault, onNote);
 }
 
 std::string SheetSummary(int page, const vg::Character& ch) {

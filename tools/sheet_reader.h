@@ -27,19 +27,43 @@ struct ReadSheet {
 // One page: its 66 lines, without their CR LF.  Throws SheetFault.
 ReadSheet ReadPage(const std::vector<std::string>& lines);
 
-// The pages of a file's bytes, in order, as their 66 lines without the
-// CR LF: `onPage` for each, `onFault` (page number, row, what) for one with
-// a line that does not end in CR LF, or a last page that is short.
-void SplitPages(std::string_view bytes,
-                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
-                const std::function<void(int page, int row, const std::string&)>& onFault);
+// A page of a sheet file that does not read, or lines that are no page.
+struct PageFault {
+  int page;   // its number in the file, from 1; 0 for blank lines between pages
+  int row;    // the row of the page, from 1 (0 with page 0)
+  long line;  // the line of the file where the fault is, from 1
+  // In the page's own terms: "row R: ..." (page 0: "line L: ...").
+  std::string what;
+  // Where in the file and what: "page 2 row 10 (line 76): ...", for a torn
+  // page "page 2 (lines 67-131) has 65 rows, not 66".
+  std::string message;
+};
+
+// A page: its number and its first line's in the file (from 1), its lines.
+using PageSink =
+    std::function<void(int page, long firstLine, const std::vector<std::string>& lines)>;
+using SheetSink = std::function<void(int page, const ReadSheet&)>;
+using FaultSink = std::function<void(const PageFault&)>;
+// A remark on the file as a whole (its line ends), after its last page.
+using NoteSink = std::function<void(const std::string&)>;
+
+// The pages of a file's bytes, in order, as their 66 lines without their
+// line ends: `onPage` for each, `onFault` for one with a line that does not
+// end in CR LF, or that is torn (fewer rows than 66).  A page begins on the
+// line before its title row ("VORTEL CHARACTER DATA" at column 10), so a
+// torn page costs no later page.  A page whose lines all end in LF alone is
+// read as if they ended in CR LF; `onNote` then says so once.
+void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
+                const NoteSink& onNote = nullptr);
 
 // Every page of a file's bytes, in order: `onSheet` for a page that reads,
-// `onFault` (page number, row, what) for one that does not.  A file whose
-// length is not whole pages ends with a fault for its last page.
-void ReadSheets(std::string_view bytes,
-                const std::function<void(int page, const ReadSheet&)>& onSheet,
-                const std::function<void(int page, int row, const std::string&)>& onFault);
+// `onFault` for one that does not, as SplitPages splits them.
+void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,
+                const NoteSink& onNote = nullptr);
+
+// The fault of page `page`, whose first line is line `firstLine` of its file,
+// at `row`, as a page's fault (`what` "row R: ...").
+PageFault FaultOfPage(int page, long firstLine, int row, const std::string& what);
 
 // The one-line summary of a character.
 std::string SheetSummary(int page, const vg::Character& ch);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/code_page_text.h"
 #include "base/text_files.h"
 
 namespace vd {
@@ -15,11 +16,24 @@ namespace {
 constexpr std::size_t kMostRows = 20;
 constexpr int kNameWidth = 34;
 
+// A UTF-8 text cut or filled with blanks to `width` characters (each one
+// column wide, as code page 437's are).
+std::string Cell(std::string_view utf8, int width) {
+  std::size_t at = 0;
+  int columns = 0;
+  while (at < utf8.size() && columns < width) {
+    ++at;
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xc0) == 0x80) ++at;
+    ++columns;
+  }
+  return std::string(utf8.substr(0, at)) + std::string(static_cast<std::size_t>(width - columns), ' ');
+}
+
 std::string Row(const std::string& name, long n, long of) {
-  char line[96];
-  std::snprintf(line, sizeof line, "  %-*.*s %7ld %6.1f%%\n", kNameWidth, kNameWidth,
-                name.c_str(), n, of > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 0.0);
-  return line;
+  char line[48];
+  std::snprintf(line, sizeof line, " %7ld %6.1f%%\n", n,
+                of > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 0.0);
+  return "  " + Cell(name, kNameWidth) + line;
 }
 
 std::string Heading(const std::string& title) {
@@ -60,6 +74,9 @@ std::string Section(const std::string& title, const std::map<std::string, long>&
   return out;
 }
 
+// Text of the record (code page 437, blank-padded) in UTF-8.
+std::string Utf8(std::string_view cp437) { return vt::Utf8FromCp437(vt::CEW(cp437)); }
+
 std::string Ages(std::vector<int> ages) {
   std::string out = "\n" + Heading("Age");
   if (ages.empty()) return out;
@@ -80,15 +97,15 @@ std::string Ages(std::vector<int> ages) {
 
 }  // namespace
 
-std::string BestSkill(const vg::Character& ch) {
-  std::string best;
+std::vector<std::string> BestSkills(const vg::Character& ch) {
+  std::vector<std::string> best;
   int level = -1;
   for (std::size_t i = 1; i <= vg::MAXSKILLS; ++i) {
     const vg::ASkill& s = ch.skills[i];
-    if (s.total > level && !s.name.empty()) {
-      level = s.total;
-      best = vt::CEW(s.name.view());
-    }
+    if (s.total < level || s.total < 0 || s.name.empty()) continue;
+    if (s.total > level) best.clear();
+    level = s.total;
+    best.push_back(Utf8(s.name.view()));
   }
   return best;
 }
@@ -107,10 +124,10 @@ std::string SheetStats::careerSection() const {
     return it == m.end() ? 0L : it->second;
   };
   for (const auto& [n, name] : rows) {
-    std::snprintf(line, sizeof line, "  %-*.*s %7ld %7ld %6.1f%%\n", kNameWidth, kNameWidth,
-                  name.c_str(), of(firstCareers_, name), of(secondCareers_, name),
+    std::snprintf(line, sizeof line, " %7ld %7ld %6.1f%%\n", of(firstCareers_, name),
+                  of(secondCareers_, name),
                   100.0 * static_cast<double>(-n) / static_cast<double>(count_));
-    out += line;
+    out += "  " + Cell(name, kNameWidth) + line;
   }
   return out;
 }
@@ -118,14 +135,13 @@ std::string SheetStats::careerSection() const {
 void SheetStats::add(const vg::Character& ch) {
   const vg::MainStats& t = ch.traits;
   ++count_;
-  ++firstCareers_[t.firstCareer.str()];
-  if (!t.secondCareer.empty()) ++secondCareers_[t.secondCareer.str()];
-  ++genders_[vt::CEW(t.gender.view())];
-  ++categories_[vt::CEW(t.frontierCore.view())];
-  ++worlds_[vt::CEW(t.homeWorld.view()) + " (" + vt::CEW(t.homeSystem.view()) + ")"];
-  ++nations_[vt::CEW(t.nationality.view())];
-  const std::string best = BestSkill(ch);
-  if (!best.empty()) ++bestSkills_[best];
+  ++firstCareers_[Utf8(t.firstCareer.view())];
+  if (!t.secondCareer.empty()) ++secondCareers_[Utf8(t.secondCareer.view())];
+  ++genders_[Utf8(t.gender.view())];
+  ++categories_[Utf8(t.frontierCore.view())];
+  ++worlds_[Utf8(t.homeWorld.view()) + " (" + Utf8(t.homeSystem.view()) + ")"];
+  ++nations_[Utf8(t.nationality.view())];
+  for (const std::string& best : BestSkills(ch)) ++bestSkills_[best];
   ages_.push_back(t.age);
 }
 
@@ -137,7 +153,7 @@ std::string SheetStats::table() const {
   out += Section("Home world (star system)", worlds_, count_, kMostRows);
   out += Section("Nation", nations_, count_, kMostRows);
   out += Ages(ages_);
-  out += Section("Best skill", bestSkills_, count_, kMostRows);
+  out += Section(std::string(BESTSKILLS), bestSkills_, count_, kMostRows);
   return out;
 }
 

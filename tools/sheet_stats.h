@@ -1,15 +1,21 @@
 // What a file of saved characters adds up to (`vortel-data sheets --stats`):
 // counts by career, gender, homeworld and nation, the ages, and the skills
-// the characters are best at, as a plain table.
+// the characters are best at, as a plain table in UTF-8.
 #pragma once
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/record.h"
 
 namespace vd {
+
+// The heading of the best skills: a character at the same highest level in
+// several skills counts for each of them, so their shares add up to more
+// than the whole.
+inline constexpr std::string_view BESTSKILLS = "Best skill (each tie counted)";
 
 class SheetStats {
  public:
@@ -29,8 +35,8 @@ class SheetStats {
   std::vector<int> ages_;
 };
 
-// The skill a character is best at: its highest level, the first on the
-// sheet of those at it; empty when it holds none.
-std::string BestSkill(const vg::Character& ch);
+// The skills a character is best at, in UTF-8: every one at its highest
+// level, in the order of the sheet; none when it holds none.
+std::vector<std::string> BestSkills(const vg::Character& ch);
 
 }  // namespace vd

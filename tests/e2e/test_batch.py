@@ -145,9 +145,22 @@ class Batch(InDataFolder):
         # Each section but the careers and the ages counts every character
         # once, and the counts are those of the JSON lines.
         objects = json_lines(self.path("c.jsonl"))
-        for section in sections[2:6] + sections[7:]:
+        for section in sections[2:6]:
             counts = [int(line.split()[-2]) for line in section.splitlines()[1:]]
             self.assertEqual(sum(counts), 300, section)
+        # A character counts for each skill at its highest level.
+        best = {}
+        for o in objects:
+            top = max((s["level"] for s in o["skills"]), default=None)
+            for s in o["skills"]:
+                if s["level"] == top:
+                    best[s["name"]] = best.get(s["name"], 0) + 1
+        shown_best = {line[:36].strip(): int(line.split()[-2])
+                      for line in sections[7].splitlines()[1:]}
+        self.assertEqual(sum(shown_best.values()), sum(best.values()))
+        for name, n in shown_best.items():
+            if not name.endswith(" others)"):
+                self.assertEqual(n, best[name], name)
         rows = {line[:36].strip(): line.split()[-2]
                 for line in sections[2].splitlines()[1:]}
         self.assertEqual(rows, {g: str(sum(o["gender"] == g for o in objects))
@@ -426,7 +439,7 @@ class Sheets(InDataFolder):
         self.assertEqual(r.returncode, 1)
         lines = r.stdout.splitlines()
         self.assertEqual([l.split(":")[0] for l in lines], ["page 1", "page 3"])
-        self.assertRegex(r.stderr, r"broken\.txt page 2 row 10: ")
+        self.assertRegex(r.stderr, r"broken\.txt page 2 row 10 \(line 76\): ")
         self.assertEqual(len(r.stderr.splitlines()), 1)
 
     def test_changed_rows_read_within_the_schema_or_are_named(self):
@@ -451,7 +464,11 @@ class Sheets(InDataFolder):
                     self.assertEqual((r.returncode, r.stderr, len(objects)), (0, "", 3))
                 else:
                     self.assertEqual(r.returncode, 1)
-                    self.assertEqual(r.stderr, "vortel-data: %s page 2 %s\n" % (path, fault))
+                    # The row named with its line in the file, after page 1.
+                    row, _, what = fault.partition(": ")
+                    line = 66 + int(row.split()[1])
+                    self.assertEqual(r.stderr, "vortel-data: %s page 2 %s (line %d): %s\n"
+                                     % (path, row, line, what))
                     self.assertEqual(len(objects), 2)
 
 

@@ -178,8 +178,13 @@ class Print(SheetFiles):
         with open(self.path("own.jsonl"), encoding="utf-8") as f:
             own = [json.loads(line)["code"] for line in f]
         self.assertEqual(printed, [page + [code] for page, code in zip(saved, own)])
-        codes = self.write("codes.jsonl", b'{"name":"A","code":"Q7-MARS-0042"}\n'
-                                          b'{"name":"B"}\n{"code":4711}\n')
+        # The same lines with other codes: a text, none, a number.
+        with open(self.path("own.jsonl"), "rb") as f:
+            lines = f.read().splitlines(keepends=True)
+        lines[0] = re.sub(rb'"code":"[^"]*"', b'"code":"Q7-MARS-0042"', lines[0])
+        lines[1] = re.sub(rb'"code":"[^"]*"', b'"code":null', lines[1])
+        lines[2] = re.sub(rb'"code":"[^"]*"', b'"code":4711', lines[2])
+        codes = self.write("codes.jsonl", b"".join(lines))
         out = self.print_pdf("--json", codes, sheets)
         printed = [shown(p) for p in pdf_pages(out)]
         self.assertEqual(printed, [saved[0] + ["Q7-MARS-0042"], saved[1], saved[2] + ["4711"]])
@@ -293,8 +298,9 @@ class Print(SheetFiles):
         r = tool("print", "-o", out, odd)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode().splitlines(),
-                         ["vortel-data: %s page 2 row 10: the line does not end in CR LF" % odd,
-                          "vortel-data: %s page 4 row 31: the page has 30 rows, not 66" % odd])
+                         ["vortel-data: %s page 2 row 10 (line 76): the line does not end in "
+                          "CR LF" % odd,
+                          "vortel-data: %s page 4 (lines 199-228) has 30 rows, not 66" % odd])
         self.assertEqual(len(pdf_pages(out)), 2)
 
 
@@ -340,8 +346,11 @@ class Table(SheetFiles):
         objects = [json.loads(line) for line in back.stdout.decode("utf-8").splitlines()]
         self.assertEqual(len(objects), 40)
         self.assertTrue(objects[0]["name"].startswith("Jos\u00e9 Ma\u00f1a"))
-        codes = self.write("codes.jsonl", b"".join(
-            (b'{"code":"C-%d \xc3\x85"}\n' % n) if n % 3 else b"{}\n" for n in range(40)))
+        # The lines of the pages' own characters, with codes of their own.
+        coded = [dict(obj, code="C-%d \u00c5" % n if n % 3 else None)
+                 for n, obj in enumerate(objects)]
+        codes = self.write("codes.jsonl", "".join(json.dumps(o, ensure_ascii=False) + "\n"
+                                                  for o in coded).encode("utf-8"))
         for args, coded in ((["--csv", "--json", codes, sheets], True),
                             (["--json", codes, "--csv", sheets], True),
                             (["--csv", sheets], False)):
@@ -382,6 +391,180 @@ class Table(SheetFiles):
                 r = tool("sheets", "--csv", *args)
                 self.assertEqual((r.returncode, r.stdout), (status, b""))
                 self.assertEqual(r.stderr.decode(), "vortel-data: " + message + "\n")
+
+
+def joined(page_list):
+    return b"".join(line + b"\r\n" for page in page_list for line in page)
+
+
+def csv_table(raw):
+    """The rows of a CSV table as Python's csv module reads them, by column."""
+    rows = list(csv.reader(io.StringIO(raw.decode("utf-8"), newline="")))
+    return [dict(zip(rows[0], row)) for row in rows[1:]]
+
+
+class Pairing(SheetFiles):
+    """A sheet file holding other pages before, between and after those of a
+    JSON Lines file: each page takes the code of its own character's line."""
+
+    def setUp(self):
+        super().setUp()
+        for count, seed, name, json_file in ((3, 1, "a.txt", None), (4, 50, "b.txt", "b.jsonl"),
+                                             (3, 9, "c.txt", None)):
+            extra = ["--json", json_file] if json_file else []
+            r = self.run_batch("--batch", str(count), "--seed", str(seed), "-o", name, *extra)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        a, b, c = (pages(self.path(n)) for n in ("a.txt", "b.txt", "c.txt"))
+        with open(self.path("b.jsonl"), encoding="utf-8") as f:
+            self.lines = [json.loads(line) for line in f]
+        # Page by page: whose it is, and the code it must get.
+        self.order = [(a[0], ""), (b[0], self.lines[0]["code"]), (a[1], ""),
+                      (b[1], self.lines[1]["code"]), (b[2], self.lines[2]["code"]),
+                      (c[0], ""), (a[2], ""), (b[3], self.lines[3]["code"]), (c[1], ""),
+                      (c[2], "")]
+        self.sheets = self.write("mixed.txt", joined(p for p, _ in self.order))
+        self.names = [saved_text(p)[3][:26].strip() for p, _ in self.order]
+
+    def warnings(self, done):
+        return ["vortel-data: warning: %s page %d (%s): no line of %s is this character's; "
+                "%s without a code" % (self.sheets, n, self.names[n - 1], self.path("b.jsonl"),
+                                       done)
+                for n, (_, code) in enumerate(self.order, 1) if not code]
+
+    def test_the_table_gives_each_row_its_own_characters_code(self):
+        r = tool("sheets", "--csv", "--json", self.path("b.jsonl"), self.sheets)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        rows = csv_table(r.stdout)
+        self.assertEqual([row["name"] for row in rows], self.names)
+        self.assertEqual([row["code"] for row in rows], [code for _, code in self.order])
+        self.assertEqual(r.stderr.decode().splitlines(), self.warnings("listed"))
+
+    def test_each_printed_code_is_under_its_own_characters_sheet(self):
+        out = self.path("out.pdf")
+        r = tool("print", "-o", out, "--json", self.path("b.jsonl"), self.sheets)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.decode().splitlines(), self.warnings("printed"))
+        printed = [shown(p) for p in pdf_pages(out)]
+        self.assertEqual(printed, [shown(saved_text(p)) + ([code] if code else [])
+                                   for p, code in self.order])
+        # A page list: the lines of the pages left out are no lines without a page.
+        r = tool("print", "-o", out, "--json", self.path("b.jsonl"), self.sheets, "4-5")
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual([shown(p) for p in pdf_pages(out)],
+                         [shown(saved_text(p)) + [code] for p, code in self.order[3:5]])
+
+    def test_a_line_without_its_page_is_named(self):
+        r = self.run_batch("--batch", "1", "--seed", "777", "-o", "other.txt",
+                           "--json", "b.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(self.path("b.jsonl"), encoding="utf-8") as f:
+            stray = json.loads(f.read().splitlines()[4])
+        for args in (["sheets", "--csv"], ["print", "-o", self.path("out.pdf")]):
+            with self.subTest(command=args[0]):
+                r = tool(*args, "--json", self.path("b.jsonl"), self.sheets)
+                self.assertEqual(r.returncode, 1)
+                self.assertEqual(r.stderr.decode().splitlines()[-1],
+                                 "vortel-data: %s line 5 (%s): no page of %s is this "
+                                 "character's" % (self.path("b.jsonl"), stray["name"],
+                                                  self.sheets))
+                self.assertEqual(len(r.stderr.decode().splitlines()), 7)
+        # Every page is still listed, each with its own code.
+        self.assertEqual([row["code"] for row in csv_table(
+            tool("sheets", "--csv", "--json", self.path("b.jsonl"), self.sheets).stdout)],
+            [code for _, code in self.order])
+
+
+class TornFiles(SheetFiles):
+    """A page torn in the middle of a file costs that page alone, and a file
+    whose line ends were made LF alone is read with one warning."""
+
+    def setUp(self):
+        super().setUp()
+        self.sheets = self.make(12, 300)
+        self.saved = pages(self.sheets)
+        self.names = [saved_text(p)[3][:26].strip() for p in self.saved]
+
+    def outputs(self, path):
+        """What sheets --csv, --json, --stats and print make of a file."""
+        out = {}
+        for what, args in (("csv", ["sheets", "--csv"]), ("json", ["sheets", "--json"]),
+                           ("stats", ["sheets", "--stats"]),
+                           ("print", ["print", "-o", self.path("out.pdf")])):
+            r = tool(*args, path)
+            out[what] = (r.returncode, r.stdout, r.stderr.decode().splitlines())
+        return out
+
+    def test_a_torn_page_is_named_and_every_whole_page_kept(self):
+        data = read(self.sheets).split(b"\r\n")
+        del data[99]  # line 100: page 2's row 34
+        torn = self.write("torn.txt", b"\r\n".join(data))
+        kept = [1] + list(range(3, 13))
+        message = "vortel-data: %s page 2 (lines 67-131) has 65 rows, not 66" % torn
+        out = self.outputs(torn)
+        for what, (status, _, errors) in out.items():
+            with self.subTest(output=what):
+                self.assertEqual((status, errors), (1, [message]))
+        self.assertEqual([row["name"] for row in csv_table(out["csv"][1])],
+                         [self.names[k - 1] for k in kept])
+        self.assertEqual([json.loads(l)["name"] for l in out["json"][1].splitlines()],
+                         [self.names[k - 1] for k in kept])
+        self.assertTrue(out["stats"][1].startswith(b"Characters: 11\n"))
+        self.assertEqual([shown(p) for p in pdf_pages(self.path("out.pdf"))],
+                         [shown(saved_text(self.saved[k - 1])) for k in kept])
+
+    def test_line_feeds_alone_are_read_with_one_warning(self):
+        lf = self.write("lf.txt", read(self.sheets).replace(b"\r\n", b"\n"))
+        warning = ("vortel-data: warning: %s: its lines end in LF alone, not CR LF as vortelgen "
+                   "writes them; read all the same" % lf)
+        out = self.outputs(lf)
+        for what, (status, _, errors) in out.items():
+            with self.subTest(output=what):
+                self.assertEqual((status, errors), (0, [warning]))
+        self.assertEqual([row["name"] for row in csv_table(out["csv"][1])], self.names)
+        self.assertEqual(out["json"][1], tool("sheets", "--json", self.sheets).stdout)
+        self.assertTrue(out["stats"][1].startswith(b"Characters: 12\n"))
+        self.assertEqual(len(pdf_pages(self.path("out.pdf"))), 12)
+
+
+class TableAndStats(SheetFiles):
+
+    def test_text_cells_that_would_be_formulas_begin_with_an_apostrophe(self):
+        sheets = self.make(2, 21, "--player", '=HYPERLINK("http://x")')
+        saved = pages(sheets)
+        # Names and a skill of the first page that a spreadsheet would take
+        # for formulas; the skill keeps its place, right-aligned.
+        saved[0][3] = b"=2+3".ljust(40) + saved[0][3][40:]
+        skill = saved[0][20][:26].strip()
+        saved[0][20] = (b"@" + skill).rjust(26) + saved[0][20][26:]
+        odd = self.write("odd.txt", joined(saved))
+        r = tool("sheets", "--csv", odd)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        rows = csv_table(r.stdout)
+        self.assertEqual(rows[0]["name"], "'=2+3")
+        self.assertEqual({row["player"] for row in rows}, {"'=HYPERLINK(\"http://x\")"})
+        self.assertIn("'@" + skill.decode(), [rows[0]["skill %d" % i] for i in range(1, 6)])
+        for row in rows:
+            for column in ("age", "size", "strength", "coolness under fire", "skill 1 level",
+                           "first career terms"):
+                self.assertRegex(row[column], r"^-?\d+$", column)
+
+    def test_stats_are_utf8_and_need_a_file(self):
+        sheets = self.make(3, 61)
+        saved = pages(sheets)
+        row = saved[0][3]
+        saved[0][3] = row[:40] + b"Nationality: Fr\x82eland"  # code page 437: \u00e9
+        odd = self.write("odd.txt", joined(saved))
+        r = tool("sheets", "--stats", odd)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertIn("  Fr\u00e9eland ", r.stdout.decode("utf-8"))
+        for option in ("--stats", "--json", "--summary"):
+            with self.subTest(option=option):
+                r = tool("sheets", option)
+                self.assertEqual((r.returncode, r.stdout), (2, b""))
+                self.assertEqual(r.stderr.decode(),
+                                 "vortel-data: sheets: no sheet file named\n"
+                                 "Usage: vortel-data sheets [--json|--summary|--stats] "
+                                 "<sheet file>\n")
 
 
 if __name__ == "__main__":

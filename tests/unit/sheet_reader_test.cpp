@@ -3,6 +3,7 @@
 // page and row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -46,26 +47,25 @@ std::vector<std::string> LinesOf(const std::string& page) {
   return lines;
 }
 
-struct Fault {
-  int page, row;
-  std::string what;
-};
-
 struct Read {
   std::vector<std::string> json;
-  std::vector<Fault> faults;
+  std::vector<int> pages;  // the number of each page read
+  std::vector<vd::PageFault> faults;
+  std::vector<std::string> notes;
 };
 
 Read ReadAll(const std::string& bytes) {
   Read out;
   vd::ReadSheets(
       bytes,
-      [&](int, const vd::ReadSheet& s) {
+      [&](int page, const vd::ReadSheet& s) {
         vg::RunFacts facts;
         facts.date = s.date;
         out.json.push_back(vg::CharacterJsonLine(s.character, facts));
+        out.pages.push_back(page);
       },
-      [&](int page, int row, const std::string& what) { out.faults.push_back({page, row, what}); });
+      [&](const vd::PageFault& fault) { out.faults.push_back(fault); },
+      [&](const std::string& note) { out.notes.push_back(note); });
   return out;
 }
 
@@ -136,7 +136,15 @@ TEST_P(BrokenPages, NameThePageAndTheRow) {
   ASSERT_EQ(back.faults.size(), 1u);
   EXPECT_EQ(back.faults[0].page, 2);
   EXPECT_EQ(back.faults[0].row, b.faultRow) << back.faults[0].what;
+  // The row's line in the file, after the first page's 66.
+  EXPECT_EQ(back.faults[0].line, 66 + b.faultRow);
+  EXPECT_EQ(back.faults[0].message.rfind("page 2 row " + std::to_string(b.faultRow) + " (line " +
+                                             std::to_string(66 + b.faultRow) + "): ",
+                                         0),
+            0u)
+      << back.faults[0].message;
   EXPECT_EQ(back.json.size(), 2u);
+  EXPECT_EQ(back.pages, (std::vector<int>{1, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +188,7 @@ std::pair<std::string, std::string> ReadTwice(const std::string& page) {
         const Read second = ReadAll(vg::SheetText(written));
         if (second.json.size() == 1) again = second.json[0];
       },
-      [](int, int, const std::string&) {});
+      [](const vd::PageFault&) {});
   return {first.json[0], again};
 }
 
@@ -293,6 +301,125 @@ TEST(SheetReader, AShortFileOrABareLineFeedIsAFault) {
   back = ReadAll(bare);
   ASSERT_EQ(back.faults.size(), 1u);
   EXPECT_EQ(back.faults[0].row, 1);
+}
+
+// The pages of twelve of the batch's characters, and the JSON of each.
+struct TwelvePages {
+  TwelvePages() {
+    vgtest::BatchCharacters batch(1);
+    for (std::uint64_t seed = 300; seed < 312; ++seed) {
+      const vg::Character& ch = batch.make(seed);
+      for (const std::string& line : LinesOf(PageOf(ch))) lines.push_back(line);
+      json.push_back(ShownJson(ch));
+    }
+  }
+  std::vector<std::string> lines;  // 792
+  std::vector<std::string> json;
+};
+
+// A file of twelve pages with lines taken out or put in: the pages that are
+// still whole are read, each torn one is named by its number and lines.
+struct Torn {
+  std::string what;
+  std::vector<int> removed;                      // the lines taken out (from 1)
+  std::vector<std::pair<int, std::string>> put;  // a line put in before line n of the file
+  std::vector<int> kept;                         // the characters read (from 1), in order
+  std::vector<std::string> messages;
+  std::vector<int> numbers;  // the page numbers of those read
+};
+
+void PrintTo(const Torn& c, std::ostream* os) { *os << c.what; }
+
+std::vector<int> Numbers(int from, int to) {
+  std::vector<int> out;
+  for (int n = from; n <= to; ++n) out.push_back(n);
+  return out;
+}
+
+class TornFiles : public testing::TestWithParam<Torn> {};
+
+TEST_P(TornFiles, KeepEveryWholePage) {
+  static const TwelvePages twelve;
+  const Torn& c = GetParam();
+  std::vector<std::string> lines;
+  for (int n = 1; n <= static_cast<int>(twelve.lines.size()); ++n) {
+    for (const auto& [before, text] : c.put)
+      if (before == n) lines.push_back(text);
+    if (std::find(c.removed.begin(), c.removed.end(), n) == c.removed.end())
+      lines.push_back(twelve.lines[static_cast<std::size_t>(n - 1)]);
+  }
+  const Read back = ReadAll(Joined(lines));
+  std::vector<std::string> messages;
+  for (const vd::PageFault& f : back.faults) messages.push_back(f.message);
+  EXPECT_EQ(messages, c.messages);
+  std::vector<std::string> expected;
+  for (int k : c.kept) expected.push_back(twelve.json[static_cast<std::size_t>(k - 1)]);
+  EXPECT_EQ(back.json, expected);
+  EXPECT_EQ(back.pages, c.numbers);
+  EXPECT_TRUE(back.notes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TornFiles,
+    testing::Values(
+        Torn{"a line of page 2 taken out", {100}, {},
+             {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+             {"page 2 (lines 67-131) has 65 rows, not 66"},
+             {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        Torn{"page 5 cut after its title row", Numbers(267, 330), {},
+             {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12},
+             {"page 5 (lines 265-266) has 2 rows, not 66"},
+             {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12}},
+        Torn{"the first rows of page 3 taken out with its title", {133, 134, 135, 136}, {},
+             {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+             {"page 3 (lines 133-194) has 62 rows, not 66"},
+             {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        Torn{"page 1 without its first row", {1}, {},
+             {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+             {"page 1 (lines 1-65) has 65 rows, not 66"},
+             {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        Torn{"two torn pages", {70, 600}, {},
+             {1, 3, 4, 5, 6, 7, 8, 9, 11, 12},
+             {"page 2 (lines 67-131) has 65 rows, not 66",
+              "page 10 (lines 594-658) has 65 rows, not 66"},
+             {1, 3, 4, 5, 6, 7, 8, 9, 11, 12}},
+        Torn{"a stray line end between pages 3 and 4", {}, {{199, ""}},
+             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+             {"line 199: a blank line between pages"},
+             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        Torn{"half a line of junk before the first page", {}, {{1, "VRTL"}},
+             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+             {"page 1 (line 1) has 1 row, not 66"},
+             {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}),
+    vgtest::ByWhat());
+
+// A file whose line ends were all made LF alone reads, with one note; a
+// page that mixes the two is a fault of its first row without CR LF.
+TEST(SheetReader, LineFeedsAloneReadWithOneNote) {
+  const std::string good = PageOf(vgtest::HandMade(12, 3, false));
+  std::string lf;
+  for (const std::string& l : LinesOf(good)) lf += l + "\n";
+  Read back = ReadAll(lf + lf + lf);
+  EXPECT_TRUE(back.faults.empty());
+  EXPECT_EQ(back.json, std::vector<std::string>(3, ShownJson(vgtest::HandMade(12, 3, false))));
+  EXPECT_EQ(back.notes, (std::vector<std::string>{
+                            "its lines end in LF alone, not CR LF as vortelgen writes them; "
+                            "read all the same"}));
+
+  back = ReadAll(good + lf + good);
+  EXPECT_TRUE(back.faults.empty());
+  EXPECT_EQ(back.json.size(), 3u);
+  EXPECT_EQ(back.notes, (std::vector<std::string>{
+                            "the lines of 1 of its 3 pages end in LF alone, not CR LF as "
+                            "vortelgen writes them (the first is page 2, line 67); read all "
+                            "the same"}));
+
+  // The LF page without its last line end.
+  back = ReadAll(good + lf.substr(0, lf.size() - 1));
+  ASSERT_EQ(back.faults.size(), 1u);
+  EXPECT_EQ(back.faults[0].message,
+            "page 2 row 66 (line 132): the line does not end in LF as the page's other lines do");
+  EXPECT_TRUE(back.notes.empty());
 }
 
 }  // namespace

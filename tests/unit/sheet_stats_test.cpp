@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "made_characters.h"
 #include "tools/sheet_stats.h"
@@ -65,20 +66,51 @@ TEST(SheetStats, CountsEachCharacterByCareerGenderHomeworldNationAndAge) {
             "  youngest 20, median 31, mean 30.0, oldest 47\n");
 }
 
-TEST(SheetStats, TheBestSkillIsTheFirstOfTheHighestLevel) {
+// Every skill at a character's highest level counts: a tie counts for each.
+TEST(SheetStats, EverySkillTiedAtTheBestLevelCounts) {
   vg::Character ch = vgtest::HandMade(12, 0, false);  // level i % 11: 10 is skill 10
-  EXPECT_EQ(vd::BestSkill(ch), "Skill number 10");
+  EXPECT_EQ(vd::BestSkills(ch), std::vector<std::string>{"Skill number 10"});
   ch.skills[3].total = 10;
-  EXPECT_EQ(vd::BestSkill(ch), "Skill number 3");
+  ch.skills[12].total = 10;
+  EXPECT_EQ(vd::BestSkills(ch), (std::vector<std::string>{"Skill number 3", "Skill number 10",
+                                                          "Skill number 12"}));
+  vg::Character zero = vgtest::HandMade(12, 0, false);
+  for (std::size_t i = 1; i <= 12; ++i) zero.skills[i].total = 0;
+  zero.skills[5].name = "Skill number 3";
+  EXPECT_EQ(vd::BestSkills(zero).size(), 12u);  // all at level 0
   vg::Character none = vgtest::HandMade(0, 0, false);
-  EXPECT_EQ(vd::BestSkill(none), "");
+  EXPECT_TRUE(vd::BestSkills(none).empty());
   vd::SheetStats stats;
   stats.add(ch);
   stats.add(ch);
   stats.add(none);
-  EXPECT_EQ(SectionOf(stats.table(), "Best skill"),
-            "Best skill                             count   share\n"
+  EXPECT_EQ(SectionOf(stats.table(), std::string(vd::BESTSKILLS)),
+            "Best skill (each tie counted)          count   share\n"
+            "  Skill number 10                          2   66.7%\n"
+            "  Skill number 12                          2   66.7%\n"
             "  Skill number 3                           2   66.7%\n");
+}
+
+// The table is UTF-8, as the other outputs are, and its columns line up
+// by characters, not bytes.
+TEST(SheetStats, NamesAreUtf8AndLineUp) {
+  vd::SheetStats stats;
+  stats.add(Made("Scout", nullptr, "Fr\x82" "eland", 30, true));  // code page 437: é
+  vg::Character far = Made("Scout", nullptr, "Kenya", 30, true);
+  far.traits.homeWorld = std::string(26, '\xe1');  // ß
+  stats.add(far);
+  const std::string table = stats.table();
+  EXPECT_EQ(SectionOf(table, "Nation"),
+            "Nation                                 count   share\n"
+            "  Fr\u00e9eland                                 1   50.0%\n"
+            "  Kenya                                    1   50.0%\n");
+  // "ß" 26 times and " (Tau Ceti)", cut to the column's 34 characters.
+  std::string world;
+  for (int i = 0; i < 26; ++i) world += "\u00df";
+  EXPECT_NE(SectionOf(table, "Home world (star system)")
+                .find("\n  " + world + " (Tau Ce       1   50.0%\n"),
+            std::string::npos)
+      << table;
 }
 
 TEST(SheetStats, ALongSectionEndsWithTheOthersSummed) {
