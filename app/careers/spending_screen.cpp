@@ -102,6 +102,7 @@ void UsePane(vt::Console& con, int pane) {
 }
 
 void ShowSkillLine(vt::Console& con, const SkillEntry& e) {
+  if (!con.drawsCells()) return;
   std::string line = e.name.str();
   if (line.size() < 26) line.insert(0, 26 - line.size(), ' ');
   line += ' ';
@@ -121,6 +122,7 @@ void ShowSkillList(vt::Console& con, const SkillTable& table, const CareerWork& 
 }
 
 void ShowTermInfo(vt::Console& con, const CareerWork& work, const MainStats& traits) {
+  if (!con.drawsCells()) return;
   UsePane(con, 1);
   con.textColor(SKILLCOLOR[3]);
   con.textBackground(vt::color::Black);
