@@ -375,6 +375,24 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
   return faults == 0 ? 0 : 1;
 }
 
+// vortel-data verify: the characters of a JSON Lines file made again.
+int Verify(const std::string& prog, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args, {"--data"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "verify", line.fault);
+  if (line.operands.empty() || line.operands.size() > 2)
+    return BadCommandLine(prog, "verify",
+                          line.operands.empty() ? "no JSON Lines file named"
+                                                : "more than a JSON Lines file and a sheet file");
+  vd::VerifyFiles files;
+  if (const auto data = line.values.find("--data"); data != line.values.end()) {
+    if (data->second.empty()) return BadCommandLine(prog, "verify", "--data names no folder");
+    files.dataFolder = data->second;
+  }
+  files.lines = line.operands[0];
+  if (line.operands.size() == 2) files.sheets = line.operands[1];
+  return vd::VerifyCommand(prog, files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -436,11 +454,7 @@ int main(int argc, char** argv) {
                                                        args[1] == "--summary")))) {
       return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
     }
-    if (args[0] == "verify") {
-      const int status =
-          vd::VerifyCommand(prog, std::vector<std::string>(args.begin() + 1, args.end()));
-      return status == 2 ? Usage(prog) : status;
-    }
+    if (args[0] == "verify") return Verify(prog, {args.begin() + 1, args.end()});
     if (args[0] == "check" && args.size() == 2) {
       vd::Findings found = vd::CheckFolder(args[1]);
       vd::CheckNames(args[1], found);
