@@ -128,32 +128,36 @@ void Console::write(char c) {
   }
 }
 
+namespace {
+
+// True when `s` holds none of the bytes that move the cursor otherwise than
+// a column on (bell, backspace, line feed, carriage return).  No early way
+// out, so that the loop is done many bytes at a time.
+bool Plain(std::string_view s) {
+  bool control = false;
+  for (const char c : s) control |= c == 7 || c == 8 || c == 10 || c == 13;
+  return !control;
+}
+
+}  // namespace
+
 void Console::write(std::string_view s) {
-  if (drawn_) {
+  if (drawn_ || !Plain(s)) {
     for (char c : s) write(c);
     return;
   }
-  // Nothing is drawn: a run of plain characters only moves the cursor, to
-  // where writing them one by one would leave it.
-  const auto control = [](char c) { return c == 7 || c == 8 || c == 10 || c == 13; };
+  // Nothing is drawn: plain characters only move the cursor, to where
+  // writing them one by one would leave it.
   const int width = wx2_ - wx1_ + 1;
-  for (std::size_t i = 0; i < s.size();) {
-    if (control(s[i])) {
-      write(s[i++]);
-      continue;
+  std::size_t run = s.size();
+  while (run > 0) {
+    const auto room = static_cast<std::size_t>(std::max(width - cx_, 0));
+    if (run <= room) {
+      cx_ += static_cast<int>(run);
+      break;
     }
-    std::size_t run = 0;
-    while (i + run < s.size() && !control(s[i + run])) ++run;
-    i += run;
-    while (run > 0) {
-      const auto room = static_cast<std::size_t>(std::max(width - cx_, 0));
-      if (run <= room) {
-        cx_ += static_cast<int>(run);
-        break;
-      }
-      run -= room + 1;
-      newline();
-    }
+    run -= room + 1;
+    newline();
   }
 }
 

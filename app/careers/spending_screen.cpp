@@ -151,8 +151,11 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
   const int count = work.showCount;
   const int rows = std::min(kListRows, count);
   vt::ScrollingList list(rows, count);
-  auto write = [&](int row, int entry) { WriteLineAt(con, row, Shown(table, work, entry)); };
-  auto paint = [&](int row, int entry, bool bar) {
+  // Made once: each key hands them on.
+  const vt::ScrollingList::WriteLine write = [&](int row, int entry) {
+    WriteLineAt(con, row, Shown(table, work, entry));
+  };
+  const vt::ScrollingList::PaintLine paint = [&](int row, int entry, bool bar) {
     PaintRow(con, row, Shown(table, work, entry), bar);
   };
   bool done = rows == 0;  // an empty list has nothing to buy
