@@ -160,6 +160,49 @@ class LineHead : public nlohmann::json_sax<ordered_json> {
   std::string key_;
 };
 
+// The code, the version and the party number of a line laid out as the
+// program writes it, found without reading the line as JSON: nothing when
+// they are not plainly there.  Only a line that is then byte for byte the
+// one made again is taken on this reading; any other is read as JSON.
+struct QuickHead {
+  std::string code, version;
+  std::optional<std::uint64_t> party;
+};
+
+std::optional<QuickHead> Quick(std::string_view line) {
+  // The text between quotes after the first `name`, with no escape in it.
+  const auto text = [&](std::string_view name, std::size_t from, std::string& out,
+                        std::size_t& end) {
+    const std::size_t at = line.find(name, from);
+    if (at == std::string_view::npos) return false;
+    const std::size_t begin = at + name.size();
+    end = line.find('"', begin);
+    if (end == std::string_view::npos || line.substr(begin, end - begin).find('\\') !=
+                                             std::string_view::npos)
+      return false;
+    out.assign(line.substr(begin, end - begin));
+    return true;
+  };
+  QuickHead head;
+  std::size_t end = 0;
+  if (line.find(",\"version\":null,") == std::string_view::npos &&
+      !text(",\"version\":\"", 0, head.version, end))
+    return std::nullopt;
+  if (!text(",\"code\":\"", 0, head.code, end)) return std::nullopt;
+  constexpr std::string_view kParty = ",\"party\":";
+  if (line.substr(end + 1, kParty.size()) == kParty) {
+    std::uint64_t n = 0;
+    std::size_t at = end + 1 + kParty.size();
+    const std::size_t first = at;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9' && at - first < 18; ++at)
+      n = n * 10 + static_cast<std::uint64_t>(line[at] - '0');
+    if (at == first || line[first] == '0' || at >= line.size() || line[at] != ',')
+      return std::nullopt;
+    head.party = n;
+  }
+  return head;
+}
+
 // Where two texts first differ, counted in bytes from 0.
 std::size_t FirstDifferingByte(std::string_view a, std::string_view b) {
   const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -273,6 +316,24 @@ std::string WithParty(const std::string& line, std::optional<std::uint64_t> part
   return line.substr(0, end) + ",\"party\":" + std::to_string(*party) + line.substr(end);
 }
 
+// True when the line, and its page when `sheets`, are byte for byte what
+// its code makes, the line read the quick way.
+bool MadeAsFiled(std::string_view line, const std::string& filedLine, bool sheets,
+                 const PageSlot* page, const vg::GameData& data) {
+  const std::optional<QuickHead> head = Quick(line);
+  vg::CodeContent content;
+  if (!head || vg::ReadCharacterCode(head->code, content) != vg::CodeFault::None ||
+      content.data != data.fingerprint)
+    return false;
+  try {
+    const vg::KeptRecord made = Remake(content, data, head->version);
+    if (WithParty(made.line, head->party) != filedLine) return false;
+    return !sheets || (page != nullptr && page->fault.empty() && page->text == made.page);
+  } catch (const vt::RunError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
@@ -289,6 +350,9 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     const std::string_view line = all[i];
     filedLine.assign(line);
     filedLine += '\n';
+    if (MadeAsFiled(line, filedLine, sheets.has_value(), i < pages.size() ? &pages[i] : nullptr,
+                    data))
+      continue;
     LineHead head;
     const bool json = head.read(line);
     std::string who = "line " + std::to_string(i + 1);
