@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 
 namespace vt {
 
@@ -22,7 +21,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, int* openError
     if (openError) *openError = errno != 0 ? errno : ENOENT;
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 }  // namespace vt

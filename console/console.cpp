@@ -13,11 +13,16 @@ bool ScreenFits(int columns, int rows, int modeRows) {
   return columns >= TextInfo::visibleX && rows >= RowsNeeded(modeRows);
 }
 
-Console::Console(Backend* backend)
+namespace {
+constexpr std::size_t kCells = static_cast<std::size_t>(TextInfo::visibleX) * TextInfo::visibleY;
+}  // namespace
+
+Console::Console(Backend* backend, Cells cells)
     : backend_(backend),
-      cells_(static_cast<std::size_t>(TextInfo::visibleX) * TextInfo::visibleY),
-      dirty_(static_cast<std::size_t>(TextInfo::visibleX) * TextInfo::visibleY, true),
-      dirtyCount_(TextInfo::visibleX * TextInfo::visibleY) {}
+      drawn_(cells == Cells::Drawn),
+      cells_(drawn_ ? kCells : 0),
+      dirty_(drawn_ ? kCells : 0, true),
+      dirtyCount_(static_cast<int>(dirty_.size())) {}
 
 void Console::setMode(int rows) {
   rows_ = rows >= TextInfo::visibleY ? TextInfo::visibleY : 25;
@@ -59,6 +64,7 @@ void Console::gotoXY(int x, int y) {
 }
 
 void Console::put(int x, int y, Cell c) {
+  if (!drawn_) return;
   int i = index(x, y);
   if (cells_[i] == c) return;
   cells_[i] = c;
@@ -70,13 +76,14 @@ void Console::put(int x, int y, Cell c) {
 
 void Console::clrScr() {
   if (wx1_ == 1 && wy1_ == 1 && wx2_ == TextInfo::visibleX && wy2_ == rows_) ++screensCleared_;
-  for (int y = wy1_; y <= wy2_; ++y)
+  for (int y = wy1_; drawn_ && y <= wy2_; ++y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, Cell{' ', attr_});
   cx_ = 1;
   cy_ = 1;
 }
 
 void Console::scrollUp() {
+  if (!drawn_) return;
   for (int y = wy1_; y < wy2_; ++y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y + 1)]);
   for (int x = wx1_; x <= wx2_; ++x) put(x, wy2_, Cell{' ', attr_});
@@ -121,8 +128,37 @@ void Console::write(char c) {
   }
 }
 
+namespace {
+
+// True when `s` holds none of the bytes that move the cursor otherwise than
+// a column on (bell, backspace, line feed, carriage return).  No early way
+// out, so that the loop is done many bytes at a time.
+bool Plain(std::string_view s) {
+  bool control = false;
+  for (const char c : s) control |= c == 7 || c == 8 || c == 10 || c == 13;
+  return !control;
+}
+
+}  // namespace
+
 void Console::write(std::string_view s) {
-  for (char c : s) write(c);
+  if (drawn_ || !Plain(s)) {
+    for (char c : s) write(c);
+    return;
+  }
+  // Nothing is drawn: plain characters only move the cursor, to where
+  // writing them one by one would leave it.
+  const int width = wx2_ - wx1_ + 1;
+  std::size_t run = s.size();
+  while (run > 0) {
+    const auto room = static_cast<std::size_t>(std::max(width - cx_, 0));
+    if (run <= room) {
+      cx_ += static_cast<int>(run);
+      break;
+    }
+    run -= room + 1;
+    newline();
+  }
 }
 
 void Console::writeln(std::string_view s) {
@@ -136,6 +172,7 @@ void Console::bell() {
 }
 
 void Console::insLine() {
+  if (!drawn_) return;
   int row = wy1_ + cy_ - 1;
   for (int y = wy2_; y > row; --y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y - 1)]);
@@ -143,6 +180,7 @@ void Console::insLine() {
 }
 
 void Console::delLine() {
+  if (!drawn_) return;
   int row = wy1_ + cy_ - 1;
   for (int y = row; y < wy2_; ++y)
     for (int x = wx1_; x <= wx2_; ++x) put(x, y, cells_[index(x, y + 1)]);
@@ -152,6 +190,7 @@ void Console::delLine() {
 const Cell& Console::cell(int x, int y) const {
   if (x < 1 || x > TextInfo::visibleX || y < 1 || y > TextInfo::visibleY)
     throw std::out_of_range("cell outside the screen");
+  if (!drawn_) throw std::logic_error("a console that draws no cells has none to read");
   return cells_[index(x, y)];
 }
 
@@ -161,7 +200,7 @@ void Console::setCell(int x, int y, Cell c) {
 }
 
 void Console::setCellAttr(int x, int y, std::uint8_t attr) {
-  if (x < 1 || x > TextInfo::visibleX || y < 1 || y > rows_) return;
+  if (!drawn_ || x < 1 || x > TextInfo::visibleX || y < 1 || y > rows_) return;
   Cell c = cells_[index(x, y)];
   c.attr = attr;
   put(x, y, c);

@@ -127,9 +127,15 @@ class Backend {
   std::function<void()> onResize_;
 };
 
+// Whether a console keeps its cells.  One that does not (for a run made
+// again where nobody looks at the screen) moves the cursor, the window and
+// the colours as ever and waits for keys the same way, but draws nothing:
+// reading a cell of it is a logic error.
+enum class Cells { Drawn, NotDrawn };
+
 class Console {
  public:
-  explicit Console(Backend* backend = nullptr);
+  explicit Console(Backend* backend = nullptr, Cells cells = Cells::Drawn);
 
   // --- modes and geometry ------------------------------------------------
   // 25 or 50 rows; clears the screen and resets the window to the full screen.
@@ -162,7 +168,10 @@ class Console {
   void delLine();
 
   // --- direct cell access (absolute, 1-based) ------------------------------
+  // Throws std::out_of_range outside the screen, std::logic_error when the
+  // console draws no cells.
   const Cell& cell(int x, int y) const;
+  bool drawsCells() const { return drawn_; }
   void setCell(int x, int y, Cell c);
   void setCellAttr(int x, int y, std::uint8_t attr);
   // The characters of row y, columns x1..x2, as a string (for tests/debug).
@@ -221,7 +230,7 @@ class Console {
   int screensCleared() const { return screensCleared_; }
 
   // --- change tracking, for backends ----------------------------------------
-  bool isDirty(int x, int y) const { return dirty_[index(x, y)]; }
+  bool isDirty(int x, int y) const { return drawn_ && dirty_[index(x, y)]; }
   bool anyDirty() const { return dirtyCount_ > 0; }
   void clearDirty();
   int takeBells() {
@@ -243,6 +252,7 @@ class Console {
   void scrollUp();
 
   Backend* backend_;
+  bool drawn_;
   int rows_ = 25;
   int wx1_ = 1, wy1_ = 1, wx2_ = TextInfo::visibleX, wy2_ = 25;
   int cx_ = 1, cy_ = 1;

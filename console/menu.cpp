@@ -10,10 +10,12 @@ std::uint8_t GetKey(Console& con, bool& extended) {
 }
 
 void MakeBar(Console& con, int x, int y, int xEnd, std::uint8_t attr) {
+  if (!con.drawsCells()) return;
   for (int c = x; c <= xEnd; ++c) con.setCellAttr(c, y, attr);
 }
 
 void MakeBorder(Console& con, int x1, int y1, int x2, int y2, int style) {
+  if (!con.drawsCells()) return;
   con.textColor(BORDER);
   con.textBackground(BORDERBACK);
   const std::uint8_t* b = BORDERCHARS[style == 2 ? 1 : 0];

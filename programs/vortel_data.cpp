@@ -84,13 +84,15 @@ int Help(const std::string& prog) {
               "         no terminal; --json adds each character's code\n"
               "  verify make every character of a JSON Lines file (vortelgen\n"
               "         --json) again from its character code and compare it with\n"
-              "         its line, and with its page in the sheet file when one is\n"
-              "         given (the pages in the order of the lines); one line per\n"
-              "         character that differs, naming the first row or field, and\n"
-              "         the exit status is then 1.  It shows that each page follows\n"
-              "         from its seed and its answers, not that the seed was the\n"
-              "         first one tried.  The game data is looked for as vortelgen\n"
-              "         looks for it (--data DIR names the folder)\n"
+              "         its line, every field but a batch's \"party\", and with its\n"
+              "         page in the sheet file when one is given (the pages in the\n"
+              "         order of the lines); one line per character that differs,\n"
+              "         naming the first row and column or field, and one per page\n"
+              "         that no line vouches for or that is not whole, and the exit\n"
+              "         status is then 1.  It writes no file.  It shows that each\n"
+              "         page follows from its seed and its answers, not that the\n"
+              "         seed was the first one tried.  The game data is looked for\n"
+              "         as vortelgen looks for it (--data DIR names the folder)\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when standard output cannot be written), 2 for a bad\n"
@@ -442,6 +444,24 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
   return faults == 0 ? 0 : 1;
 }
 
+// vortel-data verify: the characters of a JSON Lines file made again.
+int Verify(const std::string& prog, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args, {"--data"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "verify", line.fault);
+  if (line.operands.empty() || line.operands.size() > 2)
+    return BadCommandLine(prog, "verify",
+                          line.operands.empty() ? "no JSON Lines file named"
+                                                : "more than a JSON Lines file and a sheet file");
+  vd::VerifyFiles files;
+  if (const auto data = line.values.find("--data"); data != line.values.end()) {
+    if (data->second.empty()) return BadCommandLine(prog, "verify", "--data names no folder");
+    files.dataFolder = data->second;
+  }
+  files.lines = line.operands[0];
+  if (line.operands.size() == 2) files.sheets = line.operands[1];
+  return vd::VerifyCommand(prog, files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -508,11 +528,7 @@ int main(int argc, char** argv) {
                                                        args[1] == "--summary")))) {
       return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
     }
-    if (args[0] == "verify") {
-      const int status =
-          vd::VerifyCommand(prog, std::vector<std::string>(args.begin() + 1, args.end()));
-      return status == 2 ? Usage(prog) : status;
-    }
+    if (args[0] == "verify") return Verify(prog, {args.begin() + 1, args.end()});
     if (args[0] == "check" && args.size() == 2) {
       vd::Findings found = vd::CheckFolder(args[1]);
       vd::CheckNames(args[1], found);

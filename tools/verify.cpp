@@ -1,12 +1,10 @@
-// vortel-data verify: each character remade from its code and compared with
-// its JSON line and, given a sheet file, its page.
+// vortel-data verify: each character remade from its code, in memory, and
+// compared with its JSON line and, given a sheet file, its page.
 #include "tools/verify.h"
 
-#include <stdlib.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -15,83 +13,221 @@
 #include "app/run/replay.h"
 #include "app/sheet/character_code.h"
 #include "app/sheet/filing.h"
+#include "base/code_page_text.h"
 #include "base/program.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
+#include "console/virtual_screen.h"
 
 namespace vd {
 
 namespace {
 
-namespace fs = std::filesystem;
 using ordered_json = nlohmann::ordered_json;
 
-// A private folder for the characters made again, removed with them.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        (fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "vortel-verify-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw vt::RunError(errno, "cannot make a temporary folder in " +
-                                    fs::path(pattern).parent_path().string() + ": " +
-                                    std::strerror(errno));
-    dir_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-
- private:
-  fs::path dir_;
-};
-
-// The record a code makes, filed as --replay files it.
-struct Remade {
-  std::string page, line;
-};
-
-Remade Remake(const vg::CodeContent& code, const vg::GameData& data, const std::string& version,
-              const ScratchFolder& scratch) {
-  const vg::Outputs out{scratch.path("page.txt"), scratch.path("line.jsonl")};
-  std::error_code ec;
-  fs::remove(out.pageFile, ec);
-  fs::remove(out.jsonFile, ec);
+// The record a code makes, as --replay files it: the rules and the key
+// handling of a run, with no screen drawn and no file written.
+vg::KeptRecord Remake(const vg::CodeContent& code, const vg::GameData& data,
+                      const std::string& version) {
+  vg::KeptRecord kept;
   vg::SeededSource source(code.seed);
-  vg::RunFiling filing(out, version, &source);
+  vg::RunFiling filing(kept, version, &source);
   auto ch = std::make_unique<vg::Character>();
-  vg::Replay(code, data, source, filing, *ch);
-  int err = 0;
-  Remade r;
-  r.page = vt::ReadWholeFile(out.pageFile, &err).value_or("");
-  r.line = vt::ReadWholeFile(out.jsonFile, &err).value_or("");
-  return r;
+  vg::Replay(code, data, source, filing, *ch, vt::Cells::NotDrawn);
+  return kept;
 }
 
-// The text split at `end` (the last piece kept only when not empty).
-std::vector<std::string_view> Split(std::string_view text, std::string_view end) {
-  std::vector<std::string_view> pieces;
+// The lines of a JSON Lines file, each without its LF or CR LF; one blank
+// line at the end is no line.
+std::vector<std::string_view> JsonLines(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t next = text.find(end, at);
-    if (next == std::string_view::npos) {
-      pieces.push_back(text.substr(at));
-      break;
-    }
-    pieces.push_back(text.substr(at, next - at));
-    at = next + end.size();
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
   }
-  return pieces;
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
-std::string Shown(std::string_view row) {
-  return "\"" + std::string(vt::TrimmedRight(row)) + "\"";
+// A page of the sheet file: its bytes (each row with its CR LF), and what
+// keeps it from being whole.
+struct PageSlot {
+  std::string_view text;
+  std::string fault;
+};
+
+// The sheet file cut into pages of 66 rows, each ended by CR LF; the last
+// page may be short, and a row may end otherwise or not at all.
+std::vector<PageSlot> PagesOf(std::string_view sheets) {
+  std::vector<PageSlot> pages;
+  std::size_t at = 0;
+  while (at < sheets.size()) {
+    PageSlot page;
+    const std::size_t from = at;
+    int row = 0;
+    while (row < vt::VHEIGHT && at < sheets.size()) {
+      ++row;
+      const std::size_t lf = sheets.find('\n', at);
+      const bool crlf = lf != std::string_view::npos && lf > at && sheets[lf - 1] == '\r';
+      if (!crlf && page.fault.empty())
+        page.fault = "row " + std::to_string(row) + ": the line does not end in CR LF";
+      at = lf == std::string_view::npos ? sheets.size() : lf + 1;
+    }
+    if (page.fault.empty() && row < vt::VHEIGHT)
+      page.fault = "only " + std::to_string(row) + " of its " + std::to_string(vt::VHEIGHT) +
+                   " rows";
+    page.text = sheets.substr(from, at - from);
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+// What is read of a filed line before it is made again: its code, its
+// version, its name and its party number (the members of those names at
+// its top, when they are texts, or a whole number for the party), in one
+// pass that builds nothing and stops at a line nested past kDeepestLine.
+class LineHead : public nlohmann::json_sax<ordered_json> {
+ public:
+  // Reads `line`; false when it is no JSON, or nests too deeply (tooDeep).
+  bool read(std::string_view line) {
+    return ordered_json::sax_parse(line.begin(), line.end(), this) && object_;
+  }
+  bool tooDeep = false;
+  std::string code, version, name;
+  std::optional<std::uint64_t> party;
+
+  bool null() override { return top([] {}); }
+  bool boolean(bool) override { return top([] {}); }
+  bool number_integer(number_integer_t) override { return top([] {}); }
+  bool number_unsigned(number_unsigned_t n) override {
+    return top([&] { if (key_ == "party") party = n; });
+  }
+  bool number_float(number_float_t, const string_t&) override { return top([] {}); }
+  bool string(string_t& text) override {
+    return top([&] {
+      if (key_ == "code") code = text;
+      else if (key_ == "version") version = text;
+      else if (key_ == "name") name = text;
+    });
+  }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) object_ = true;
+    return enter();
+  }
+  bool key(string_t& text) override {
+    if (depth_ == 1) key_ = text;
+    return true;
+  }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t) override { return enter(); }
+  bool end_array() override { return leave(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  // A value at the line's top is a member, the last of a name the one that
+  // counts; a value deeper down is part of a member.
+  template <class Keep>
+  bool top(Keep&& keep) {
+    if (depth_ != 1) return true;
+    if (key_ == "party") party.reset();
+    else if (key_ == "code") code.clear();
+    else if (key_ == "version") version.clear();
+    else if (key_ == "name") name.clear();
+    keep();
+    return true;
+  }
+  bool enter() {
+    top([] {});
+    if (++depth_ <= kDeepestLine) return true;
+    tooDeep = true;
+    return false;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool object_ = false;
+  std::string key_;
+};
+
+// The code, the version and the party number of a line laid out as the
+// program writes it, found without reading the line as JSON: nothing when
+// they are not plainly there.  Only a line that is then byte for byte the
+// one made again is taken on this reading; any other is read as JSON.
+struct QuickHead {
+  std::string code, version;
+  std::optional<std::uint64_t> party;
+};
+
+std::optional<QuickHead> Quick(std::string_view line) {
+  // The text between quotes after the first `name`, with no escape in it.
+  const auto text = [&](std::string_view name, std::size_t from, std::string& out,
+                        std::size_t& end) {
+    const std::size_t at = line.find(name, from);
+    if (at == std::string_view::npos) return false;
+    const std::size_t begin = at + name.size();
+    end = line.find('"', begin);
+    if (end == std::string_view::npos || line.substr(begin, end - begin).find('\\') !=
+                                             std::string_view::npos)
+      return false;
+    out.assign(line.substr(begin, end - begin));
+    return true;
+  };
+  QuickHead head;
+  std::size_t end = 0;
+  if (line.find(",\"version\":null,") == std::string_view::npos &&
+      !text(",\"version\":\"", 0, head.version, end))
+    return std::nullopt;
+  if (!text(",\"code\":\"", 0, head.code, end)) return std::nullopt;
+  constexpr std::string_view kParty = ",\"party\":";
+  if (line.substr(end + 1, kParty.size()) == kParty) {
+    std::uint64_t n = 0;
+    std::size_t at = end + 1 + kParty.size();
+    const std::size_t first = at;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9' && at - first < 18; ++at)
+      n = n * 10 + static_cast<std::uint64_t>(line[at] - '0');
+    if (at == first || line[first] == '0' || at >= line.size() || line[at] != ',')
+      return std::nullopt;
+    head.party = n;
+  }
+  return head;
+}
+
+// Where two texts first differ, counted in bytes from 0.
+std::size_t FirstDifferingByte(std::string_view a, std::string_view b) {
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return static_cast<std::size_t>(x - a.begin());
+}
+
+// The same place counted in the characters of UTF-8 text, from 1.
+std::size_t CharacterAt(std::string_view utf8, std::size_t byte) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < byte && i < utf8.size(); ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Up to `width` bytes of `utf8` around `byte`, cut at whole characters,
+// with "..." where more of the text goes on.
+std::string Around(std::string_view utf8, std::size_t byte, std::size_t width = 30) {
+  const auto boundary = [&](std::size_t i) {
+    while (i > 0 && i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) --i;
+    return std::min(i, utf8.size());
+  };
+  const std::size_t from = boundary(byte > width / 2 ? byte - width / 2 : 0);
+  const std::size_t to = boundary(std::min(utf8.size(), from + width));
+  return (from > 0 ? "..." : "") + std::string(utf8.substr(from, to - from)) +
+         (to < utf8.size() ? "..." : "");
 }
 
 // Where two values first differ ("skills[2].level"), with the two values;
@@ -125,64 +261,115 @@ std::optional<Difference> FirstDifference(const ordered_json& filed, const order
                                : Difference{item, "nothing", made[both].dump()};
   }
   if (filed == made) return std::nullopt;
-  return Difference{where.empty() ? "the whole line" : where, filed.dump(), made.dump()};
-}
-
-// The first row in which two pages differ, as one text; empty when equal.
-std::string PageDifference(std::string_view filed, std::string_view made) {
-  const auto a = Split(filed, "\r\n"), b = Split(made, "\r\n");
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string_view x = i < a.size() ? a[i] : std::string_view("(no row)");
-    const std::string_view y = i < b.size() ? b[i] : std::string_view("(no row)");
-    if (x != y)
-      return "row " + std::to_string(i + 1) + ": filed " + Shown(x) + ", made again " + Shown(y);
+  Difference d{where.empty() ? "the whole line" : where, filed.dump(), made.dump()};
+  if (filed.is_string() && made.is_string()) {
+    const std::string& a = filed.get_ref<const std::string&>();
+    d.made += " (from character " +
+              std::to_string(CharacterAt(a, FirstDifferingByte(a, made.get_ref<const std::string&>()))) +
+              ")";
   }
-  return {};
+  return d;
 }
 
-std::string TextOf(const ordered_json& obj, const char* key) {
-  if (!obj.is_object() || !obj.contains(key) || !obj[key].is_string()) return {};
-  return obj[key].get<std::string>();
+// A row of a page as it is shown in a report: in UTF-8, whole (its
+// trailing blanks too), between quotes.
+std::string ShownRow(std::string_view row) { return "\"" + vt::Utf8FromCp437(row) + "\""; }
+
+// The rows of a page, each without its line end.
+std::vector<std::string_view> Rows(std::string_view page) {
+  std::vector<std::string_view> rows;
+  for (std::size_t at = 0; at < page.size();) {
+    std::size_t end = page.find("\r\n", at);
+    if (end == std::string_view::npos) end = page.size();
+    rows.push_back(page.substr(at, end - at));
+    at = end + 2;
+  }
+  return rows;
+}
+
+// The first row in which two pages differ, and the column, as one text;
+// empty when equal.
+std::string PageDifference(std::string_view filed, std::string_view made) {
+  if (filed == made) return {};
+  const auto a = Rows(filed), b = Rows(made);
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i >= a.size() || i >= b.size())
+      return "row " + std::to_string(i + 1) + ": filed " +
+             (i < a.size() ? ShownRow(a[i]) : "no row") + ", made again " +
+             (i < b.size() ? ShownRow(b[i]) : "no row");
+    if (a[i] != b[i])
+      return "row " + std::to_string(i + 1) + ", column " +
+             std::to_string(FirstDifferingByte(a[i], b[i]) + 1) + ": filed " + ShownRow(a[i]) +
+             ", made again " + ShownRow(b[i]);
+  }
+  return "its line ends";
+}
+
+
+// The line made again with the batch's party number of the filed line,
+// where the batch writes it: right after the code.
+std::string WithParty(const std::string& line, std::optional<std::uint64_t> party) {
+  if (!party || *party < 1) return line;
+  const std::size_t code = line.find(",\"code\":\"");
+  if (code == std::string::npos) return line;
+  const std::size_t end = line.find('"', code + 9) + 1;
+  return line.substr(0, end) + ",\"party\":" + std::to_string(*party) + line.substr(end);
+}
+
+// True when the line, and its page when `sheets`, are byte for byte what
+// its code makes, the line read the quick way.
+bool MadeAsFiled(std::string_view line, const std::string& filedLine, bool sheets,
+                 const PageSlot* page, const vg::GameData& data) {
+  const std::optional<QuickHead> head = Quick(line);
+  vg::CodeContent content;
+  if (!head || vg::ReadCharacterCode(head->code, content) != vg::CodeFault::None ||
+      content.data != data.fingerprint)
+    return false;
+  try {
+    const vg::KeptRecord made = Remake(content, data, head->version);
+    if (WithParty(made.line, head->party) != filedLine) return false;
+    return !sheets || (page != nullptr && page->fault.empty() && page->text == made.page);
+  } catch (const vt::RunError&) {
+    return false;
+  }
 }
 
 }  // namespace
 
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,
-                          const std::function<void(const std::string&)>& report) {
-  ScratchFolder scratch;
+                          const std::function<void(FaultIn, const std::string&)>& report) {
   Verified v;
-  std::vector<std::string_view> pages;
-  if (sheets) {
-    const auto rows = Split(*sheets, "\r\n");
-    const std::size_t whole = rows.size() / 66;
-    std::size_t at = 0;
-    for (std::size_t p = 0; p < whole; ++p) {
-      const std::size_t from = at;
-      for (int r = 0; r < 66; ++r) at = sheets->find("\r\n", at) + 2;
-      pages.push_back(std::string_view(*sheets).substr(from, at - from));
-    }
-  }
-  const auto all = Split(lines, "\n");
+  std::vector<PageSlot> pages;
+  if (sheets) pages = PagesOf(*sheets);
+  v.pages = static_cast<long long>(pages.size());
+  const std::vector<std::string_view> all = JsonLines(lines);
+  std::string filedLine;
   for (std::size_t i = 0; i < all.size(); ++i) {
     ++v.characters;
     const std::string_view line = all[i];
-    std::string filedLine = std::string(line) + "\n";
-    // A batch's party number is no part of the code: it comes after the
-    // code, and the line made again has none.
-    if (const auto at = filedLine.find(",\"party\":"); at != std::string::npos)
-      filedLine.erase(at, filedLine.find_first_not_of("0123456789", at + 9) - at);
-    const ordered_json filed = ordered_json::parse(line, nullptr, false);
+    filedLine.assign(line);
+    filedLine += '\n';
+    if (MadeAsFiled(line, filedLine, sheets.has_value(), i < pages.size() ? &pages[i] : nullptr,
+                    data))
+      continue;
+    LineHead head;
+    const bool json = head.read(line);
     std::string who = "line " + std::to_string(i + 1);
-    const std::string name = TextOf(filed, "name");
-    who += name.empty() ? " (no name)" : " (" + name + ")";
+    who += head.name.empty() ? " (no name)" : " (" + head.name + ")";
     std::vector<std::string> faults;
     const auto fault = [&](const std::string& what) { faults.push_back(who + ": " + what); };
+    const std::string pageNumber = std::to_string(i + 1);
 
-    const std::string code = TextOf(filed, "code");
+    const std::string& code = head.code;
     vg::CodeContent content;
     vg::CodeFault codeFault = vg::CodeFault::None;
-    if (filed.is_discarded()) {
+    if (head.tooDeep) {
+      fault("nested deeper than a character's line can be (more than " +
+            std::to_string(kDeepestLine) + " levels)");
+    } else if (line.empty()) {
+      fault("a blank line");
+    } else if (!json) {
       fault("not a line of JSON");
     } else if (code.empty()) {
       fault("no character code (a line of schemaVersion 1, or read back from a sheet)");
@@ -193,63 +380,61 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
       fault(refusal);
     } else {
       try {
-        const Remade made = Remake(content, data, TextOf(filed, "version"), scratch);
-        if (made.line != filedLine) {
-          const ordered_json again = ordered_json::parse(made.line, nullptr, false);
-          const auto d = FirstDifference(filed, again, "");
-          if (d)
+        const vg::KeptRecord made = Remake(content, data, head.version);
+        const std::string expected = WithParty(made.line, head.party);
+        if (expected != filedLine) {
+          const ordered_json filed = ordered_json::parse(line, nullptr, false);
+          const ordered_json again = ordered_json::parse(expected, nullptr, false);
+          if (const auto d = FirstDifference(filed, again, ""))
             fault("the JSON line differs at " + d->where + ": filed " + d->filed +
                   ", made again " + d->made);
-          else
-            fault("the JSON line differs in its spacing or the order of its fields");
-        }
-        if (sheets) {
-          if (i < pages.size()) {
-            const std::string row = PageDifference(pages[i], made.page);
-            if (!row.empty()) fault("the page differs at " + row);
-          } else {
-            fault("the sheet file has no page " + std::to_string(i + 1));
+          else {
+            const std::size_t at = FirstDifferingByte(filedLine, expected);
+            fault("the JSON line differs in its spacing or the order of its fields, from "
+                  "character " + std::to_string(CharacterAt(filedLine, at)) + ": filed \"" +
+                  Around(line, at) + "\", made again \"" +
+                  Around(std::string_view(expected).substr(0, expected.size() - 1), at) + "\"");
           }
         }
-      } catch (const vg::CodeRefused& e) {
+        if (sheets) {
+          if (i >= pages.size())
+            fault("the sheet file has no page " + pageNumber);
+          else if (!pages[i].fault.empty())
+            fault("page " + pageNumber + " of the sheet file is not whole");
+          else if (const std::string row = PageDifference(pages[i].text, made.page);
+                   !row.empty())
+            fault("the page differs at " + row);
+        }
+      } catch (const vt::RunError& e) {
         fault(e.what());
       }
     }
     if (!faults.empty()) ++v.differing;
-    for (const std::string& f : faults) report(f);
+    for (const std::string& f : faults) report(FaultIn::Lines, f);
   }
-  if (sheets && pages.size() != all.size())
-    report("the sheet file holds " + std::to_string(pages.size()) + " whole page" +
-           (pages.size() == 1 ? "" : "s") + " for " + std::to_string(all.size()) + " line" +
-           (all.size() == 1 ? "" : "s"));
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::string page = "page " + std::to_string(p + 1);
+    if (!pages[p].fault.empty())
+      report(FaultIn::Sheets, page + ", " + pages[p].fault);
+    else if (p >= all.size())
+      report(FaultIn::Sheets, page + ": no JSON line vouches for it");
+    else
+      continue;
+    ++v.pageFaults;
+  }
   return v;
 }
 
-int VerifyCommand(const std::string& prog, const std::vector<std::string>& args) {
-  std::vector<std::string> files;
-  std::string option;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--data" && i + 1 < args.size()) {
-      option = args[++i];
-      if (option.empty()) return 2;
-    } else if (args[i].rfind("--data=", 0) == 0) {
-      option = args[i].substr(7);
-      if (option.empty()) return 2;
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return 2;
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (files.empty() || files.size() > 2) return 2;
-
-  std::optional<std::string> sheets;
+int VerifyCommand(const std::string& prog, const VerifyFiles& files) {
   std::string lines;
-  for (std::size_t f = 0; f < files.size(); ++f) {
+  std::optional<std::string> sheets;
+  std::vector<std::string> names{files.lines};
+  if (files.sheets) names.push_back(*files.sheets);
+  for (std::size_t f = 0; f < names.size(); ++f) {
     int err = 0;
-    std::optional<std::string> bytes = vt::ReadWholeFile(files[f], &err);
+    std::optional<std::string> bytes = vt::ReadWholeFile(names[f], &err);
     if (!bytes) {
-      std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), files[f].c_str(),
+      std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), names[f].c_str(),
                    std::strerror(err));
       return 1;
     }
@@ -262,24 +447,30 @@ int VerifyCommand(const std::string& prog, const std::vector<std::string>& args)
   const std::string installed;
 #endif
   const vg::DataSearchResult found =
-      vg::FindDataFolder(vg::DataSearchHere(option, installed), vg::DataFolderLacks);
+      vg::FindDataFolder(vg::DataSearchHere(files.dataFolder, installed), vg::DataFolderLacks);
   if (found.folder.empty()) {
     std::fprintf(stderr, "%s: %s\n", prog.c_str(), found.problem.c_str());
     return 1;
   }
   const std::unique_ptr<vg::GameData> data = vg::LoadGameData(found.folder);
-  const Verified v = VerifyCharacters(lines, sheets, *data, found.folder, [&](const std::string& l) {
-    std::printf("%s: %s\n", files[0].c_str(), l.c_str());
-  });
+  const Verified v = VerifyCharacters(
+      lines, sheets, *data, found.folder, [&](FaultIn in, const std::string& l) {
+        std::printf("%s: %s\n", (in == FaultIn::Lines ? files.lines : *files.sheets).c_str(),
+                    l.c_str());
+      });
   if (!vt::FlushOutput(stdout)) return 1;
-  if (v.differing > 0) {
+  const auto plural = [](long long n) { return n == 1 ? "" : "s"; };
+  if (v.differing > 0)
     std::fprintf(stderr, "%s: %lld of %lld character%s in %s not made again as filed\n",
-                 prog.c_str(), v.differing, v.characters, v.characters == 1 ? "" : "s",
-                 files[0].c_str());
-    return 1;
-  }
+                 prog.c_str(), v.differing, v.characters, plural(v.characters),
+                 files.lines.c_str());
+  if (v.pageFaults > 0)
+    std::fprintf(stderr, "%s: %lld of %lld page%s in %s not vouched for by a line of %s\n",
+                 prog.c_str(), v.pageFaults, v.pages, plural(v.pages), files.sheets->c_str(),
+                 files.lines.c_str());
+  if (v.differing > 0 || v.pageFaults > 0) return 1;
   std::printf("%s: %lld character%s in %s made again from their codes, as filed\n", prog.c_str(),
-              v.characters, v.characters == 1 ? "" : "s", files[0].c_str());
+              v.characters, plural(v.characters), files.lines.c_str());
   return vt::FlushOutput(stdout) ? 0 : 1;
 }
 

@@ -16,21 +16,39 @@ namespace vd {
 struct Verified {
   long long characters = 0;  // lines read
   long long differing = 0;   // lines with a difference (or that could not be made)
+  long long pages = 0;       // pages of the sheet file (a short last one too)
+  long long pageFaults = 0;  // pages no line vouches for, or not whole
 };
 
-// Makes every line of `lines` (a JSON Lines file's bytes) again on `data`
-// (read from `dataFolder`) and compares the page and the line; `sheets`, a
-// sheet file's bytes, holds the pages in the order of the lines.  Each
-// difference goes to `report` as one line naming the character (its line
-// number and name) and the first row or field that differs.  Throws
-// vt::RunError when the character cannot be filed in the temporary folder.
+// The file a report is about.
+enum class FaultIn { Lines, Sheets };
+
+// The deepest a character's line nests its objects and arrays
+// (attributes.strength.zeroG: four levels); a line nested deeper is
+// refused before it is parsed.
+inline constexpr int kDeepestLine = 4;
+
+// Makes every line of `lines` (a JSON Lines file's bytes, its lines ended
+// by LF or CR LF) again on `data` (read from `dataFolder`), in memory, and
+// compares the page and the line.  Every field of the line is compared but
+// a batch's "party", which no code holds.  `sheets`, a sheet file's bytes,
+// holds the pages in the order of the lines: page N is line N's, and a page
+// beyond the lines is one that no line vouches for.  Each difference goes to
+// `report` as one line naming the character (its line number and name), or
+// the page, and where the first row or field differs.
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,
-                          const std::function<void(const std::string&)>& report);
+                          const std::function<void(FaultIn, const std::string&)>& report);
 
-// `vortel-data verify [--data DIR] FILE.jsonl [SHEETS.TXT]` with `args` the
-// words after "verify"; returns the exit status (0 all made again, 1 a
-// difference or a file that cannot be read, 2 a bad command line).
-int VerifyCommand(const std::string& prog, const std::vector<std::string>& args);
+// What `vortel-data verify` was asked to do.
+struct VerifyFiles {
+  std::string dataFolder;             // --data; empty: looked for as vortelgen does
+  std::string lines;                  // the JSON Lines file
+  std::optional<std::string> sheets;  // the sheet file
+};
+
+// `vortel-data verify`: returns the exit status (0 all made again as
+// filed, 1 a difference or a file that cannot be read).
+int VerifyCommand(const std::string& prog, const VerifyFiles& files);
 
 }  // namespace vd

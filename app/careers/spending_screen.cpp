@@ -102,6 +102,7 @@ void UsePane(vt::Console& con, int pane) {
 }
 
 void ShowSkillLine(vt::Console& con, const SkillEntry& e) {
+  if (!con.drawsCells()) return;
   std::string line = e.name.str();
   if (line.size() < 26) line.insert(0, 26 - line.size(), ' ');
   line += ' ';
@@ -121,6 +122,7 @@ void ShowSkillList(vt::Console& con, const SkillTable& table, const CareerWork& 
 }
 
 void ShowTermInfo(vt::Console& con, const CareerWork& work, const MainStats& traits) {
+  if (!con.drawsCells()) return;
   UsePane(con, 1);
   con.textColor(SKILLCOLOR[3]);
   con.textBackground(vt::color::Black);
@@ -149,8 +151,11 @@ void SpendPoints(vt::Console& con, SkillTable& table, CareerWork& work,
   const int count = work.showCount;
   const int rows = std::min(kListRows, count);
   vt::ScrollingList list(rows, count);
-  auto write = [&](int row, int entry) { WriteLineAt(con, row, Shown(table, work, entry)); };
-  auto paint = [&](int row, int entry, bool bar) {
+  // Made once: each key hands them on.
+  const vt::ScrollingList::WriteLine write = [&](int row, int entry) {
+    WriteLineAt(con, row, Shown(table, work, entry));
+  };
+  const vt::ScrollingList::PaintLine paint = [&](int row, int entry, bool bar) {
     PaintRow(con, row, Shown(table, work, entry), bar);
   };
   bool done = rows == 0;  // an empty list has nothing to buy

@@ -18,38 +18,45 @@ struct AnswersDone {};
 
 // The code's keys, then Enter for whatever follows the answers (the notice
 // before the sheet, the sheet, the closing page), or with `stopAtEnd`
-// AnswersDone there.  Answers that run out before the run has all it asks,
-// or that are left over, are refused.
-class ReplayBackend : public vt::ScriptedBackend {
+// AnswersDone there.  Answers that run out before the run has all it asks
+// (vt::ScriptExhausted), or that are left over, are refused.  The screen is
+// the whole mode, as with the scripted backend.
+class ReplayBackend : public vt::Backend {
  public:
-  ReplayBackend(const std::vector<std::uint8_t>& keys, bool stopAtEnd) : stopAtEnd_(stopAtEnd) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i] == 0 && i + 1 < keys.size()) ext(keys[++i]);
-      else byte(keys[i]);
-    }
-  }
+  ReplayBackend(const std::vector<std::uint8_t>& keys, bool stopAtEnd)
+      : keys_(keys), stopAtEnd_(stopAtEnd) {}
   void present(vt::Console& con) override {
     console_ = &con;
-    ScriptedBackend::present(con);
+    con.takeBells();
+    con.clearDirty();
   }
   bool nextKey(std::deque<std::uint8_t>& out, bool block) override {
     if (console_ != nullptr && !console_->recordingKeys()) {
-      if (remaining() > 0) throw CodeRefused(CodeFaultText(CodeFault::Damaged));
+      if (next_ < keys_.size()) throw CodeRefused(CodeFaultText(CodeFault::Damaged));
       if (stopAtEnd_) throw AnswersDone{};
+      if (!block) return false;
+      out.push_back(vt::key::Enter);
+      return true;
     }
-    return ScriptedBackend::nextKey(out, block);
-  }
-
- protected:
-  bool moreSteps() override {
-    if (console_ == nullptr || console_->recordingKeys()) return false;
-    enter();
+    if (next_ >= keys_.size()) {
+      if (block) throw vt::ScriptExhausted();
+      return false;
+    }
+    // A zero byte and the scan code after it are one key.
+    const bool extended = keys_[next_] == 0 && next_ + 1 < keys_.size();
+    out.push_back(keys_[next_++]);
+    if (extended) out.push_back(keys_[next_++]);
     return true;
   }
+  void modeChanged(vt::Console& con) override { modeRows_ = con.rows(); }
+  int shownRows() const override { return modeRows_; }
 
  private:
+  const std::vector<std::uint8_t>& keys_;
+  std::size_t next_ = 0;
   vt::Console* console_ = nullptr;
   bool stopAtEnd_;
+  int modeRows_ = 25;
 };
 
 // The title line's build word of the code while it lives.
@@ -76,9 +83,9 @@ std::string ReplayRefusal(const CodeContent& code, const GameData& data,
 }
 
 RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
-              RunFiling& filing, Character& ch) {
+              RunFiling& filing, Character& ch, vt::Cells cells) {
   ReplayBackend script(code.keys, false);
-  vt::Console con(&script);
+  vt::Console con(&script, cells);
   Dice dice(source);
   const SheetDate day = code.day;
   const BuildWordOf word(code);
@@ -91,7 +98,7 @@ RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& sourc
 
 std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& data) {
   ReplayBackend script(code.keys, true);
-  vt::Console con(&script);
+  vt::Console con(&script, vt::Cells::NotDrawn);
   std::vector<std::size_t> starts;
   con.recordAnswers(&starts);
   SeededSource source(code.seed);

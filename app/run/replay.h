@@ -32,9 +32,11 @@ std::string ReplayRefusal(const CodeContent& code, const GameData& data,
 // Makes the run of `code` again into `ch` and files it through `filing`.
 // `source` is SeededSource(code.seed), the one `filing` was given.  Throws
 // CodeRefused when the answers do not make one whole run (too few of them,
-// or some left over), SaveError and vt::RunError as a run does.
+// or some left over), SaveError and vt::RunError as a run does.  With
+// vt::Cells::NotDrawn the screens are gone through without being drawn:
+// the same keys make the same character and the same record.
 RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
-              RunFiling& filing, Character& ch);
+              RunFiling& filing, Character& ch, vt::Cells cells = vt::Cells::Drawn);
 
 // Where each answer of the code begins among its keys (an answer: a
 // menu's or a list's Enter, a field's Enter, a spending screen's confirmed

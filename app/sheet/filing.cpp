@@ -404,6 +404,11 @@ RunFiling::RunFiling(Outputs outputs, std::string version, const SeededSource* s
     : filer_(std::move(outputs), Filer::Options{true, true}), version_(std::move(version)),
       seed_(seed) {}
 
+RunFiling::RunFiling(KeptRecord& kept, std::string version, const SeededSource* seed)
+    : RunFiling(Outputs{{}, {}}, std::move(version), seed) {
+  kept_ = &kept;
+}
+
 Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate date,
                       std::span<const std::uint8_t> answers, std::uint32_t data) {
   const std::string text = SheetText(page);
@@ -419,7 +424,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
   }
   Records record;
   record.addPage([&](std::string& pages) { pages += text; });
-  if (filer_.hasJson()) {
+  if (filer_.hasJson() || kept_ != nullptr) {
     RunFacts facts;
     facts.date = date;
     facts.edition = ch.skillFileName == EXTENDEDSKILLS ? 2 : 1;
@@ -430,6 +435,10 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     if (!version_.empty()) facts.version = version_;
     line = CharacterJsonLine(ch, facts);
     record.addLine([&](std::string& lines) { lines += line; });
+  }
+  if (kept_ != nullptr) {
+    *kept_ = KeptRecord{text, line, Filed{{}, std::nullopt, code}};
+    return kept_->filed;
   }
   if (before) before();
   try {

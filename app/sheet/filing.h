@@ -151,6 +151,13 @@ class Filer {
   int failedTarget_ = 0;
 };
 
+// A record made as a run files it, kept in memory instead: the bytes the
+// page file and the JSON file would get, and what the filing returns.
+struct KeptRecord {
+  std::string page, line;
+  Filed filed;
+};
+
 // One run's character: the page and its JSON line filed before the closing
 // page, flushed to the disk.
 class RunFiling {
@@ -158,6 +165,9 @@ class RunFiling {
   // `seed` (when given) tells the JSON line the seed its dice were given;
   // `version` is the program's.
   RunFiling(Outputs outputs, std::string version = {}, const SeededSource* seed = nullptr);
+  // Writes no file: each record, its JSON line included, goes into `kept`.
+  explicit RunFiling(KeptRecord& kept, std::string version = {},
+                     const SeededSource* seed = nullptr);
   const Outputs& outputs() const { return filer_.outputs(); }
 
   // Files the character.  With a seed, its character code is made from the
@@ -176,6 +186,7 @@ class RunFiling {
   Filer filer_;
   std::string version_;
   const SeededSource* seed_;
+  KeptRecord* kept_ = nullptr;
 };
 
 }  // namespace vg

@@ -19,6 +19,7 @@ int Draw(vt::Console& con, const vt::Screen& page, int top, int shown) {
   const bool scrolls = shown < kSheetRows;
   const int view = scrolls ? std::max(shown - 1, 1) : kSheetRows;
   top = std::clamp(top, 1, kSheetRows - view + 1);
+  if (!con.drawsCells()) return top;
   for (int y = 1; y <= kSheetRows; ++y)
     for (int x = 1; x <= vt::TextInfo::visibleX; ++x) {
       vt::Cell c{' ', vt::Screen::currentAttr};

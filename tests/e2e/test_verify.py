@@ -2,11 +2,17 @@
 made again from their codes, a changed line is named, and a bad command
 line is refused."""
 
+import fcntl
 import json
 import os
+import resource
 import shutil
+import signal
+import struct
 import subprocess
 import tempfile
+import termios
+import time
 import unittest
 
 import harness
@@ -75,15 +81,158 @@ class Verify(unittest.TestCase):
             with self.assertRaises(jsonschema.ValidationError):
                 v.validate(wrong)
 
-    def test_a_bad_command_line_is_a_usage_error(self):
-        for args in (["verify"], ["verify", "a", "b", "c"], ["verify", "--frob", "a"]):
+    def test_a_bad_command_line_says_what_is_wrong(self):
+        for args, problem in (
+                (["verify"], "no JSON Lines file named"),
+                (["verify", "a", "b", "c"], "more than a JSON Lines file and a sheet file"),
+                (["verify", "--frob", "a"], "unknown option '--frob'"),
+                (["verify", "a", "--data"], "option '--data' needs a value"),
+                (["verify", "--data=", "a"], "--data names no folder")):
             with self.subTest(args=" ".join(args)):
                 r = data_tool(*args, cwd=self.dir)
-                self.assertEqual(r.returncode, 2)
-                self.assertIn("verify [--data DIR]", r.stderr)
+                self.assertEqual((r.returncode, r.stdout), (2, ""))
+                self.assertEqual(r.stderr, "vortel-data: verify: %s\n" % problem)
         r = data_tool("verify", "missing.jsonl", cwd=self.dir)
         self.assertEqual(r.returncode, 1)
         self.assertIn("cannot open missing.jsonl", r.stderr)
+
+
+    def lines(self, name="c.jsonl"):
+        with open(os.path.join(self.dir, name), encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def write(self, name, text, newline=None):
+        with open(os.path.join(self.dir, name), "w", encoding="utf-8", newline=newline) as f:
+            f.write(text)
+
+    def verify(self, *files):
+        return data_tool("verify", "--data", self.data, *files, cwd=self.dir)
+
+    def test_pages_no_line_vouches_for_are_named_each(self):
+        self.batch("--batch", "3", "--seed", "5", "--json", "c.jsonl")
+        self.batch("--batch", "2", "--seed", "50")  # pages with no JSON lines
+        r = self.verify("c.jsonl", "VRTLCHAR.TXT")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stdout.splitlines(),
+                         ["VRTLCHAR.TXT: page 4: no JSON line vouches for it",
+                          "VRTLCHAR.TXT: page 5: no JSON line vouches for it"])
+        self.assertEqual(r.stderr, "vortel-data: 2 of 5 pages in VRTLCHAR.TXT not vouched for "
+                                   "by a line of c.jsonl\n")
+
+    def test_a_sheet_file_without_its_last_line_end_fails_as_sheets_refuses_it(self):
+        self.batch("--batch", "2", "--seed", "6", "--json", "c.jsonl")
+        path = os.path.join(self.dir, "VRTLCHAR.TXT")
+        with open(path, "rb") as f:
+            pages = f.read()
+        with open(path, "wb") as f:
+            f.write(pages[:-2])
+        self.assertEqual(data_tool("sheets", "VRTLCHAR.TXT", cwd=self.dir).returncode, 1)
+        r = self.verify("c.jsonl", "VRTLCHAR.TXT")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        name = json.loads(self.lines()[1])["name"]
+        self.assertEqual(r.stdout.splitlines(),
+                         ["c.jsonl: line 2 (%s): page 2 of the sheet file is not whole" % name,
+                          "VRTLCHAR.TXT: page 2, row 66: the line does not end in CR LF"])
+
+    def test_a_party_batch_verifies_and_a_field_put_in_anywhere_does_not(self):
+        self.batch("--batch", "6", "--party", "3", "--seed", "9", "--json", "c.jsonl")
+        self.assertEqual(self.verify("c.jsonl", "VRTLCHAR.TXT").returncode, 0)
+        lines = self.lines()
+        self.assertEqual([json.loads(l)["party"] for l in lines], [1, 1, 1, 2, 2, 2])
+        for where in ("top", "attributes", "skill"):
+            with self.subTest(where=where):
+                obj = json.loads(lines[4])
+                {"top": obj, "attributes": obj["attributes"],
+                 "skill": obj["skills"][0]}[where]["table"] = 2
+                changed = list(lines)
+                changed[4] = json.dumps(obj, ensure_ascii=False, separators=(",", ":"))
+                self.write("t.jsonl", "\n".join(changed) + "\n")
+                r = self.verify("t.jsonl", "VRTLCHAR.TXT")
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(len(r.stdout.splitlines()), 1, r.stdout)
+                self.assertIn("t.jsonl: line 5 (", r.stdout)
+                self.assertIn(".table" if where != "top" else "at table", r.stdout)
+
+    def test_a_line_nested_a_hundred_thousand_deep_is_refused_within_a_small_stack(self):
+        self.batch("--batch", "2", "--seed", "4", "--json", "c.jsonl")
+        lines = self.lines()
+        deep = "[" * 100000 + "]" * 100000
+        lines[0] = lines[0].replace('"level":', '"level":' + deep + ",\"was\":", 1)
+        self.write("c.jsonl", "\n".join(lines) + "\n")
+
+        def small_stack():
+            resource.setrlimit(resource.RLIMIT_STACK, (1 << 20, 1 << 20))
+            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+        r = subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data"), "verify",
+                            "--data", self.data, "c.jsonl"], cwd=self.dir,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                           timeout=600, preexec_fn=small_stack)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertRegex(r.stdout, r"^c\.jsonl: line 1 \(.*\): nested deeper than a "
+                                   r"character's line can be \(more than 4 levels\)\n$")
+
+    def test_crlf_lines_and_one_blank_line_at_the_end_are_read(self):
+        self.batch("--batch", "3", "--seed", "12", "--json", "c.jsonl")
+        lines = self.lines()
+        for what, text, status in (("CR LF", "\r\n".join(lines) + "\r\n", 0),
+                                   ("a blank line", "\n".join(lines) + "\n\n", 0),
+                                   ("CR LF and a blank line", "\r\n".join(lines) + "\r\n\r\n", 0),
+                                   ("two blank lines", "\n".join(lines) + "\n\n\n", 1)):
+            with self.subTest(what=what):
+                self.write("t.jsonl", text, newline="")
+                r = self.verify("t.jsonl", "VRTLCHAR.TXT")
+                self.assertEqual(r.returncode, status, r.stdout + r.stderr)
+                if status:
+                    self.assertEqual(r.stdout, "t.jsonl: line 4 (no name): a blank line\n")
+
+    def test_a_difference_shows_its_column_and_trailing_blanks(self):
+        self.batch("--batch", "1", "--seed", "3", "--json", "c.jsonl")
+        obj = json.loads(self.lines()[0])
+        name = obj["name"]
+        obj["name"] = name + " "
+        self.write("c.jsonl", json.dumps(obj, ensure_ascii=False, separators=(",", ":")) + "\n")
+        r = self.verify("c.jsonl")
+        self.assertEqual(r.stdout, 'c.jsonl: line 1 (%s ): the JSON line differs at name: filed '
+                                   '"%s ", made again "%s" (from character %d)\n'
+                         % (name, name, name, len(name) + 1))
+
+    def test_sigterm_during_a_verify_leaves_no_folder_behind(self):
+        # Every line differs, so that the reports fill the pipe that is not
+        # read and verify waits in the middle of its work.
+        self.batch("--batch", "1500", "--seed", "2", "--json", "c.jsonl")
+        changed = []
+        for line in self.lines():
+            obj = json.loads(line)
+            obj["name"] = "Someone Else"
+            changed.append(json.dumps(obj, ensure_ascii=False, separators=(",", ":")))
+        self.write("c.jsonl", "\n".join(changed) + "\n")
+        tmp = os.path.join(self.dir, "tmp")
+        os.mkdir(tmp)
+        p = subprocess.Popen([os.path.join(harness.build_dir(), "tools", "vortel-data"),
+                              "verify", "--data", self.data, "c.jsonl"], cwd=self.dir,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, env=dict(os.environ, TMPDIR=tmp))
+        try:
+            size = fcntl.fcntl(p.stdout.fileno(), 1032)  # F_GETPIPE_SZ
+            deadline = time.monotonic() + 120
+            while pipe_holds(p.stdout) < size:
+                self.assertIsNone(p.poll(), "verify ended before its reports filled the pipe")
+                self.assertLess(time.monotonic(), deadline, "the pipe never filled")
+                time.sleep(0.02)
+            p.send_signal(signal.SIGTERM)
+            self.assertEqual(p.wait(timeout=60), -signal.SIGTERM)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+            p.stdout.close()
+        self.assertEqual(os.listdir(tmp), [])
+
+
+def pipe_holds(pipe):
+    """The bytes waiting in a pipe."""
+    return struct.unpack("i", fcntl.ioctl(pipe.fileno(), termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
 if __name__ == "__main__":

@@ -2,6 +2,11 @@
 // repaint, the bell, the row modes, and extended keys as two bytes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "case_names.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 
@@ -138,6 +143,68 @@ TEST(ConsoleModel, NewModesAndWholeScreenClearsAreCountedAsScreens) {
   EXPECT_EQ(con.screensCleared(), first + 1);
   con.setMode(50);
   EXPECT_EQ(con.screensCleared(), first + 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A console that draws no cells keeps its cursor where a drawing one puts
+// it: plain text, text that wraps once or many times, control bytes, a
+// window, the bottom row (where a drawing console scrolls).
+struct CursorCase {
+  const char* what;
+  int x1, y1, x2, y2;  // the window
+  int x, y;            // where the writing starts in it
+  std::vector<std::string> texts;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.what; }
+
+class UndrawnCursor : public testing::TestWithParam<CursorCase> {};
+
+TEST_P(UndrawnCursor, EndsWhereTheDrawnOneDoes) {
+  const CursorCase& c = GetParam();
+  vt::Console drawn, undrawn(nullptr, vt::Cells::NotDrawn);
+  for (vt::Console* con : {&drawn, &undrawn}) {
+    con->setMode(25);
+    con->window(c.x1, c.y1, c.x2, c.y2);
+    con->gotoXY(c.x, c.y);
+  }
+  for (const std::string& text : c.texts) {
+    drawn.write(text);
+    undrawn.write(text);
+    ASSERT_EQ(undrawn.whereX(), drawn.whereX()) << text;
+    ASSERT_EQ(undrawn.whereY(), drawn.whereY()) << text;
+  }
+  undrawn.writeln("and a line");
+  drawn.writeln("and a line");
+  EXPECT_EQ(undrawn.whereX(), drawn.whereX());
+  EXPECT_EQ(undrawn.whereY(), drawn.whereY());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, UndrawnCursor,
+    testing::Values(
+        CursorCase{"plain text", 1, 1, 80, 25, 1, 1, {"Hello", " there"}},
+        CursorCase{"up to the last column", 1, 1, 80, 25, 71, 3, {"0123456789", "x"}},
+        CursorCase{"one past the last column", 1, 1, 80, 25, 71, 3, {"0123456789x"}},
+        CursorCase{"wrapping many rows in a window", 11, 3, 20, 8, 4, 2,
+                   {std::string(47, 'a'), std::string(10, 'b')}},
+        CursorCase{"wrapping at the bottom row", 1, 1, 80, 25, 75, 25, {std::string(200, 'z')}},
+        CursorCase{"control bytes", 5, 5, 40, 20, 3, 3,
+                   {"ab\bc\rdef\ngh\a", "\n\n\n", std::string(36, 'q') + "\r"}},
+        CursorCase{"a one-column window", 30, 10, 30, 12, 1, 1, {"abcd", "e"}}),
+    vgtest::ByWhat());
+
+TEST(ConsoleModel, AConsoleThatDrawsNoCellsHasNoneToRead) {
+  vt::Console con(nullptr, vt::Cells::NotDrawn);
+  con.setMode(25);
+  con.write("text");
+  EXPECT_FALSE(con.drawsCells());
+  EXPECT_FALSE(con.anyDirty());
+  EXPECT_THROW(con.cell(1, 1), std::logic_error);
+  EXPECT_THROW(con.rowText(1), std::logic_error);
 }
 
 }  // namespace

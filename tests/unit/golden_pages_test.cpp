@@ -381,6 +381,32 @@ TEST_P(GoldenPages, CodeMakesTheSameRecordAgain) {
   EXPECT_EQ(ReadBytes(again.pageFile), ReadBytes(stored));
 }
 
+// The same code made again in memory, as verify makes it (no cell drawn,
+// no file written), gives the very bytes the run filed.
+TEST_P(GoldenPages, CodeMadeAgainInMemoryGivesTheFiledRecord) {
+  const Plan& plan = GetParam();
+  vgtest::TempDir dir;
+  BuildWordFor word(plan.buildWord);
+  const vg::Outputs first{dir.path("first.txt"), dir.path("first.jsonl")};
+  std::string code;
+  {
+    Player player(plan);
+    vg::SeededSource source(plan.seed);
+    vg::RunFiling filing(first, "1.3", &source);
+    code = RunPlan(player, source, filing).filed.code;
+  }
+  vg::CodeContent content;
+  ASSERT_EQ(vg::ReadCharacterCode(code, content), vg::CodeFault::None);
+  vg::KeptRecord kept;
+  vg::SeededSource source(content.seed);
+  vg::RunFiling filing(kept, "1.3", &source);
+  auto character = std::make_unique<vg::Character>();
+  vg::Replay(content, ShippedData(), source, filing, *character, vt::Cells::NotDrawn);
+  EXPECT_EQ(kept.filed.code, code);
+  EXPECT_EQ(kept.page, ReadBytes(first.pageFile));
+  EXPECT_EQ(kept.line, ReadBytes(first.jsonFile));
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeded, GoldenPages, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Plan>& c) { return c.param.name; });
 

@@ -2,6 +2,7 @@
 // caught and named by its line, character and first difference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,15 +53,35 @@ Files Batch(std::uint64_t seed, int count, int edition = 1) {
   return f;
 }
 
-std::vector<std::string> Reports(const Files& f, bool withPages = true) {
+// What verify reports of the files (the lines joined by `lineEnd`, then
+// `tail`); a report on the sheet file starts "sheets: ".
+std::vector<std::string> Reports(const Files& f, bool withPages = true,
+                                 const std::string& lineEnd = "\n", const std::string& tail = "") {
   static const std::unique_ptr<vg::GameData> data = vg::LoadGameData(VORTEL_GAME_DATA);
   std::string lines, pages;
-  for (const std::string& l : f.lines) lines += l + "\n";
+  for (const std::string& l : f.lines) lines += l + lineEnd;
+  lines += tail;
   for (const std::string& p : f.pages) pages += p;
   std::vector<std::string> reports;
   vd::VerifyCharacters(lines, withPages ? std::optional<std::string>(pages) : std::nullopt, *data,
-                       VORTEL_GAME_DATA, [&](const std::string& r) { reports.push_back(r); });
+                       VORTEL_GAME_DATA, [&](vd::FaultIn in, const std::string& r) {
+                         reports.push_back((in == vd::FaultIn::Sheets ? "sheets: " : "") + r);
+                       });
   return reports;
+}
+
+// The line with `member` (such as "\"party\":3") put in right after its code.
+std::string AfterCode(const std::string& line, const std::string& member) {
+  const std::size_t code = line.find(",\"code\":\"");
+  const std::size_t end = line.find('"', code + 9) + 1;
+  return line.substr(0, end) + "," + member + line.substr(end);
+}
+
+// Row `row` (from 1) of a page, without its CR LF.
+std::size_t RowStart(const std::string& page, int row) {
+  std::size_t at = 0;
+  for (int r = 1; r < row; ++r) at = page.find("\r\n", at) + 2;
+  return at;
 }
 
 std::string Line(const ordered_json& j) { return j.dump(); }
@@ -136,8 +157,87 @@ std::vector<Tampering> Tamperings() {
        {"line 1 (NAME1): the character code is damaged (its checksum or its layout is wrong)"}},
       {"a page missing",
        [](Files& f) { f.pages.pop_back(); },
-       {"line 4 (NAME4): the sheet file has no page 4",
-        "the sheet file holds 3 whole pages for 4 lines"}},
+       {"line 4 (NAME4): the sheet file has no page 4"}},
+      {"a page no line vouches for",
+       [](Files& f) { f.pages.push_back(Batch(900, 1).pages[0]); },
+       {"sheets: page 5: no JSON line vouches for it"}},
+      {"two pages no line vouches for",
+       [](Files& f) {
+         f.pages.push_back(f.pages[0]);
+         f.pages.push_back(f.pages[1]);
+       },
+       {"sheets: page 5: no JSON line vouches for it",
+        "sheets: page 6: no JSON line vouches for it"}},
+      {"the sheet file without its last CR LF",
+       [](Files& f) { f.pages.back().resize(f.pages.back().size() - 2); },
+       {"line 4 (NAME4): page 4 of the sheet file is not whole",
+        "sheets: page 4, row 66: the line does not end in CR LF"}},
+      {"the sheet file cut in its last page",
+       [](Files& f) { f.pages.back().resize(RowStart(f.pages.back(), 41)); },
+       {"line 4 (NAME4): page 4 of the sheet file is not whole",
+        "sheets: page 4, only 40 of its 66 rows"}},
+      {"a party inserted in the attributes",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[1]);
+         j["attributes"]["party"] = 1;
+         f.lines[1] = Line(j);
+       },
+       {"line 2 (NAME2): the JSON line differs at attributes.party: filed 1, made again "
+        "nothing"}},
+      {"a party inserted at the end of a line",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[1]);
+         j["party"] = 1;
+         f.lines[1] = Line(j);
+       },
+       {"line 2 (NAME2): the JSON line differs in its spacing or the order of its fields, "
+        "from character "}},
+      {"a party where the batch writes it",
+       [](Files& f) {
+         f.lines[0] = AfterCode(f.lines[0], "\"party\":1");
+         f.lines[3] = AfterCode(f.lines[3], "\"party\":2");
+       },
+       {}},
+      {"a party numbered 0",
+       [](Files& f) { f.lines[2] = AfterCode(f.lines[2], "\"party\":0"); },
+       {"line 3 (NAME3): the JSON line differs at party: filed 0, made again nothing"}},
+      {"another field where the batch writes the party",
+       [](Files& f) { f.lines[2] = AfterCode(f.lines[2], "\"table\":1"); },
+       {"line 3 (NAME3): the JSON line differs at table: filed 1, made again nothing"}},
+      {"a blank after the name in the line",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[0]);
+         j["name"] = j["name"].get<std::string>() + " ";
+         f.lines[0] = Line(j);
+       },
+       {"line 1 (NAME1 ): the JSON line differs at name: filed \"NAME1 \", made again "
+        "\"NAME1\" (from character NAMELENGTH1+1)"}},
+      {"a blank at the end of a row of the page",
+       [](Files& f) {
+         // Row 4 holds the name; a blank after its last character.
+         std::string& p = f.pages[1];
+         p.insert(p.find("\r\n", RowStart(p, 4)), " ");
+       },
+       {"line 2 (NAME2): the page differs at row 4, column "}},
+      {"a skill nested a hundred thousand levels deep",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[1]);
+         j["skills"][0]["level"] = 0;
+         std::string line = Line(j);
+         const std::size_t level = line.find("\"level\":0") + 8;
+         line.replace(level, 1, std::string(100000, '[') + std::string(100000, ']'));
+         f.lines[1] = line;
+       },
+       {"line 2 (NAME2): nested deeper than a character's line can be (more than 4 levels)"}},
+      {"a line one level deeper than a character's",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[3]);
+         j["attributes"]["strength"]["zeroG"]["value"] = ordered_json::array({1});
+         f.lines[3] = Line(j);
+       },
+       {"line 4 (NAME4): nested deeper than a character's line can be (more than 4 levels)"}},
+      {"a line that is no JSON", [](Files& f) { f.lines[2].pop_back(); },
+       {"line 3 (NAME3): not a line of JSON"}},
   };
 }
 
@@ -159,14 +259,25 @@ TEST_P(VerifyFile, ReportsEachDifferenceByLineAndName) {
     for (int n = 1; n <= 4; ++n) {
       const ordered_json j = ordered_json::parse(original.lines[static_cast<std::size_t>(n - 1)]);
       const std::string key = "NAME" + std::to_string(n);
-      if (const auto at = want.find(key); at != std::string::npos)
-        want.replace(at, key.size(), j["name"].get<std::string>());
+      for (auto at = want.find(key); at != std::string::npos; at = want.find(key, at))
+        if (want.compare(at, key.size() + 6, key + "LENGTH") != 0)
+          want.replace(at, key.size(), j["name"].get<std::string>());
+        else
+          at += key.size();
       if (n == 2)
         if (const auto at = want.find("LEVEL+1"); at != std::string::npos) {
           const int level = j["skills"][0]["level"].get<int>();
           want.replace(at, 7, std::to_string(level + 1));
           want.replace(want.rfind("LEVEL"), 5, std::to_string(level));
         }
+    }
+    if (const auto at = want.find("NAMELENGTH1+1"); at != std::string::npos) {
+      // Counted in characters, not bytes.
+      const std::string first = ordered_json::parse(original.lines[0])["name"];
+      const auto characters = std::count_if(first.begin(), first.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      });
+      want.replace(at, 13, std::to_string(characters + 1));
     }
     if (const auto at = want.find("OTHER"); at != std::string::npos)
       want.replace(at, 5, ordered_json::parse(Batch(900, 1).lines[0])["name"].get<std::string>());
@@ -189,5 +300,35 @@ TEST(VerifyLines, WithoutPagesTheLinesAloneAreCompared) {
   EXPECT_NE(reports[0].find("differs at attributes.size.value: filed 40"), std::string::npos)
       << reports[0];
 }
+
+}  // namespace
+
+namespace {
+
+// The lines' ends: LF or CR LF, and one blank line at the end, are read
+// alike; a blank line before the end is a line that is not made again.
+struct LineEnds {
+  const char* what;
+  std::string lineEnd, tail;
+  std::vector<std::string> reports;
+};
+
+void PrintTo(const LineEnds& e, std::ostream* out) { *out << e.what; }
+
+class VerifyLineEnds : public testing::TestWithParam<LineEnds> {};
+
+TEST_P(VerifyLineEnds, AreReadAsJsonLines) {
+  const LineEnds& e = GetParam();
+  static const Files f = Batch(40, 4);
+  EXPECT_EQ(Reports(f, true, e.lineEnd, e.tail), e.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, VerifyLineEnds,
+    testing::Values(LineEnds{"LF", "\n", "", {}}, LineEnds{"CR LF", "\r\n", "", {}},
+                    LineEnds{"LF and a blank line", "\n", "\n", {}},
+                    LineEnds{"CR LF and a blank line", "\r\n", "\r\n", {}},
+                    LineEnds{"two blank lines", "\n", "\n\n", {"line 5 (no name): a blank line"}}),
+    vgtest::ByWhat());
 
 }  // namespace
