@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "base/program.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
+#include "base/whole_output.h"
 #include "programs/command_line.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
@@ -41,10 +43,11 @@ namespace {
 std::string UsageLines(const std::string& prog) {
   return "Usage: " + prog + " build <source folder> [<output folder>]\n"
          "       " + prog + " build --install <source folder>\n"
-         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names|aptitudes] <data file>\n"
+         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names|aptitudes]\n"
+         "                        [-o <file>] <data file>\n"
          "       " + prog + " check <data folder>\n"
-         "       " + prog + " sheets [--json|--summary|--stats] <sheet file>\n"
-         "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
+         "       " + prog + " sheets [--json|--summary|--stats] [-o <file>] <sheet file>\n"
+         "       " + prog + " sheets --csv [--json <JSON Lines file>] [-o <file>] <sheet file>\n"
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
          "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
          "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
@@ -143,42 +146,6 @@ std::function<void(int, int, const std::string&)> PageFaults(const std::string& 
   };
 }
 
-// Prints the characters of a sheet file; 1 when a page did not read.
-int Sheets(const std::string& prog, const std::string& file, bool summary) {
-  const std::optional<std::string> bytes = ReadInput(prog, file);
-  if (!bytes) return 1;
-  int faults = 0;
-  vd::ReadSheets(
-      *bytes,
-      [&](int page, const vd::ReadSheet& sheet) {
-        if (summary) {
-          std::printf("%s\n", vd::SheetSummary(page, sheet.character).c_str());
-        } else {
-          vg::RunFacts facts;
-          facts.date = sheet.date;
-          std::fputs(vg::CharacterJsonLine(sheet.character, facts).c_str(), stdout);
-        }
-      },
-      PageFaults(prog, file, faults));
-  if (!vt::FlushOutput(stdout)) return 1;
-  return faults == 0 ? 0 : 1;
-}
-
-// vortel-data sheets --stats: what the characters of a sheet file add up
-// to, as a table; 1 when a page did not read.
-int SheetsStats(const std::string& prog, const std::string& file) {
-  const std::optional<std::string> bytes = ReadInput(prog, file);
-  if (!bytes) return 1;
-  int faults = 0;
-  vd::SheetStats stats;
-  vd::ReadSheets(
-      *bytes, [&](int, const vd::ReadSheet& sheet) { stats.add(sheet.character); },
-      PageFaults(prog, file, faults));
-  std::fputs(stats.table().c_str(), stdout);
-  if (!vt::FlushOutput(stdout)) return 1;
-  return faults == 0 ? 0 : 1;
-}
-
 // The options and operands of a command in the GNU manner: "--name value"
 // or "--name=value", "-o value" or "-ovalue", "--" ends the options; "-"
 // and a dash before a digit are operands.
@@ -256,27 +223,17 @@ bool OverwritesInput(const std::string& out, const std::vector<std::string>& inp
   return false;
 }
 
-// `bytes` written to the file `out`, or to standard output for "" or "-".
-int WriteOutput(const std::string& prog, const std::string& out, const std::string& bytes) {
-  if (out.empty() || out == "-") {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return vt::FlushOutput(stdout) ? 0 : 1;
+// The output of -o ("" for standard output), when the command line gives
+// one that is not a file it reads; a fault of the line otherwise.
+std::optional<std::string> OutputOf(const CommandLine& line,
+                                    const std::vector<std::string>& inputs, std::string& fault) {
+  const auto o = line.values.find("-o");
+  if (o == line.values.end() || o->second == vt::WholeOutput::kStandardOutput) return "";
+  if (OverwritesInput(o->second, inputs)) {
+    fault = "the output would be written over " + o->second;
+    return std::nullopt;
   }
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  int err = errno;
-  bool written = f != nullptr;
-  if (written) {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    err = errno;
-    if (std::fclose(f) != 0 && written) {
-      written = false;
-      err = errno;
-    }
-    if (!written) std::remove(out.c_str());
-  }
-  if (written) return 0;
-  std::fprintf(stderr, "%s: cannot write %s: %s\n", prog.c_str(), out.c_str(), std::strerror(err));
-  return 1;
+  return o->second;
 }
 
 // vortel-data print: the pages of a sheet file as a PDF.
@@ -304,13 +261,15 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
                                                "' is no list of pages (such as 3, 2-5, 1,4 or 7-)");
     pages = *list;
   }
-  const std::string out = line.values.count("-o") != 0 ? line.values["-o"] : "";
   const std::string codesFile = line.values.count("--json") != 0 ? line.values["--json"] : "";
-  if ((out.empty() || out == "-") && isatty(STDOUT_FILENO))
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file, codesFile}, fault);
+  if (!outName)
+    return BadCommandLine(prog, "print", "the PDF would be written over " + line.values["-o"]);
+  if (outName->empty() && isatty(STDOUT_FILENO))
     return BadCommandLine(prog, "print",
                           "standard output is a terminal: name the PDF file with -o");
-  if (!out.empty() && OverwritesInput(out, {file, codesFile}))
-    return BadCommandLine(prog, "print", "the PDF would be written over " + out);
+  vt::WholeOutput out(*outName);
 
   const std::optional<std::string> bytes = ReadInput(prog, file);
   if (!bytes) return 1;
@@ -320,59 +279,137 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
     if (!read) return 1;
     codes = std::move(*read);
   }
-  int faults = 0, count = 0;
-  std::vector<vd::PrintPage> printed;
-  vd::SplitPages(
-      *bytes,
-      [&](int page, const std::vector<std::string>& lines) {
-        count = page;
-        if (pages.has(page)) printed.push_back({lines, CodeOfPage(codes, page)});
-      },
-      [&, report = PageFaults(prog, file, faults)](int page, int row, const std::string& what) {
-        count = page;
-        if (pages.has(page)) report(page, row, what);
-      });
-  if (pages.highestNamed() > count) {
-    std::fprintf(stderr, "%s: print: %s has %d page%s: there is no page %d\n", prog.c_str(),
-                 file.c_str(), count, count == 1 ? "" : "s", pages.highestNamed());
-    return 1;
+  int faults = 0, count = 0, printed = 0;
+  try {
+    // Each page is drawn as it is read, and its part of the document
+    // written: the document is never held whole.
+    vd::SheetsPdfWriter pdf(paper, std::filesystem::path(file).filename().string(),
+                            [&out](std::string_view part) { return out.write(part); });
+    vd::SplitPages(
+        *bytes,
+        [&](int page, const std::vector<std::string>& lines) {
+          count = page;
+          if (!pages.has(page)) return;
+          pdf.add(lines, CodeOfPage(codes, page));
+          ++printed;
+        },
+        [&, report = PageFaults(prog, file, faults)](int page, int row, const std::string& what) {
+          count = page;
+          if (pages.has(page)) report(page, row, what);
+        });
+    if (pages.highestNamed() > count) {
+      std::fprintf(stderr, "%s: print: %s has %d page%s: there is no page %d\n", prog.c_str(),
+                   file.c_str(), count, count == 1 ? "" : "s", pages.highestNamed());
+      return 1;
+    }
+    if (printed == 0) {
+      std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
+      return 1;
+    }
+    pdf.finish();
+  } catch (const std::runtime_error&) {
+    // A write that failed is told as such, below.
+    if (!out.failed()) throw;
   }
-  if (printed.empty()) {
-    std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
-    return 1;
-  }
-  const std::string pdf =
-      vd::SheetsPdf(printed, paper, std::filesystem::path(file).filename().string());
-  if (WriteOutput(prog, out, pdf) != 0) return 1;
+  out.commit();
   return faults == 0 ? 0 : 1;
 }
 
 // vortel-data sheets --csv: the characters of a sheet file as a table.
 int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args, {"--json"}, {"--csv"});
+  const CommandLine line = ParseCommandLine(args, {"--json", "-o"}, {"--csv"});
   if (!line.fault.empty()) return BadCommandLine(prog, "sheets", line.fault);
   if (line.operands.size() != 1)
     return BadCommandLine(prog, "sheets", line.operands.empty() ? "no sheet file named"
                                                                 : "more than one sheet file");
   const std::string& file = line.operands[0];
+  const auto json = line.values.find("--json");
+  std::string fault;
+  const std::optional<std::string> outName =
+      OutputOf(line, {file, json != line.values.end() ? json->second : ""}, fault);
+  if (!outName) return BadCommandLine(prog, "sheets", fault);
+  vt::WholeOutput out(*outName);
   const std::optional<std::string> bytes = ReadInput(prog, file);
   if (!bytes) return 1;
   std::vector<std::optional<std::string>> codes;
-  if (const auto json = line.values.find("--json"); json != line.values.end()) {
+  if (json != line.values.end()) {
     auto read = ReadCodes(prog, json->second);
     if (!read) return 1;
     codes = std::move(*read);
   }
   int faults = 0;
-  std::fputs(vd::RosterHeader().c_str(), stdout);
+  out.write(vd::RosterHeader());
   vd::ReadSheets(
       *bytes,
       [&](int page, const vd::ReadSheet& sheet) {
-        std::fputs(vd::RosterRow(sheet.character, CodeOfPage(codes, page)).c_str(), stdout);
+        out.write(vd::RosterRow(sheet.character, CodeOfPage(codes, page)));
       },
       PageFaults(prog, file, faults));
-  if (!vt::FlushOutput(stdout)) return 1;
+  out.commit();
   return faults == 0 ? 0 : 1;
+}
+
+// vortel-data sheets [--json|--summary|--stats]: the characters of a sheet
+// file, each as a line of JSON or of text, or what they add up to; 1 when
+// a page did not read.
+int Sheets(const std::string& prog, const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--csv") != args.end()) return SheetsTable(prog, args);
+  const CommandLine line = ParseCommandLine(args, {"-o"}, {"--json", "--summary", "--stats"});
+  if (!line.fault.empty()) return BadCommandLine(prog, "sheets", line.fault);
+  if (line.flags.size() > 1)
+    return BadCommandLine(prog, "sheets", "give one of --json, --summary and --stats");
+  if (line.operands.size() != 1)
+    return BadCommandLine(prog, "sheets", line.operands.empty() ? "no sheet file named"
+                                                                : "more than one sheet file");
+  const std::string& file = line.operands[0];
+  const std::string form = line.flags.empty() ? "--json" : line.flags[0];
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file}, fault);
+  if (!outName) return BadCommandLine(prog, "sheets", fault);
+  vt::WholeOutput out(*outName);
+  const std::optional<std::string> bytes = ReadInput(prog, file);
+  if (!bytes) return 1;
+  int faults = 0;
+  vd::SheetStats stats;
+  vd::ReadSheets(
+      *bytes,
+      [&](int page, const vd::ReadSheet& sheet) {
+        if (form == "--stats") {
+          stats.add(sheet.character);
+        } else if (form == "--summary") {
+          out.write(vd::SheetSummary(page, sheet.character) + "\n");
+        } else {
+          vg::RunFacts facts;
+          facts.date = sheet.date;
+          out.write(vg::CharacterJsonLine(sheet.character, facts));
+        }
+      },
+      PageFaults(prog, file, faults));
+  if (form == "--stats") out.write(stats.table());
+  out.commit();
+  return faults == 0 ? 0 : 1;
+}
+
+// vortel-data dump: one data file as text.
+int Dump(const std::string& prog, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args, {"--as", "-o"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "dump", line.fault);
+  if (line.operands.size() != 1)
+    return BadCommandLine(prog, "dump", line.operands.empty() ? "no data file named"
+                                                              : "more than one data file");
+  const std::string& file = line.operands[0];
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file}, fault);
+  if (!outName) return BadCommandLine(prog, "dump", fault);
+  vt::WholeOutput out(*outName);
+  const auto as = line.values.find("--as");
+  const bool names = as == line.values.end()
+                         ? std::filesystem::path(file).filename() == "NAMES.DAT"
+                         : as->second == "names";
+  out.write(names ? vd::DumpNamesFile(file)
+                  : as == line.values.end() ? vd::DumpFile(file) : vd::DumpFile(file, as->second));
+  out.commit();
+  return 0;
 }
 
 }  // namespace
@@ -382,6 +419,10 @@ int main(int argc, char** argv) {
   vt::SetProgramName(prog);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) return Usage(prog);
+  // A write past the file size limit, or into a pipe nobody reads any more,
+  // fails as a write and is reported so, rather than ending the program.
+  const vt::FileSizeSignalIgnored fileSizeSignal;
+  std::signal(SIGPIPE, SIG_IGN);
   if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
   if (args[0] == "--version" || args[0] == "-V")
     return args.size() == 1 ? Version(prog) : Usage(prog);
@@ -415,27 +456,10 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {
-      const std::string& file = args.size() == 2 ? args[1] : args[3];
-      const bool names = args.size() == 2
-                             ? std::filesystem::path(file).filename() == "NAMES.DAT"
-                             : args[2] == "names";
-      std::string out = names ? vd::DumpNamesFile(file)
-                              : args.size() == 2 ? vd::DumpFile(args[1])
-                                                 : vd::DumpFile(args[3], args[2]);
-      std::fputs(out.c_str(), stdout);
-      return vt::FlushOutput(stdout) ? 0 : 1;
-    }
-    if (args[0] == "print") return Print(prog, {args.begin() + 1, args.end()});
-    if (args[0] == "sheets" && std::find(args.begin(), args.end(), "--csv") != args.end())
-      return SheetsTable(prog, {args.begin() + 1, args.end()});
-    if (args[0] == "sheets" && args.size() == 3 && args[1] == "--stats")
-      return SheetsStats(prog, args[2]);
-    if (args[0] == "sheets" && (args.size() == 2 || (args.size() == 3 &&
-                                                      (args[1] == "--json" ||
-                                                       args[1] == "--summary")))) {
-      return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
-    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "dump") return Dump(prog, rest);
+    if (args[0] == "print") return Print(prog, rest);
+    if (args[0] == "sheets") return Sheets(prog, rest);
     if (args[0] == "verify") {
       const int status =
           vd::VerifyCommand(prog, std::vector<std::string>(args.begin() + 1, args.end()));
