@@ -136,6 +136,16 @@ std::optional<std::string> ReadInput(const std::string& prog, const std::string&
   return bytes;
 }
 
+// The same, read a window at a time as it is gone through.
+std::optional<vt::FileBytes> OpenInput(const std::string& prog, const std::string& file) {
+  int err = 0;
+  std::optional<vt::FileBytes> bytes = vt::FileBytes::Open(file, &err);
+  if (!bytes)
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), file.c_str(),
+                 std::strerror(err));
+  return bytes;
+}
+
 // Says on stderr that a page of a sheet file did not read, and counts it.
 std::function<void(int, int, const std::string&)> PageFaults(const std::string& prog,
                                                              const std::string& file,
@@ -271,7 +281,7 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
                           "standard output is a terminal: name the PDF file with -o");
   vt::WholeOutput out(*outName);
 
-  const std::optional<std::string> bytes = ReadInput(prog, file);
+  const std::optional<vt::FileBytes> bytes = OpenInput(prog, file);
   if (!bytes) return 1;
   std::vector<std::optional<std::string>> codes;
   if (!codesFile.empty()) {
@@ -329,7 +339,7 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
       OutputOf(line, {file, json != line.values.end() ? json->second : ""}, fault);
   if (!outName) return BadCommandLine(prog, "sheets", fault);
   vt::WholeOutput out(*outName);
-  const std::optional<std::string> bytes = ReadInput(prog, file);
+  const std::optional<vt::FileBytes> bytes = OpenInput(prog, file);
   if (!bytes) return 1;
   std::vector<std::optional<std::string>> codes;
   if (json != line.values.end()) {
@@ -367,7 +377,7 @@ int Sheets(const std::string& prog, const std::vector<std::string>& args) {
   const std::optional<std::string> outName = OutputOf(line, {file}, fault);
   if (!outName) return BadCommandLine(prog, "sheets", fault);
   vt::WholeOutput out(*outName);
-  const std::optional<std::string> bytes = ReadInput(prog, file);
+  const std::optional<vt::FileBytes> bytes = OpenInput(prog, file);
   if (!bytes) return 1;
   int faults = 0;
   vd::SheetStats stats;

@@ -413,9 +413,13 @@ ReadSheet ReadPage(const std::vector<std::string>& lines) {
   return out;
 }
 
-void SplitPages(std::string_view bytes,
-                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
-                const std::function<void(int page, int row, const std::string&)>& onFault) {
+namespace {
+
+// The pages of a text held whole or of a file read a window at a time.
+template <class Bytes>
+void SplitPagesOf(const Bytes& bytes,
+                  const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
+                  const std::function<void(int page, int row, const std::string&)>& onFault) {
   int page = 0;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -445,9 +449,26 @@ void SplitPages(std::string_view bytes,
   }
 }
 
-void ReadSheets(std::string_view bytes,
-                const std::function<void(int page, const ReadSheet&)>& onSheet,
+}  // namespace
+
+void SplitPages(std::string_view bytes,
+                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
                 const std::function<void(int page, int row, const std::string&)>& onFault) {
+  SplitPagesOf(bytes, onPage, onFault);
+}
+
+void SplitPages(const vt::FileBytes& bytes,
+                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
+                const std::function<void(int page, int row, const std::string&)>& onFault) {
+  SplitPagesOf(bytes, onPage, onFault);
+}
+
+namespace {
+
+template <class Bytes>
+void ReadSheetsOf(const Bytes& bytes,
+                  const std::function<void(int page, const ReadSheet&)>& onSheet,
+                  const std::function<void(int page, int row, const std::string&)>& onFault) {
   SplitPages(
       bytes,
       [&](int page, const std::vector<std::string>& lines) {
@@ -458,6 +479,20 @@ void ReadSheets(std::string_view bytes,
         }
       },
       onFault);
+}
+
+}  // namespace
+
+void ReadSheets(std::string_view bytes,
+                const std::function<void(int page, const ReadSheet&)>& onSheet,
+                const std::function<void(int page, int row, const std::string&)>& onFault) {
+  ReadSheetsOf(bytes, onSheet, onFault);
+}
+
+void ReadSheets(const vt::FileBytes& bytes,
+                const std::function<void(int page, const ReadSheet&)>& onSheet,
+                const std::function<void(int page, int row, const std::string&)>& onFault) {
+  ReadSheetsOf(bytes, onSheet, onFault);
 }
 
 std::string SheetSummary(int page, const vg::Character& ch) {

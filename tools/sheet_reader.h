@@ -10,6 +10,7 @@
 
 #include "app/core/record.h"
 #include "app/core/sheet_date.h"
+#include "base/file_bytes.h"
 
 namespace vd {
 
@@ -33,11 +34,20 @@ ReadSheet ReadPage(const std::vector<std::string>& lines);
 void SplitPages(std::string_view bytes,
                 const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
                 const std::function<void(int page, int row, const std::string&)>& onFault);
+// The same for a file read a window at a time: a file of any length takes
+// the memory of a page or two.  Throws std::runtime_error when a read fails.
+void SplitPages(const vt::FileBytes& bytes,
+                const std::function<void(int page, const std::vector<std::string>& lines)>& onPage,
+                const std::function<void(int page, int row, const std::string&)>& onFault);
 
 // Every page of a file's bytes, in order: `onSheet` for a page that reads,
 // `onFault` (page number, row, what) for one that does not.  A file whose
 // length is not whole pages ends with a fault for its last page.
 void ReadSheets(std::string_view bytes,
+                const std::function<void(int page, const ReadSheet&)>& onSheet,
+                const std::function<void(int page, int row, const std::string&)>& onFault);
+// The same for a file read a window at a time.
+void ReadSheets(const vt::FileBytes& bytes,
                 const std::function<void(int page, const ReadSheet&)>& onSheet,
                 const std::function<void(int page, int row, const std::string&)>& onFault);
 
