@@ -83,6 +83,11 @@ int Help(const std::string& prog) {
               "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
               "         to the file of -o, or to standard output when that is\n"
               "         no terminal; --json adds each character's code\n"
+              "  -o     dump, sheets and print write to the file of -o in place\n"
+              "         of standard output (-o - is standard output), whole or\n"
+              "         not at all: a write that fails leaves the file as it was;\n"
+              "         a device or a named pipe is written in place, and a\n"
+              "         named pipe that no program reads is refused at once\n"
               "  verify make every character of a JSON Lines file (vortelgen\n"
               "         --json) again from its character code and compare it with\n"
               "         its line, and with its page in the sheet file when one is\n"
@@ -94,7 +99,7 @@ int Help(const std::string& prog) {
               "         looks for it (--data DIR names the folder)\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
-              "the files (or when standard output cannot be written), 2 for a bad\n"
+              "the files (or when an output cannot be written), 2 for a bad\n"
               "command line.\n")
                  .c_str(),
              stdout);
