@@ -189,14 +189,20 @@ bool WholeOutput::write(std::string_view bytes) {
   return buffer_.size() < kBufferBytes || flush();
 }
 
-void WholeOutput::commit() {
-  if (fd_ < 0 && error_ == 0) error_ = EBADF;  // committed already
+void WholeOutput::finish() {
+  if (finished_) return;
+  if (fd_ < 0 && error_ == 0) error_ = EBADF;  // given up already
   if (!flush()) fail(error_);
+  finished_ = true;
   if (!ownsFd_) return;
   if (const int err = Sync(fd_, calls_)) fail(err);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) fail(errno);
+}
+
+void WholeOutput::commit() {
+  finish();
   if (temp_.empty()) return;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
   Unregister(slot_);

@@ -33,10 +33,14 @@ class WholeOutput {
   bool write(std::string_view bytes);
   bool failed() const { return error_ != 0; }
 
-  // Flushes the output, puts it on the disk and closes it, then renames the
-  // temporary file over the file named.  Throws RunError for the first
-  // write that failed, or for a failure of any of these steps; the file
-  // named is then as it was.
+  // Flushes the output, puts it on the disk and closes it.  Throws
+  // RunError for the first write that failed, or for a failure of any of
+  // these steps; the file named is then as it was.  Several outputs that
+  // go together are each finished before any is committed.
+  void finish();
+  // Finishes the output when that is not done yet, then renames the
+  // temporary file over the file named.  Throws RunError as finish() does,
+  // and when the rename fails.
   void commit();
 
   // The file's name as messages show it ("standard output" for "-").
@@ -55,6 +59,7 @@ class WholeOutput {
   std::string temp_;    // empty: written in place
   int fd_ = -1;
   bool ownsFd_ = false;  // false for standard output
+  bool finished_ = false;
   int slot_ = -1;        // the temporary file's place in the list of the signal handler
   int error_ = 0;
   std::string buffer_;

@@ -1,17 +1,20 @@
-"""Every output of vortel-data (print, sheets in each form, dump), named with
--o or on standard output: a file is replaced only by a whole output and left
-byte for byte as it was when a write fails; a device or a named pipe is
-written in place and never removed; a named pipe that no program reads is
-refused at once; a failed write is one line on stderr and status 1."""
+"""Every output of vortel-data (print, sheets in each form, dump, the files
+of build), to a file named with -o or on standard output: a file is replaced
+only by a whole output and left byte for byte as it was when a write fails;
+a device or a named pipe is written in place and never removed; a named pipe
+that no program reads is refused at once; a failed write is one line on
+stderr and status 1."""
 
 import os
 import re
 import resource
 import shutil
+import signal
 import stat
 import subprocess
 import tempfile
 import threading
+import time
 import unittest
 
 import harness
@@ -28,6 +31,8 @@ COMMANDS = [
 ]
 
 OLD = b"the good output of an earlier run\n"
+SOURCES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                        "data"))
 
 
 def tool_path():
@@ -231,6 +236,72 @@ class Outputs(unittest.TestCase):
                                  % (name.split()[0], what, source))
                 with open(source, "rb") as f:
                     self.assertEqual(f.read(), before)
+
+    def test_a_signal_that_ends_it_leaves_no_temporary_file(self):
+        # The sheet file is a named pipe that nobody writes: the program has
+        # made its temporary file and waits to read.
+        source = self.path("sheets.pipe")
+        os.mkfifo(source)
+        out = self.path("out.pdf")
+        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                with open(out, "wb") as f:
+                    f.write(OLD)
+                p = subprocess.Popen([tool_path(), "print", "-o", out, source],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+                try:
+                    deadline = time.monotonic() + 60
+                    while len(os.listdir(self.dir)) < 3 and time.monotonic() < deadline:
+                        time.sleep(0.02)
+                    self.assertEqual(len(os.listdir(self.dir)), 3, "no temporary file was made")
+                    p.send_signal(sig)
+                    p.communicate(timeout=60)
+                finally:
+                    if p.poll() is None:
+                        p.kill()
+                        p.communicate()
+                self.assertEqual(p.returncode, -sig)
+                self.assertEqual(sorted(os.listdir(self.dir)), ["out.pdf", "sheets.pipe"])
+                with open(out, "rb") as f:
+                    self.assertEqual(f.read(), OLD)
+
+
+class Build(unittest.TestCase):
+    """build writes the data files into a folder all whole, or none."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vortel-out-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.names = sorted(os.listdir(os.path.join(harness.build_dir(), "gamedata")))
+        for name in self.names:
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(OLD)
+
+    def build(self, **kw):
+        return subprocess.run([tool_path(), "build", SOURCES, self.dir], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=120, **kw)
+
+    def test_files_too_large_for_the_limit_leave_every_file_as_it_was(self):
+        largest = max(self.names, key=lambda n: os.path.getsize(
+            os.path.join(harness.build_dir(), "gamedata", n)))
+        p = self.build(preexec_fn=file_size_limit(100000))
+        self.assertEqual((p.returncode, p.stdout), (1, b""))
+        self.assertEqual(p.stderr.decode(), "vortel-data: cannot write %s: File too large\n"
+                         % os.path.join(self.dir, largest))
+        self.assertEqual(sorted(os.listdir(self.dir)), self.names)
+        for name in self.names:
+            with open(os.path.join(self.dir, name), "rb") as f:
+                self.assertEqual(f.read(), OLD, name)
+
+    def test_a_whole_build_replaces_every_file(self):
+        p = self.build()
+        self.assertEqual((p.returncode, p.stdout, p.stderr), (0, b"", b""))
+        self.assertEqual(sorted(os.listdir(self.dir)), self.names)
+        for name in self.names:
+            with open(os.path.join(self.dir, name), "rb") as f, \
+                    open(os.path.join(harness.build_dir(), "gamedata", name), "rb") as g:
+                self.assertEqual(f.read(), g.read(), name)
 
 
 if __name__ == "__main__":
