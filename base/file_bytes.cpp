@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "base/file_writes.h"
-#include "base/text_files.h"
 
 namespace vt {
 
@@ -23,12 +22,29 @@ constexpr std::size_t kWindowBytes = 256 * 1024;
 std::optional<FileBytes> FileBytes::Open(const std::string& path, int* openError) {
   const int fd = OpenRetrying(path, O_RDONLY | O_CLOEXEC);
   struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    return FileBytes(fd, path, static_cast<std::size_t>(st.st_size));
-  if (fd >= 0) ::close(fd);
-  std::optional<std::string> whole = ReadWholeFile(path, openError);
-  if (!whole) return std::nullopt;
-  return FileBytes(std::move(*whole));
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (openError != nullptr) *openError = errno;
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
+  if (S_ISREG(st.st_mode)) return FileBytes(fd, path, static_cast<std::size_t>(st.st_size));
+  // A pipe is read to its end from the one opening: a second one might
+  // find its writer gone.
+  std::string whole;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : 0;
+      ::close(fd);
+      if (err == 0) break;
+      if (openError != nullptr) *openError = err;
+      return std::nullopt;
+    }
+    whole.append(buf, static_cast<std::size_t>(n));
+  }
+  return FileBytes(std::move(whole));
 }
 
 FileBytes::FileBytes(std::string text) : size_(text.size()), window_(std::move(text)) {}
