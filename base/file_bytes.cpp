@@ -16,7 +16,7 @@
 namespace vt {
 
 namespace {
-constexpr std::size_t kWindowBytes = 256 * 1024;
+constexpr std::size_t kWindowBytes = std::size_t{256} * 1024;
 }  // namespace
 
 std::optional<FileBytes> FileBytes::Open(const std::string& path, int* openError) {

@@ -21,7 +21,7 @@ namespace vt {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 // The longest name of a file that most file systems take.
 constexpr std::size_t kLongestName = 255;
 
