@@ -5,7 +5,7 @@ memory of each, and the table's size per row.
 
     bench/print_bench.py [build folder] [results folder]
 
-BENCH_SIZES (default "1,10,100,1000") sets the numbers of characters.
+BENCH_SIZES (default "1,10,100,1000,10000") sets the numbers of characters.
 """
 
 import json
@@ -14,31 +14,30 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
 def measured(args, out=None):
-    """Runs `args` (standard output to the file `out`); the wall time in
-    seconds, the CPU time in seconds and the peak resident memory in KiB."""
-    start = time.monotonic()
-    with open(out or os.devnull, "wb") as sink:
-        p = subprocess.Popen(args, stdout=sink, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(p.pid, 0)
-    wall = time.monotonic() - start
-    err = p.stderr.read().decode(errors="replace")
-    p.stderr.close()
-    if status != 0:
-        raise SystemExit("%s failed: %s" % (" ".join(args), err))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    """Runs `args` (standard output to the file `out`) under /usr/bin/time;
+    the wall time in seconds, the CPU time in seconds and the peak resident
+    memory in KiB.  The memory is the program's own: a child of this
+    process would start with the pages of the Python that forked it."""
+    with tempfile.NamedTemporaryFile("r", prefix="vortel-time-") as report, \
+            open(out or os.devnull, "wb") as sink:
+        p = subprocess.run(["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M", *args],
+                           stdout=sink, stderr=subprocess.PIPE)
+        wall, user, system, rss = report.read().split()[-4:]
+    if p.returncode != 0:
+        raise SystemExit("%s failed: %s" % (" ".join(args), p.stderr.decode(errors="replace")))
+    return float(wall), float(user) + float(system), int(rss)
 
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     results = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results"))
-    sizes = [int(n) for n in os.environ.get("BENCH_SIZES", "1,10,100,1000").split(",")]
+    sizes = [int(n) for n in os.environ.get("BENCH_SIZES", "1,10,100,1000,10000").split(",")]
     tool = os.path.join(build, "tools", "vortel-data")
     generator = os.path.join(build, "vortelgen-fast")
     os.makedirs(results, exist_ok=True)

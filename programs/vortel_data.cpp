@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "base/code_page_text.h"
 #include "base/run_error.h"
 #include "base/text_files.h"
+#include "base/whole_output.h"
 #include "programs/command_line.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
@@ -42,10 +44,12 @@ namespace {
 std::string UsageLines(const std::string& prog) {
   return "Usage: " + prog + " build <source folder> [<output folder>]\n"
          "       " + prog + " build --install <source folder>\n"
-         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names|aptitudes] <data file>\n"
+         "       " + prog + " dump [--as skills|careers|languages|colonies|nations|names|aptitudes]\n"
+         "                        [-o <file>] <data file>\n"
          "       " + prog + " check <data folder>\n"
-         "       " + prog + " sheets [--json|--summary|--stats] <sheet file>\n"
-         "       " + prog + " sheets --csv [--json <JSON Lines file>] <sheet file>\n"
+         "       " + prog + " sheets [--json|--summary|--stats] [-o <file>] <sheet file>\n"
+         "       " + prog + " sheets --csv [--json <JSON Lines file>]\n"
+         "                          [-o <file>] <sheet file>\n"
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
          "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
          "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
@@ -82,6 +86,11 @@ int Help(const std::string& prog) {
               "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
               "         to the file of -o, or to standard output when that is\n"
               "         no terminal; --json adds each character's code\n"
+              "  -o     dump, sheets and print write to the file of -o in place\n"
+              "         of standard output (-o - is standard output), whole or\n"
+              "         not at all: a write that fails leaves the file as it was;\n"
+              "         a device or a named pipe is written in place, and a\n"
+              "         named pipe that no program reads is refused at once\n"
               "  verify make every character of a JSON Lines file (vortelgen\n"
               "         --json) again from its character code and compare it with\n"
               "         its line, every field but a batch's \"party\", and with its\n"
@@ -95,7 +104,7 @@ int Help(const std::string& prog) {
               "         as vortelgen looks for it (--data DIR names the folder)\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
-              "the files (or when standard output cannot be written), 2 for a bad\n"
+              "the files (or when an output cannot be written), 2 for a bad\n"
               "command line.\n")
                  .c_str(),
              stdout);
@@ -137,6 +146,16 @@ std::optional<std::string> ReadInput(const std::string& prog, const std::string&
   return bytes;
 }
 
+// The same, read a window at a time as it is gone through.
+std::optional<vt::FileBytes> OpenInput(const std::string& prog, const std::string& file) {
+  int err = 0;
+  std::optional<vt::FileBytes> bytes = vt::FileBytes::Open(file, &err);
+  if (!bytes)
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), file.c_str(),
+                 std::strerror(err));
+  return bytes;
+}
+
 // Says on stderr that a page of a sheet file did not read, and counts it.
 vd::FaultSink PageFaults(const std::string& prog, const std::string& file, int& faults) {
   return [&prog, &file, &faults](const vd::PageFault& fault) {
@@ -150,49 +169,6 @@ vd::NoteSink FileNotes(const std::string& prog, const std::string& file) {
   return [&prog, &file](const std::string& note) {
     std::fprintf(stderr, "%s: warning: %s: %s\n", prog.c_str(), file.c_str(), note.c_str());
   };
-}
-
-// Prints the characters of a sheet file; 1 when a page did not read.
-int Sheets(const std::string& prog, const std::string& file, bool summary) {
-  const std::optional<std::string> bytes = ReadInput(prog, file);
-  if (!bytes) return 1;
-  int faults = 0;
-  vd::ReadSheets(
-      *bytes,
-      [&](int page, const vd::ReadSheet& sheet) {
-        if (summary) {
-          std::printf("%s\n", vd::SheetSummary(page, sheet.character).c_str());
-        } else {
-          vg::RunFacts facts;
-          facts.date = sheet.date;
-          std::fputs(vg::CharacterJsonLine(sheet.character, facts).c_str(), stdout);
-        }
-      },
-      PageFaults(prog, file, faults), FileNotes(prog, file));
-  if (!vt::FlushOutput(stdout)) return 1;
-  return faults == 0 ? 0 : 1;
-}
-
-// vortel-data sheets --stats: what the characters of a sheet file add up
-// to, as a table; 1 when a page did not read.
-int SheetsStats(const std::string& prog, const std::string& file) {
-  const std::optional<std::string> bytes = ReadInput(prog, file);
-  if (!bytes) return 1;
-  int faults = 0;
-  vd::SheetStats stats;
-  vd::ReadSheets(
-      *bytes, [&](int, const vd::ReadSheet& sheet) { stats.add(sheet.character); },
-      PageFaults(prog, file, faults), FileNotes(prog, file));
-  std::fputs(stats.table().c_str(), stdout);
-  if (!vt::FlushOutput(stdout)) return 1;
-  return faults == 0 ? 0 : 1;
-}
-
-// A command line of sheets without its file: what is wrong, and the usage.
-int SheetsUsage(const std::string& prog, const std::string& what) {
-  std::fprintf(stderr, "%s: sheets: %s\nUsage: %s sheets [--json|--summary|--stats] <sheet file>\n",
-               prog.c_str(), what.c_str(), prog.c_str());
-  return 2;
 }
 
 // The options and operands of a command in the GNU manner: "--name value"
@@ -312,27 +288,17 @@ bool OverwritesInput(const std::string& out, const std::vector<std::string>& inp
   return false;
 }
 
-// `bytes` written to the file `out`, or to standard output for "" or "-".
-int WriteOutput(const std::string& prog, const std::string& out, const std::string& bytes) {
-  if (out.empty() || out == "-") {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return vt::FlushOutput(stdout) ? 0 : 1;
+// The output of -o ("" for standard output), when the command line gives
+// one that is not a file it reads; a fault of the line otherwise.
+std::optional<std::string> OutputOf(const CommandLine& line,
+                                    const std::vector<std::string>& inputs, std::string& fault) {
+  const auto o = line.values.find("-o");
+  if (o == line.values.end() || o->second == vt::WholeOutput::kStandardOutput) return "";
+  if (OverwritesInput(o->second, inputs)) {
+    fault = "the output would be written over " + o->second;
+    return std::nullopt;
   }
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  int err = errno;
-  bool written = f != nullptr;
-  if (written) {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    err = errno;
-    if (std::fclose(f) != 0 && written) {
-      written = false;
-      err = errno;
-    }
-    if (!written) std::remove(out.c_str());
-  }
-  if (written) return 0;
-  std::fprintf(stderr, "%s: cannot write %s: %s\n", prog.c_str(), out.c_str(), std::strerror(err));
-  return 1;
+  return o->second;
 }
 
 // vortel-data print: the pages of a sheet file as a PDF.
@@ -360,15 +326,17 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
                                                "' is no list of pages (such as 3, 2-5, 1,4 or 7-)");
     pages = *list;
   }
-  const std::string out = line.values.count("-o") != 0 ? line.values["-o"] : "";
   const std::string codesFile = line.values.count("--json") != 0 ? line.values["--json"] : "";
-  if ((out.empty() || out == "-") && isatty(STDOUT_FILENO))
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file, codesFile}, fault);
+  if (!outName)
+    return BadCommandLine(prog, "print", "the PDF would be written over " + line.values["-o"]);
+  if (outName->empty() && isatty(STDOUT_FILENO))
     return BadCommandLine(prog, "print",
                           "standard output is a terminal: name the PDF file with -o");
-  if (!out.empty() && OverwritesInput(out, {file, codesFile}))
-    return BadCommandLine(prog, "print", "the PDF would be written over " + out);
+  vt::WholeOutput out(*outName);
 
-  const std::optional<std::string> bytes = ReadInput(prog, file);
+  const std::optional<vt::FileBytes> bytes = OpenInput(prog, file);
   if (!bytes) return 1;
   std::optional<vd::CodePairing> pairing;
   if (!codesFile.empty()) {
@@ -376,55 +344,69 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
     if (!pairing) return 1;
   }
   PageCodes codes(prog, file, codesFile, std::move(pairing), "printed");
-  int faults = 0, count = 0;
-  std::vector<vd::PrintPage> printed;
-  vd::SplitPages(
-      *bytes,
-      [&](int page, long firstLine, const std::vector<std::string>& lines) {
-        count = page;
-        // Every page is looked at for its line, so that no line of a page
-        // left out is told of as having none.
-        std::optional<std::string> code;
-        try {
-          code = codes.of(page, vd::ReadPage(lines), pages.has(page));
-        } catch (const vd::SheetFault& e) {
-          if (pages.has(page)) codes.unread(vd::FaultOfPage(page, firstLine, e.row, e.what()));
-        }
-        if (pages.has(page)) printed.push_back({lines, std::move(code)});
-      },
-      [&, report = PageFaults(prog, file, faults)](const vd::PageFault& fault) {
-        count = std::max(count, fault.page);
-        if (pages.has(fault.page)) report(fault);
-      },
-      FileNotes(prog, file));
-  if (codes.unpaired() != 0) ++faults;
-  if (pages.highestNamed() > count) {
-    std::fprintf(stderr, "%s: print: %s has %d page%s: there is no page %d\n", prog.c_str(),
-                 file.c_str(), count, count == 1 ? "" : "s", pages.highestNamed());
-    return 1;
+  int faults = 0, count = 0, printed = 0;
+  try {
+    // Each page is drawn as it is read, and its part of the document
+    // written: the document is never held whole.
+    vd::SheetsPdfWriter pdf(paper, std::filesystem::path(file).filename().string(),
+                            [&out](std::string_view part) { return out.write(part); });
+    vd::SplitPages(
+        *bytes,
+        [&](int page, long firstLine, const std::vector<std::string>& lines) {
+          count = page;
+          // Every page is looked at for its line, so that no line of a page
+          // left out is told of as having none.
+          std::optional<std::string> code;
+          try {
+            code = codes.of(page, vd::ReadPage(lines), pages.has(page));
+          } catch (const vd::SheetFault& e) {
+            if (pages.has(page)) codes.unread(vd::FaultOfPage(page, firstLine, e.row, e.what()));
+          }
+          if (!pages.has(page)) return;
+          pdf.add(lines, code);
+          ++printed;
+        },
+        [&, report = PageFaults(prog, file, faults)](const vd::PageFault& torn) {
+          count = std::max(count, torn.page);
+          if (pages.has(torn.page)) report(torn);
+        },
+        FileNotes(prog, file));
+    if (codes.unpaired() != 0) ++faults;
+    if (pages.highestNamed() > count) {
+      std::fprintf(stderr, "%s: print: %s has %d page%s: there is no page %d\n", prog.c_str(),
+                   file.c_str(), count, count == 1 ? "" : "s", pages.highestNamed());
+      return 1;
+    }
+    if (printed == 0) {
+      std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
+      return 1;
+    }
+    pdf.finish();
+  } catch (const std::runtime_error&) {
+    // A write that failed is told as such, below.
+    if (!out.failed()) throw;
   }
-  if (printed.empty()) {
-    std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
-    return 1;
-  }
-  const std::string pdf =
-      vd::SheetsPdf(printed, paper, std::filesystem::path(file).filename().string());
-  if (WriteOutput(prog, out, pdf) != 0) return 1;
+  out.commit();
   return faults == 0 ? 0 : 1;
 }
 
 // vortel-data sheets --csv: the characters of a sheet file as a table.
 int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args, {"--json"}, {"--csv"});
+  const CommandLine line = ParseCommandLine(args, {"--json", "-o"}, {"--csv"});
   if (!line.fault.empty()) return BadCommandLine(prog, "sheets", line.fault);
   if (line.operands.size() != 1)
     return BadCommandLine(prog, "sheets", line.operands.empty() ? "no sheet file named"
                                                                 : "more than one sheet file");
   const std::string& file = line.operands[0];
-  const std::optional<std::string> bytes = ReadInput(prog, file);
+  const auto json = line.values.find("--json");
+  std::string fault;
+  const std::optional<std::string> outName =
+      OutputOf(line, {file, json != line.values.end() ? json->second : ""}, fault);
+  if (!outName) return BadCommandLine(prog, "sheets", fault);
+  vt::WholeOutput out(*outName);
+  const std::optional<vt::FileBytes> bytes = OpenInput(prog, file);
   if (!bytes) return 1;
   std::optional<vd::CodePairing> pairing;
-  const auto json = line.values.find("--json");
   if (json != line.values.end()) {
     pairing = ReadPairing(prog, json->second);
     if (!pairing) return 1;
@@ -432,15 +414,15 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
   PageCodes codes(prog, file, json != line.values.end() ? json->second : "", std::move(pairing),
                   "listed");
   int faults = 0;
-  std::fputs(vd::RosterHeader().c_str(), stdout);
+  out.write(vd::RosterHeader());
   vd::ReadSheets(
       *bytes,
       [&](int page, const vd::ReadSheet& sheet) {
-        std::fputs(vd::RosterRow(sheet.character, codes.of(page, sheet, true)).c_str(), stdout);
+        out.write(vd::RosterRow(sheet.character, codes.of(page, sheet, true)));
       },
       PageFaults(prog, file, faults), FileNotes(prog, file));
   if (codes.unpaired() != 0) ++faults;
-  if (!vt::FlushOutput(stdout)) return 1;
+  out.commit();
   return faults == 0 ? 0 : 1;
 }
 
@@ -462,6 +444,69 @@ int Verify(const std::string& prog, const std::vector<std::string>& args) {
   return vd::VerifyCommand(prog, files);
 }
 
+// vortel-data sheets [--json|--summary|--stats]: the characters of a sheet
+// file, each as a line of JSON or of text, or what they add up to; 1 when
+// a page did not read.
+int Sheets(const std::string& prog, const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--csv") != args.end()) return SheetsTable(prog, args);
+  const CommandLine line = ParseCommandLine(args, {"-o"}, {"--json", "--summary", "--stats"});
+  if (!line.fault.empty()) return BadCommandLine(prog, "sheets", line.fault);
+  if (line.flags.size() > 1)
+    return BadCommandLine(prog, "sheets", "give one of --json, --summary and --stats");
+  if (line.operands.size() != 1)
+    return BadCommandLine(prog, "sheets", line.operands.empty() ? "no sheet file named"
+                                                                : "more than one sheet file");
+  const std::string& file = line.operands[0];
+  const std::string form = line.flags.empty() ? "--json" : line.flags[0];
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file}, fault);
+  if (!outName) return BadCommandLine(prog, "sheets", fault);
+  vt::WholeOutput out(*outName);
+  const std::optional<vt::FileBytes> bytes = OpenInput(prog, file);
+  if (!bytes) return 1;
+  int faults = 0;
+  vd::SheetStats stats;
+  vd::ReadSheets(
+      *bytes,
+      [&](int page, const vd::ReadSheet& sheet) {
+        if (form == "--stats") {
+          stats.add(sheet.character);
+        } else if (form == "--summary") {
+          out.write(vd::SheetSummary(page, sheet.character) + "\n");
+        } else {
+          vg::RunFacts facts;
+          facts.date = sheet.date;
+          out.write(vg::CharacterJsonLine(sheet.character, facts));
+        }
+      },
+      PageFaults(prog, file, faults), FileNotes(prog, file));
+  if (form == "--stats") out.write(stats.table());
+  out.commit();
+  return faults == 0 ? 0 : 1;
+}
+
+// vortel-data dump: one data file as text.
+int Dump(const std::string& prog, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args, {"--as", "-o"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "dump", line.fault);
+  if (line.operands.size() != 1)
+    return BadCommandLine(prog, "dump", line.operands.empty() ? "no data file named"
+                                                              : "more than one data file");
+  const std::string& file = line.operands[0];
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file}, fault);
+  if (!outName) return BadCommandLine(prog, "dump", fault);
+  vt::WholeOutput out(*outName);
+  const auto as = line.values.find("--as");
+  const bool names = as == line.values.end()
+                         ? std::filesystem::path(file).filename() == "NAMES.DAT"
+                         : as->second == "names";
+  out.write(names ? vd::DumpNamesFile(file)
+                  : as == line.values.end() ? vd::DumpFile(file) : vd::DumpFile(file, as->second));
+  out.commit();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -469,6 +514,10 @@ int main(int argc, char** argv) {
   vt::SetProgramName(prog);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) return Usage(prog);
+  // A write past the file size limit, or into a pipe nobody reads any more,
+  // fails as a write and is reported so, rather than ending the program.
+  const vt::FileSizeSignalIgnored fileSizeSignal;
+  std::signal(SIGPIPE, SIG_IGN);
   if (args[0] == "--help" || args[0] == "-h") return args.size() == 1 ? Help(prog) : Usage(prog);
   if (args[0] == "--version" || args[0] == "-V")
     return args.size() == 1 ? Version(prog) : Usage(prog);
@@ -502,33 +551,11 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
-    if (args[0] == "dump" && (args.size() == 2 || (args.size() == 4 && args[1] == "--as"))) {
-      const std::string& file = args.size() == 2 ? args[1] : args[3];
-      const bool names = args.size() == 2
-                             ? std::filesystem::path(file).filename() == "NAMES.DAT"
-                             : args[2] == "names";
-      std::string out = names ? vd::DumpNamesFile(file)
-                              : args.size() == 2 ? vd::DumpFile(args[1])
-                                                 : vd::DumpFile(args[3], args[2]);
-      std::fputs(out.c_str(), stdout);
-      return vt::FlushOutput(stdout) ? 0 : 1;
-    }
-    if (args[0] == "print") return Print(prog, {args.begin() + 1, args.end()});
-    if (args[0] == "sheets" && std::find(args.begin(), args.end(), "--csv") != args.end())
-      return SheetsTable(prog, {args.begin() + 1, args.end()});
-    if (args[0] == "sheets" && args.size() == 3 && args[1] == "--stats")
-      return SheetsStats(prog, args[2]);
-    if (args[0] == "sheets" && args.size() == 2 && args[1].starts_with("--"))
-      return SheetsUsage(prog, args[1] == "--json" || args[1] == "--summary" ||
-                                       args[1] == "--stats"
-                                   ? "no sheet file named"
-                                   : "unknown option '" + args[1] + "'");
-    if (args[0] == "sheets" && (args.size() == 2 || (args.size() == 3 &&
-                                                      (args[1] == "--json" ||
-                                                       args[1] == "--summary")))) {
-      return Sheets(prog, args.back(), args.size() == 3 && args[1] == "--summary");
-    }
-    if (args[0] == "verify") return Verify(prog, {args.begin() + 1, args.end()});
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "dump") return Dump(prog, rest);
+    if (args[0] == "print") return Print(prog, rest);
+    if (args[0] == "sheets") return Sheets(prog, rest);
+    if (args[0] == "verify") return Verify(prog, rest);
     if (args[0] == "check" && args.size() == 2) {
       vd::Findings found = vd::CheckFolder(args[1]);
       vd::CheckNames(args[1], found);

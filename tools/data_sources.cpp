@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <set>
-
-#include <stdlib.h>
 
 #include <toml.hpp>
 
@@ -22,6 +20,7 @@
 #include "base/run_error.h"
 
 #include "base/text_files.h"
+#include "base/whole_output.h"
 
 namespace vd {
 
@@ -633,35 +632,6 @@ std::string Records(const std::vector<Rec>& recs, std::size_t count, Enc enc) {
   return out;
 }
 
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw SourceError(p.string() + ": cannot write");
-}
-
-// A folder of its own beside the files it will replace, removed with what is
-// left in it unless kept.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::filesystem::path& in) {
-    std::string pattern = (in / ".vortel-data-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      throw SourceError(in.string() + ": cannot make a folder to build in");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 std::string SkillFileBytes(const std::vector<vg::SkillFileRec>& skills) {
@@ -711,21 +681,22 @@ void CheckLoadable(const NamedFiles& files) {
 
 void WriteFiles(const NamedFiles& files, const std::string& folder) {
   namespace fs = std::filesystem;
-  // Every file is made before anything is written, and written in a folder
-  // of its own inside the output folder; only when all are there are they
-  // moved in, each by a rename, so a build that fails changes nothing.
+  // Every file is made before anything is written, each beside the one it
+  // replaces; only when all are whole and on the disk are they moved in,
+  // each by a rename, so a build that fails changes nothing.
   const fs::path dir(folder);
   std::error_code ec;
   const bool existed = fs::is_directory(dir, ec);
   if (!existed && !fs::create_directories(dir, ec))
     throw SourceError(folder + ": cannot make the folder: " + ec.message());
   try {
-    ScratchFolder scratch(dir);
-    for (const auto& [name, bytes] : files) WriteFile(scratch.path() / name, bytes);
+    std::vector<std::unique_ptr<vt::WholeOutput>> outputs;
     for (const auto& [name, bytes] : files) {
-      fs::rename(scratch.path() / name, dir / name, ec);
-      if (ec) throw SourceError((dir / name).string() + ": cannot write: " + ec.message());
+      outputs.push_back(std::make_unique<vt::WholeOutput>((dir / name).string()));
+      outputs.back()->write(bytes);
+      outputs.back()->finish();
     }
+    for (const auto& out : outputs) out->commit();
   } catch (...) {
     if (!existed) fs::remove_all(dir, ec);
     throw;

@@ -46,11 +46,6 @@ struct Unref {
 template <class T>
 using Owned = std::unique_ptr<T, Unref>;
 
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // The printing font, with unhinted metrics so that its sizes scale
 // exactly: a PDF is printed at any resolution.
 class Typeface {
@@ -126,15 +121,20 @@ std::optional<Paper> PaperNamed(std::string_view name) {
 
 Paper PaperOfLocale() {
   // setlocale rather than newlocale: glibc's newlocale loses the list of
-  // folders it makes of LOCPATH.
+  // folders it makes of LOCPATH.  The category is set back as it was.
+  const char* current = std::setlocale(LC_PAPER, nullptr);
+  const std::string was = current != nullptr ? current : "C";
   if (std::setlocale(LC_PAPER, "") == nullptr) return Paper::A4;
   // glibc answers these two with the number itself in place of a text.
   const auto mm = [](nl_item item) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(item)));
   };
-  return mm(_NL_PAPER_WIDTH) == kLetterWidthMm && mm(_NL_PAPER_HEIGHT) == kLetterHeightMm
-             ? Paper::Letter
-             : Paper::A4;
+  const Paper paper =
+      mm(_NL_PAPER_WIDTH) == kLetterWidthMm && mm(_NL_PAPER_HEIGHT) == kLetterHeightMm
+          ? Paper::Letter
+          : Paper::A4;
+  std::setlocale(LC_PAPER, was.c_str());
+  return paper;
 }
 
 SheetLayout LayOut(Paper paper, double advance) {
@@ -149,47 +149,108 @@ SheetLayout LayOut(Paper paper, double advance) {
   return l;
 }
 
+struct SheetsPdfWriter::Parts {
+  Sink sink;
+  bool refused = false;   // the sink refused bytes
+  bool finished = false;  // or abandoned: nothing more goes to the sink
+  Owned<cairo_surface_t> surface;
+  Owned<cairo_t> cr;
+  std::unique_ptr<Typeface> face;
+  SheetLayout layout{};
+  double lift = 0;
+  Owned<PangoLayout> line, small;
+  std::string text;  // one line, as UTF-8
+
+  static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+    Parts& p = *static_cast<Parts*>(closure);
+    if (p.finished || p.refused) return CAIRO_STATUS_WRITE_ERROR;
+    if (!p.sink(std::string_view(reinterpret_cast<const char*>(data), length))) {
+      p.refused = true;
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+
+  void check(cairo_status_t status) const {
+    if (refused) throw std::runtime_error("the PDF could not be written");
+    if (status != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error(std::string("cannot make the PDF: ") +
+                               cairo_status_to_string(status));
+  }
+};
+
+SheetsPdfWriter::SheetsPdfWriter(Paper paper, std::string_view title, Sink sink)
+    : parts_(std::make_unique<Parts>()) {
+  Parts& p = *parts_;
+  p.sink = std::move(sink);
+  try {
+    const SheetLayout size = LayOut(paper, 1);
+    p.surface.reset(
+        cairo_pdf_surface_create_for_stream(Parts::Write, &p, size.paperWidth, size.paperHeight));
+    const Owned<char> validTitle(g_utf8_make_valid(title.data(), static_cast<gssize>(title.size())));
+    cairo_pdf_surface_set_metadata(p.surface.get(), CAIRO_PDF_METADATA_TITLE, validTitle.get());
+    cairo_pdf_surface_set_metadata(p.surface.get(), CAIRO_PDF_METADATA_CREATOR, "vortel-data");
+    p.cr.reset(cairo_create(p.surface.get()));
+    p.face = std::make_unique<Typeface>(p.cr.get());
+    p.face->requireFont();
+    const auto [advance, lineHeight] = p.face->measure(std::string(vt::TextInfo::visibleX, '0'));
+    p.layout = LayOut(paper, advance / vt::TextInfo::visibleX);
+    // Each line is centred in its cell, whatever the font's own spacing.
+    p.lift = (p.layout.pitch - lineHeight * p.layout.fontSize) / 2;
+    p.line = p.face->layout(p.layout.fontSize);
+    p.small = p.face->layout(p.layout.fontSize * kCodeSize);
+  } catch (...) {
+    // The fonts are missing: not a byte of a document goes to the sink.
+    p.finished = true;
+    throw;
+  }
+}
+
+SheetsPdfWriter::~SheetsPdfWriter() {
+  // What cairo still holds is dropped, not handed on.
+  parts_->finished = true;
+}
+
+void SheetsPdfWriter::add(const std::vector<std::string>& lines,
+                          const std::optional<std::string>& code) {
+  Parts& p = *parts_;
+  const SheetLayout& l = p.layout;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    p.text.clear();
+    vt::AppendUtf8FromCp437(vt::TrimmedRight(lines[r]), p.text);
+    if (!p.text.empty())
+      Show(p.cr.get(), p.line.get(), p.text, l.left,
+           l.top + static_cast<double>(r) * l.pitch + p.lift);
+  }
+  if (code && !code->empty()) {
+    const Owned<char> valid(g_utf8_make_valid(code->data(), static_cast<gssize>(code->size())));
+    Show(p.cr.get(), p.small.get(), valid.get(), l.left, l.top + vt::VHEIGHT * l.pitch + l.pitch / 2);
+  }
+  cairo_show_page(p.cr.get());
+  p.check(cairo_status(p.cr.get()));
+}
+
+void SheetsPdfWriter::finish() {
+  Parts& p = *parts_;
+  p.check(cairo_status(p.cr.get()));
+  p.small.reset();
+  p.line.reset();
+  p.face.reset();
+  p.cr.reset();
+  cairo_surface_finish(p.surface.get());
+  const cairo_status_t status = cairo_surface_status(p.surface.get());
+  p.finished = true;
+  p.check(status);
+}
+
 std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::string_view title) {
   std::string pdf;
-  const SheetLayout size = LayOut(paper, 1);
-  const Owned<cairo_surface_t> surface(
-      cairo_pdf_surface_create_for_stream(Append, &pdf, size.paperWidth, size.paperHeight));
-  const Owned<char> validTitle(g_utf8_make_valid(title.data(), static_cast<gssize>(title.size())));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validTitle.get());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vortel-data");
-  {
-    const Owned<cairo_t> cr(cairo_create(surface.get()));
-    const Typeface face(cr.get());
-    face.requireFont();
-    const auto [advance, lineHeight] = face.measure(std::string(vt::TextInfo::visibleX, '0'));
-    const SheetLayout l = LayOut(paper, advance / vt::TextInfo::visibleX);
-    // Each line is centred in its cell, whatever the font's own spacing.
-    const double lift = (l.pitch - lineHeight * l.fontSize) / 2;
-    const Owned<PangoLayout> line = face.layout(l.fontSize);
-    const Owned<PangoLayout> small = face.layout(l.fontSize * kCodeSize);
-    std::string text;
-    for (const PrintPage& page : pages) {
-      for (std::size_t r = 0; r < page.lines.size(); ++r) {
-        text.clear();
-        vt::AppendUtf8FromCp437(vt::TrimmedRight(page.lines[r]), text);
-        if (!text.empty())
-          Show(cr.get(), line.get(), text, l.left, l.top + static_cast<double>(r) * l.pitch + lift);
-      }
-      if (page.code && !page.code->empty()) {
-        const Owned<char> code(
-            g_utf8_make_valid(page.code->data(), static_cast<gssize>(page.code->size())));
-        Show(cr.get(), small.get(), code.get(), l.left, l.top + vt::VHEIGHT * l.pitch + l.pitch / 2);
-      }
-      cairo_show_page(cr.get());
-    }
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error(std::string("cannot make the PDF: ") +
-                               cairo_status_to_string(cairo_status(cr.get())));
-  }
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("cannot make the PDF: ") +
-                             cairo_status_to_string(cairo_surface_status(surface.get())));
+  SheetsPdfWriter writer(paper, title, [&pdf](std::string_view bytes) {
+    pdf.append(bytes);
+    return true;
+  });
+  for (const PrintPage& page : pages) writer.add(page.lines, page.code);
+  writer.finish();
   return pdf;
 }
 

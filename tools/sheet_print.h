@@ -4,6 +4,8 @@
 // small type under the sheet when it is known.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,8 @@ enum class Paper { A4, Letter };
 // The paper named on the command line ("a4", "letter", in any case).
 std::optional<Paper> PaperNamed(std::string_view name);
 // The paper of the locale's LC_PAPER: letter when its page is US Letter,
-// otherwise (and when the locale cannot be had) A4.  Sets the program's
-// LC_PAPER category from the environment.
+// otherwise (and when the locale cannot be had) A4.  The program's own
+// LC_PAPER category is left as it was.
 Paper PaperOfLocale();
 
 // Where the lines go on the paper, in points from its top left corner.
@@ -44,9 +46,35 @@ struct PrintPage {
   std::optional<std::string> code;  // UTF-8
 };
 
-// The PDF document of `pages`, one page of paper each, with `title` (UTF-8)
-// as its title.  Throws std::runtime_error when the font is not installed
-// or the document cannot be made.
+// A PDF document of sheets made a page at a time, one page of paper each:
+// every page is drawn and its bytes handed on as it is added, so that a
+// document of any length takes the memory of a page.
+class SheetsPdfWriter {
+ public:
+  // Takes the document's bytes in order; false stops the document.
+  using Sink = std::function<bool(std::string_view bytes)>;
+
+  // A document with `title` (UTF-8) as its title.  Throws
+  // std::runtime_error when the font is not installed.
+  SheetsPdfWriter(Paper paper, std::string_view title, Sink sink);
+  // A document never finished hands nothing more on.
+  ~SheetsPdfWriter();
+  SheetsPdfWriter(const SheetsPdfWriter&) = delete;
+  SheetsPdfWriter& operator=(const SheetsPdfWriter&) = delete;
+
+  // One page: its lines of code page 437 without their line ends, and the
+  // character's code (UTF-8) under them when there is one.
+  void add(const std::vector<std::string>& lines, const std::optional<std::string>& code);
+  // Ends the document.  Throws std::runtime_error when it could not be
+  // made, or when the sink refused its bytes.
+  void finish();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+// The PDF document of `pages` as one text (a SheetsPdfWriter's bytes).
 std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::string_view title);
 
 // Whether the font that PRINTFONT finds has a glyph of its own for each

@@ -430,8 +430,9 @@ constexpr std::size_t kTitleColumn = 10;
 
 enum class LineEnd { CrLf, Lf, None };
 
+// A line owns its text: a file read a window at a time keeps no view of it.
 struct Line {
-  std::string_view text;
+  std::string text;
   LineEnd end;
 };
 
@@ -551,19 +552,19 @@ class PageSplitter {
   long firstLfLine_ = 0;
 };
 
-}  // namespace
-
-void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
-                const NoteSink& onNote) {
+// The pages of a text held whole or of a file read a window at a time.
+template <class Bytes>
+void SplitPagesOf(const Bytes& bytes, const PageSink& onPage, const FaultSink& onFault,
+                  const NoteSink& onNote) {
   PageSplitter pages(onPage, onFault);
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t lf = bytes.find('\n', at);
-    if (lf == std::string_view::npos) {
-      pages.add({bytes.substr(at), LineEnd::None});
+    if (lf == Bytes::npos) {
+      pages.add({std::string(bytes.substr(at)), LineEnd::None});
       break;
     }
     const bool cr = lf > at && bytes[lf - 1] == '\r';
-    pages.add({bytes.substr(at, lf - at - (cr ? 1 : 0)), cr ? LineEnd::CrLf : LineEnd::Lf});
+    pages.add({std::string(bytes.substr(at, lf - at - (cr ? 1 : 0))), cr ? LineEnd::CrLf : LineEnd::Lf});
     at = lf + 1;
   }
   pages.finish();
@@ -578,9 +579,10 @@ void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink&
            std::to_string(pages.firstLfLine()) + "); read all the same");
 }
 
-void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,
-                const NoteSink& onNote) {
-  SplitPages(
+template <class Bytes>
+void ReadSheetsOf(const Bytes& bytes, const SheetSink& onSheet, const FaultSink& onFault,
+                  const NoteSink& onNote) {
+  SplitPagesOf(
       bytes,
       [&](int page, long firstLine, const std::vector<std::string>& lines) {
         try {
@@ -590,6 +592,28 @@ void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSin
         }
       },
       onFault, onNote);
+}
+
+}  // namespace
+
+void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
+                const NoteSink& onNote) {
+  SplitPagesOf(bytes, onPage, onFault, onNote);
+}
+
+void SplitPages(const vt::FileBytes& bytes, const PageSink& onPage, const FaultSink& onFault,
+                const NoteSink& onNote) {
+  SplitPagesOf(bytes, onPage, onFault, onNote);
+}
+
+void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,
+                const NoteSink& onNote) {
+  ReadSheetsOf(bytes, onSheet, onFault, onNote);
+}
+
+void ReadSheets(const vt::FileBytes& bytes, const SheetSink& onSheet, const FaultSink& onFault,
+                const NoteSink& onNote) {
+  ReadSheetsOf(bytes, onSheet, onFault, onNote);
 }
 
 std::string SheetSummary(int page, const vg::Character& ch) {

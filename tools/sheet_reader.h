@@ -10,6 +10,7 @@
 
 #include "app/core/record.h"
 #include "app/core/sheet_date.h"
+#include "base/file_bytes.h"
 
 namespace vd {
 
@@ -55,10 +56,17 @@ using NoteSink = std::function<void(const std::string&)>;
 // read as if they ended in CR LF; `onNote` then says so once.
 void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
                 const NoteSink& onNote = nullptr);
+// The same for a file read a window at a time: a file of any length takes
+// the memory of a page or two.  Throws std::runtime_error when a read fails.
+void SplitPages(const vt::FileBytes& bytes, const PageSink& onPage, const FaultSink& onFault,
+                const NoteSink& onNote = nullptr);
 
 // Every page of a file's bytes, in order: `onSheet` for a page that reads,
 // `onFault` for one that does not, as SplitPages splits them.
 void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,
+                const NoteSink& onNote = nullptr);
+// The same for a file read a window at a time.
+void ReadSheets(const vt::FileBytes& bytes, const SheetSink& onSheet, const FaultSink& onFault,
                 const NoteSink& onNote = nullptr);
 
 // The fault of page `page`, whose first line is line `firstLine` of its file,

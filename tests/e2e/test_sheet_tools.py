@@ -561,10 +561,7 @@ class TableAndStats(SheetFiles):
             with self.subTest(option=option):
                 r = tool("sheets", option)
                 self.assertEqual((r.returncode, r.stdout), (2, b""))
-                self.assertEqual(r.stderr.decode(),
-                                 "vortel-data: sheets: no sheet file named\n"
-                                 "Usage: vortel-data sheets [--json|--summary|--stats] "
-                                 "<sheet file>\n")
+                self.assertEqual(r.stderr.decode(), "vortel-data: sheets: no sheet file named\n")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 // fills the paper within its margins, and papers by name.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "base/code_page.h"
@@ -59,6 +61,23 @@ TEST(SheetPrint, PapersByName) {
   EXPECT_FALSE(vd::PaperNamed("a5"));
   EXPECT_FALSE(vd::PaperNamed(""));
   EXPECT_FALSE(vd::PaperNamed("a4 "));
+}
+
+// The paper is read from the environment's locale; the program's own
+// LC_PAPER stays as it was.
+TEST(SheetPrint, ThePaperOfTheLocaleLeavesTheProgramsLocaleAlone) {
+  const char* all = std::getenv("LC_ALL");
+  const char* paper = std::getenv("LC_PAPER");
+  const std::string savedAll = all != nullptr ? all : "", savedPaper = paper != nullptr ? paper : "";
+  ::unsetenv("LC_ALL");
+  ::setenv("LC_PAPER", "C.UTF-8", 1);
+  const std::string before = std::setlocale(LC_PAPER, nullptr);
+  ASSERT_EQ(before, "C");
+  EXPECT_EQ(vd::PaperOfLocale(), vd::Paper::A4);
+  EXPECT_EQ(std::string(std::setlocale(LC_PAPER, nullptr)), before);
+  if (all != nullptr) ::setenv("LC_ALL", savedAll.c_str(), 1);
+  if (paper != nullptr) ::setenv("LC_PAPER", savedPaper.c_str(), 1);
+  else ::unsetenv("LC_PAPER");
 }
 
 TEST(SheetPrint, APdfOfTheGivenPages) {
