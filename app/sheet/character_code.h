@@ -29,6 +29,7 @@
 // on so short a text, and it needs no library in the web build.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -100,14 +101,35 @@ class KeyRuns {
   std::string text_;
 };
 
+// The most key bytes a code holds: a code with more is refused before
+// they are made, and before any of them is played.
+//
+// A run reads a few answers from menus and fields, and spends its points on
+// lists of at most MAXCOLONIES rows, so that its keys are mostly arrows.
+// The batch, whose answers are a player's who goes straight to each
+// choice, reads at most about 2,800 key bytes (the largest of 4,000
+// characters of both editions); this bound leaves a player more than five
+// times that.  It also bounds what a code can cost: a key costs its replay
+// at most about 3 microseconds (an Enter on the spending screen, which
+// draws the term's pane again), so that the longest code taken, if its
+// answers then turn out not to make one run, is refused within 0.05 s.
+inline constexpr std::size_t MOSTCODEKEYS = std::size_t{1} << 14;
+
 // The code of a run.
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys);
 // The same from keys in runs, appended to `out`.
 void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out);
 
+// `body`, the characters of a code before its checksum, with its checksum
+// appended.
+void AppendCodeChecksum(std::string& body);
+
 enum class CodeFault {
   None,
-  Damaged,  // a character outside the alphabet, a wrong checksum, a bad field
+  Damaged,  // a character outside the alphabet, a wrong checksum, a bad field,
+            // more keys than MOSTCODEKEYS, a day not in the calendar or
+            // outside SHEETYEARFIRST..SHEETYEARLAST, or any layout other
+            // than the one this program writes for what the code holds
   Newer,    // a format newer than CODEFORMAT
 };
 // Reads a code into `content`; blanks around it are ignored.
