@@ -104,16 +104,17 @@ class KeyRuns {
 // The most key bytes a code holds: a code with more is refused before
 // they are made, and before any of them is played.
 //
-// A run reads a few answers from menus and fields, and spends its points on
-// lists of at most MAXCOLONIES rows, so that its keys are mostly arrows.
-// The batch, whose answers are a player's who goes straight to each
-// choice, reads at most about 2,800 key bytes (the largest of 4,000
-// characters of both editions); this bound leaves a player more than five
-// times that.  It also bounds what a code can cost: a key costs its replay
-// at most about 3 microseconds (an Enter on the spending screen, which
-// draws the term's pane again), so that the longest code taken, if its
-// answers then turn out not to make one run, is refused within 0.05 s.
-inline constexpr std::size_t MOSTCODEKEYS = std::size_t{1} << 14;
+// No rule bounds the keys of a run (a player may move up and down a list
+// for as long as he likes), so that this is a bound of judgement, in two
+// directions.  The batch, whose answers are those of a player who goes
+// straight to each choice, reads at most about 2,800 key bytes before its
+// sheet (the most of 4,000 characters of both editions), 900 on average:
+// the bound leaves a player nine times the average.  And the bound is what
+// a code can cost: a key costs its replay up to about 7 microseconds (an
+// Enter on the spending screen, which draws the term's pane again), so
+// that the longest code taken, when its answers turn out not to make one
+// run, is refused in about 60 ms on a slow machine (bench/refusal_bench).
+inline constexpr std::size_t MOSTCODEKEYS = std::size_t{1} << 13;
 
 // The code of a run.
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys);

@@ -87,7 +87,7 @@ std::vector<RoundTrip> RoundTrips() {
        Head(5, {3, 9, 2021}, 1),
        Join({{8, 8, 27, 24, 3, 127, 255, 1}, Ext(59), Ext(0xFF, 2), Ext(73), Ext(0), {9}})},
       {"a lone zero byte at the end", Head(5, {3, 9, 2021}, 1), Join({Ext(80), {0}})},
-      {"a run longer than any screen", Head(12, {1, 2, 2003}, 3), Ext(80, 5000)},
+      {"a run longer than any screen", Head(12, {1, 2, 2003}, 3), Ext(80, 4000)},
   };
 }
 
