@@ -46,10 +46,22 @@ def gamma(n):
     return "0" * (n.bit_length() - 1) + format(n, "b")
 
 
+def day_at(bits):
+    """Where the day begins: after the format, the build word and the seed."""
+    return 14 + max(int(bits[7:14], 2) - 1, 0)
+
+
+def day_of(code):
+    """The code's (month, day, year)."""
+    bits = bits_of(code)
+    at = day_at(bits)
+    return int(bits[at + 14:at + 18], 2), int(bits[at + 18:at + 23], 2), int(bits[at:at + 14], 2)
+
+
 def with_day(code, month, day, year):
     """`code` with another day, its checksum made again."""
     bits = bits_of(code)
-    at = 14 + max(int(bits[7:14], 2) - 1, 0)  # after the format, the build word, the seed
+    at = day_at(bits)
     return coded(bits[:at] + format(year, "014b") + format(month, "04b") + format(day, "05b")
                  + bits[at + 23:])
 
@@ -57,15 +69,25 @@ def with_day(code, month, day, year):
 def with_keys(code, runs):
     """`code`'s head with other keys: runs of (its bits, how many times)."""
     bits = bits_of(code)
-    at = 14 + max(int(bits[7:14], 2) - 1, 0) + 23 + 32
+    at = day_at(bits) + 23 + 32
     return coded(bits[:at] + gamma(len(runs) + 1) + "".join(k + gamma(n) for k, n in runs))
 
 
 UP, ENTER = "100", "101"
 
 
+def sanitized():
+    """True for a build with AddressSanitizer: its shadow memory needs more
+    address space than any limit leaves, and it stops a huge allocation itself."""
+    with open(os.path.join(harness.build_dir(), "CMakeCache.txt"), encoding="utf-8") as f:
+        return "VORTEL_SANITIZE:BOOL=ON" in f.read()
+
+
+MEMORY = 256 << 20  # a replay needs less than a quarter of it
+
+
 def limit_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (512 << 20, 512 << 20))
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
 
 
 def replay(cwd, *args, build="fast", preexec_fn=None):
@@ -181,9 +203,9 @@ class Refusals(unittest.TestCase):
                 self.refused(["--replay", code], DAMAGED)
 
     def test_hostile_codes_with_right_checksums(self):
-        # Each is refused with the one line, in 512 MB of address space,
+        # Each is refused with the one line, in 256 MB of address space,
         # before anything is filed.
-        self.assertEqual(with_day(self.code, 12, 25, 2026), self.code)
+        self.assertEqual(with_day(self.code, *day_of(self.code)), self.code)
         for what, code in (
                 ("Up (2^22 - 1) times then Enter 2^62 times",
                  with_keys(self.code, [(UP, 2 ** 22 - 1), (ENTER, 2 ** 62)])),
@@ -196,7 +218,7 @@ class Refusals(unittest.TestCase):
                 ("February 29 of 2027", with_day(self.code, 2, 29, 2027))):
             with self.subTest(what):
                 r = replay(self.dir, "--replay", code, "--json", "again.jsonl",
-                           preexec_fn=limit_memory)
+                           preexec_fn=None if sanitized() else limit_memory)
                 self.assertEqual((r.returncode, r.stdout, r.stderr),
                                  (2, "", "vortelgen-fast: " + DAMAGED + "\n"))
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "VRTLCHAR.TXT")))
