@@ -108,8 +108,9 @@ class KeyRuns {
 // for as long as he likes), so that this is a bound of judgement, in two
 // directions.  The batch, whose answers are those of a player who goes
 // straight to each choice, reads at most about 2,800 key bytes before its
-// sheet (the most of 4,000 characters of both editions), 900 on average:
-// the bound leaves a player nine times the average.  And the bound is what
+// sheet (the most among 2,000 characters of each edition), 900 on average:
+// the bound leaves a player nine times the average.  (A run that reads more
+// is still given a code, which this reader refuses.)  And the bound is what
 // a code can cost: a key costs its replay up to about 7 microseconds (an
 // Enter on the spending screen, which draws the term's pane again), so
 // that the longest code taken, when its answers turn out not to make one
