@@ -1,7 +1,10 @@
 // The reader of character codes, and the replay of what it reads: any text
-// is read as a code or refused, a code read is written again as a code that
-// reads back the same, and its answers played on the shipped data make a
-// run or are refused, never anything else.
+// is read as a code or refused, a code read is written again as the same
+// text, and its answers played on the shipped data make a run or are
+// refused, never anything else.  The input is tried as it is, and as the
+// body of a code with its checksum made for it (each byte a character of
+// the alphabet: itself when it is one, else the character of its low six
+// bits), so that the reader's body is reached, not only its checksum.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,20 +26,44 @@ bool Same(const vg::CodeContent& a, const vg::CodeContent& b) {
          a.keys == b.keys;
 }
 
+// The input as the body of a code, its checksum appended.
+std::string Checksummed(const std::uint8_t* data, std::size_t size) {
+  constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string body;
+  body.reserve(size + 4);
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    body.push_back(kAlphabet.find(c) != std::string_view::npos ? c : kAlphabet[data[i] & 63u]);
+  }
+  vg::AppendCodeChecksum(body);
+  return body;
+}
+
+// Reads `text`; a code read must be made again as the same text, and read
+// back the same.
+bool Read(std::string_view text, vg::CodeContent& code) {
+  if (vg::ReadCharacterCode(text, code) != vg::CodeFault::None) return false;
+  const std::string made = vg::MakeCharacterCode(code, code.keys);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  vg::CodeContent again;
+  if (code.keys.size() > vg::MOSTCODEKEYS ||
+      made != text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first) ||
+      vg::ReadCharacterCode(made, again) != vg::CodeFault::None || !Same(code, again))
+    std::abort();
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::unique_ptr<vg::GameData> game = vg::LoadGameData(VORTEL_GAME_DATA);
   static const vfuzz::Folder folder;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
   vg::CodeContent code;
-  if (vg::ReadCharacterCode(text, code) != vg::CodeFault::None) return 0;
-  vg::CodeContent again;
-  if (vg::ReadCharacterCode(vg::MakeCharacterCode(code, code.keys), again) !=
-          vg::CodeFault::None ||
-      !Same(code, again))
-    std::abort();
-  if (code.keys.size() > 20000) return 0;  // a long replay teaches nothing more
+  if (!Read(std::string_view(reinterpret_cast<const char*>(data), size), code) &&
+      !Read(Checksummed(data, size), code))
+    return 0;
+  if (code.keys.size() > 4000) return 0;  // a long replay teaches nothing more
   code.data = game->fingerprint;
   const vg::Outputs out{(folder.path / "page.txt").string(), (folder.path / "line.jsonl").string()};
   try {

@@ -583,17 +583,32 @@ std::string Join(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+// A list file whose records are lines of `format`: the heading, then the
+// lines, more than the list holds refused (`source`: where they came from).
+template <class Row, std::size_t N>
+std::string ListText(const vg::ListFormat<Row, N>& format, const char* source,
+                     const std::vector<std::string>& lines) {
+  if (lines.size() - 1 > N)
+    throw SourceError(std::string(source) + ": more than " + std::to_string(N) + " " +
+                      std::string(format.records));
+  return Join(lines);
+}
+
 std::string NationsText(const Sources& src) {
   std::vector<std::string> lines;
-  lines.push_back(vt::CEW("S Reg " + Column("Country", 26) + "Language(s)"));
+  lines.push_back(vg::ListLine({{vg::NATION_FLAG, "S"},
+                                {vg::NATION_REGION, "Reg"},
+                                {vg::NATION_COUNTRY, "Country"},
+                                {vg::NATION_LANGUAGES, "Language(s)"}}));
   for (const SourceNation& n : src.nations) {
     std::string list;
     for (const std::string& l : n.languages) list += (list.empty() ? "" : "*") + l;
-    lines.push_back(vt::CEW(std::string(n.colonies ? "S" : " ") + " " + n.region + " " +
-                              Column(n.name, 26) + list));
+    lines.push_back(vt::CEW(vg::ListLine({{vg::NATION_FLAG, n.colonies ? "S" : " "},
+                                          {vg::NATION_REGION, n.region},
+                                          {vg::NATION_COUNTRY, n.name},
+                                          {vg::NATION_LANGUAGES, list}})));
   }
-  if (lines.size() - 1 > 128) throw SourceError("nations.toml: more than 128 nations");
-  return Join(lines);
+  return ListText(vg::NATIONLIST, "nations.toml", lines);
 }
 
 std::string AptitudesText(const Sources& src) {
@@ -606,18 +621,29 @@ std::string AptitudesText(const Sources& src) {
 
 std::string ColoniesText(const Sources& src) {
   std::vector<std::string> lines;
-  lines.push_back(Column("Nationality", 19) + "Year  " + Column("Star system", 22) +
-                  Column("World", 18) + "L " + Column("Size", 10) + "Grav   C");
+  lines.push_back(vg::ListLine({{vg::COLONY_NATIONALITY, "Nationality"},
+                                {vg::COLONY_FOUNDED, "Year"},
+                                {vg::COLONY_SYSTEM, "Star system"},
+                                {vg::COLONY_WORLD, "World"},
+                                {vg::COLONY_LOCATION, "L"},
+                                {vg::COLONY_SIZE, "Size"},
+                                {vg::COLONY_GRAVITY, "Grav"},
+                                {vg::COLONY_CLASS, "C"}}));
   for (const SourceColony& c : src.colonies) {
     char year[8], grav[8];
     std::snprintf(year, sizeof year, "%4d", c.founded);
     std::snprintf(grav, sizeof grav, "%4.2f", c.gravity);
-    lines.push_back(Column(c.nationality, 19) + year + "  " + Column(c.system, 22) +
-                    Column(c.world, 18) + c.location + " " + Column(c.size, 10) + grav + "   " +
-                    std::to_string(GravityClass(c.gravity)));
+    const std::string location(1, c.location), gravityClass = std::to_string(GravityClass(c.gravity));
+    lines.push_back(vg::ListLine({{vg::COLONY_NATIONALITY, c.nationality},
+                                  {vg::COLONY_FOUNDED, year},
+                                  {vg::COLONY_SYSTEM, c.system},
+                                  {vg::COLONY_WORLD, c.world},
+                                  {vg::COLONY_LOCATION, location},
+                                  {vg::COLONY_SIZE, c.size},
+                                  {vg::COLONY_GRAVITY, grav},
+                                  {vg::COLONY_CLASS, gravityClass}}));
   }
-  if (lines.size() - 1 > 140) throw SourceError("colonies.toml: more than 140 colonies");
-  return Join(lines);
+  return ListText(vg::COLONYLIST, "colonies.toml", lines);
 }
 
 namespace {

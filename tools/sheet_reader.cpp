@@ -47,10 +47,10 @@ constexpr Range kThreeColumns{0, 999};
 constexpr Range kTerms{0, 6};
 constexpr Range kYears{0, 60};
 constexpr Range kSkillLevel{0, 10};
-// The date of the clock, a year of four digits.
+// The date of the clock, in the years a sheet's date may have.
 constexpr Range kMonth{1, 12};
 constexpr Range kDay{1, 31};
-constexpr Range kYear{1900, 9999};
+constexpr Range kYear{vg::SHEETYEARFIRST, vg::SHEETYEARLAST};
 // The real numbers, in hundredths and tenths: the gravity in its four
 // columns, the strike damage in its three.
 constexpr Range kGravityHundredths{0, 999};

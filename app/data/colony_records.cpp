@@ -22,18 +22,20 @@ AColony ParseColonyLine(std::string_view line, std::int16_t number) {
   return c;
 }
 
+const ListFormat<AColony, MAXCOLONIES> COLONYLIST{COLONYFILE, "colony", "colonies",
+                                                   ParseColonyLine, ColonyLineFaults};
+
 std::vector<AColony> ParseColonies(std::string_view bytes, std::string_view fileName,
                                    LineFaults* faults) {
-  return ParseRecords<AColony>(bytes, fileName, MAXCOLONIES, "colony", "colonies", ParseColonyLine,
-                               ColonyLineFaults, faults);
+  return COLONYLIST.rows(bytes, fileName, faults);
 }
 
 ColonyList ParseColonyList(std::string_view bytes, std::string_view fileName) {
-  return ColonyList::from(ParseColonies(bytes, fileName));
+  return COLONYLIST.table(bytes, fileName);
 }
 
 ColonyList ReadColonies(std::string_view folder, std::string_view fileName) {
-  return ParseColonyList(ReadDataFile(folder, fileName), fileName);
+  return COLONYLIST.read(folder, fileName);
 }
 
 }  // namespace vg

@@ -31,6 +31,10 @@ using ColonyList = ListTable<AColony, MAXCOLONIES>;
 // numbers read as 0.
 AColony ParseColonyLine(std::string_view line, std::int16_t number);
 
+// The file's records: its name, its capacity and words, its lines read and
+// checked, as ParseColonies and the rest below use them.
+extern const ListFormat<AColony, MAXCOLONIES> COLONYLIST;
+
 // Every colony of the file's bytes, in file order, as the generator loads
 // them: more than MAXCOLONIES lines throws vt::RunError(3, "<fileName> line
 // <n>: more than 140 colonies"), and so does a line whose fields do not have

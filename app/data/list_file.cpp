@@ -88,6 +88,15 @@ std::string_view ListField(std::string_view line, Column column) {
   return line.substr(from, static_cast<std::size_t>(column.width));
 }
 
+std::string ListLine(std::initializer_list<ListCell> cells) {
+  std::string line;
+  for (const ListCell& c : cells) {
+    line.resize(std::max(line.size(), static_cast<std::size_t>(c.column.first - 1)), ' ');
+    line += c.text.substr(0, static_cast<std::size_t>(c.column.width));
+  }
+  return line;
+}
+
 namespace {
 
 [[noreturn]] void FileFault(const char* what, std::string_view fileName, int err) {

@@ -1,9 +1,11 @@
-// The list-file reader shared by the colony and nation lists: a text file of
-// one heading line and one record a line, read whole from a data folder.
+// The list-file reader and writer shared by the colony and nation lists: a
+// text file of one heading line and one record a line, each field in its
+// columns, read whole from a data folder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,5 +93,41 @@ std::string_view ListField(std::string_view line, Column column);
 // its errno with the system's reason ("cannot open ..." / "cannot read ...").
 std::string ReadDataFile(std::string_view folder, std::string_view fileName,
                          std::size_t limit = std::string::npos);
+
+// A text for a column of a line.
+struct ListCell {
+  Column column;
+  std::string_view text;
+};
+// A line of a list file made of its cells, in the order of their columns:
+// each text at its column, cut to its width, with blanks before it (the
+// line ends with the last text).  ListField reads each of them back.
+std::string ListLine(std::initializer_list<ListCell> cells);
+
+// One list file's records, one a line below its heading: the file, the
+// most records it holds, the words for one record and for many, how a
+// line is read (numbered from 1) and the faults of format of a line.  The
+// colony and nation lists are read through one each.
+template <class Row, std::size_t N>
+struct ListFormat {
+  std::string_view fileName;
+  std::string_view record, records;
+  Row (*parse)(std::string_view line, std::int16_t number);
+  Faults (*faults)(std::string_view line);
+
+  // Every record of the bytes, in file order, as ParseRecords reads them.
+  std::vector<Row> rows(std::string_view bytes, std::string_view file,
+                        LineFaults* found = nullptr) const {
+    return ParseRecords<Row>(bytes, file, static_cast<int>(N), record, records, parse, faults,
+                             found);
+  }
+  ListTable<Row, N> table(std::string_view bytes, std::string_view file) const {
+    return ListTable<Row, N>::from(rows(bytes, file));
+  }
+  // The file read from `folder` (ReadDataFile's rules).
+  ListTable<Row, N> read(std::string_view folder, std::string_view file) const {
+    return table(ReadDataFile(folder, file), file);
+  }
+};
 
 }  // namespace vg

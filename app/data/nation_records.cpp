@@ -18,18 +18,20 @@ ANation ParseNationLine(std::string_view line, std::int16_t number) {
   return n;
 }
 
+const ListFormat<ANation, MAXNATIONS> NATIONLIST{NATIONFILE, "nation", "nations",
+                                                 ParseNationLine, NationLineFaults};
+
 std::vector<ANation> ParseNations(std::string_view bytes, std::string_view fileName,
                                   LineFaults* faults) {
-  return ParseRecords<ANation>(bytes, fileName, MAXNATIONS, "nation", "nations", ParseNationLine,
-                               NationLineFaults, faults);
+  return NATIONLIST.rows(bytes, fileName, faults);
 }
 
 NationList ParseNationList(std::string_view bytes, std::string_view fileName) {
-  return NationList::from(ParseNations(bytes, fileName));
+  return NATIONLIST.table(bytes, fileName);
 }
 
 NationList ReadNations(std::string_view folder, std::string_view fileName) {
-  return ParseNationList(ReadDataFile(folder, fileName), fileName);
+  return NATIONLIST.read(folder, fileName);
 }
 
 std::string_view RegionName(std::string_view code) {

@@ -28,6 +28,10 @@ using NationList = ListTable<ANation, MAXNATIONS>;
 // One data line as a nation, numbered `number`.
 ANation ParseNationLine(std::string_view line, std::int16_t number);
 
+// The file's records: its name, its capacity and words, its lines read and
+// checked, as ParseNations and the rest below use them.
+extern const ListFormat<ANation, MAXNATIONS> NATIONLIST;
+
 // Every nation of the file's bytes, in file order, as the generator loads
 // them: more than MAXNATIONS lines throws vt::RunError(3, "<fileName> line
 // <n>: more than 128 nations"), and so does a line whose fields do not have

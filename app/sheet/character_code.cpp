@@ -15,9 +15,9 @@ namespace {
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 constexpr std::size_t kChecksumChars = 4;  // 24 bits
-// More key bytes than any run reads: a code that holds more is refused
-// before they are made.
-constexpr std::uint64_t kMostKeys = std::uint64_t{1} << 22;
+// The fewest bits a run of keys takes: a key's code of two bits, and a
+// count of one.
+constexpr std::size_t kFewestRunBits = 3;
 
 // The value of a character of the alphabet, -1 for any other.
 constexpr std::array<std::int8_t, 256> kValues = [] {
@@ -113,10 +113,12 @@ class BitReader {
     if (!ok_) return 0;
     return (std::uint64_t{1} << zeros) | get(zeros);
   }
+  // The bits not yet read.
+  std::size_t left() const { return chars_.size() * 6 - pos_; }
   // True when what is left is fewer than six zero bits.
   bool atEnd() {
-    const std::size_t left = chars_.size() * 6 - pos_;
-    return ok_ && left < 6 && get(static_cast<int>(left)) == 0;
+    const std::size_t rest = left();
+    return ok_ && rest < 6 && get(static_cast<int>(rest)) == 0;
   }
 
  private:
@@ -175,6 +177,13 @@ void PutRun(BitWriter& w, const KeyRuns& keys, const KeyRuns::Run& r) {
   w.gamma(r.times);
 }
 
+// The checksum of the characters of `out` from `from` on, appended.
+void AppendChecksum(std::string& out, std::size_t from) {
+  const std::uint32_t sum =
+      Crc32(std::string_view(out).substr(from)) & ((1u << (6 * kChecksumChars)) - 1);
+  for (std::size_t i = kChecksumChars; i-- > 0;) out.push_back(kAlphabet[(sum >> (6 * i)) & 63u]);
+}
+
 }  // namespace
 
 void KeyRuns::addBytes(std::span<const std::uint8_t> bytes) {
@@ -212,10 +221,10 @@ void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string&
   w.gamma(keys.runs().size() + 1);
   for (const KeyRuns::Run& r : keys.runs()) PutRun(w, keys, r);
   w.finish();
-  const std::uint32_t sum =
-      Crc32(std::string_view(out).substr(from)) & ((1u << (6 * kChecksumChars)) - 1);
-  for (std::size_t i = kChecksumChars; i-- > 0;) out.push_back(kAlphabet[(sum >> (6 * i)) & 63u]);
+  AppendChecksum(out, from);
 }
+
+void AppendCodeChecksum(std::string& body) { AppendChecksum(body, 0); }
 
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys) {
   KeyRuns runs;
@@ -251,9 +260,15 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
   c.day.year = static_cast<int>(r.get(14));
   c.day.month = static_cast<int>(r.get(4));
   c.day.day = static_cast<int>(r.get(5));
+  if (!IsSheetDay(c.day)) return CodeFault::Damaged;
   c.data = static_cast<std::uint32_t>(r.get(32));
+  // Every count is bounded before anything is made of it: the runs by the
+  // bits left for them, and the keys, each run's and all together, by
+  // MOSTCODEKEYS (c.keys never holds more, so that the room left is never
+  // below zero).
   const std::uint64_t runs = r.gamma() - 1;
-  if (!r.ok() || runs > body.size() * 6) return CodeFault::Damaged;
+  if (!r.ok() || runs > r.left() / kFewestRunBits || runs > MOSTCODEKEYS)
+    return CodeFault::Damaged;
   for (std::uint64_t n = 0; n < runs && r.ok(); ++n) {
     bool extended = true;  // a zero byte and `key`, else the byte `key`
     std::uint8_t key = 0;
@@ -268,7 +283,8 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
         key = kLeft;
       } else if (kind == 0b01) {
         const std::uint64_t length = r.gamma();
-        if (!r.ok() || length > body.size() * 6) return CodeFault::Damaged;
+        if (!r.ok() || length > r.left() / 7 || length > MOSTCODEKEYS - c.keys.size())
+          return CodeFault::Damaged;
         for (std::uint64_t j = 0; j < length; ++j) {
           const auto b = static_cast<std::uint8_t>(r.get(7));
           if (!Printable(b)) return CodeFault::Damaged;
@@ -281,13 +297,18 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
       }
     }
     const std::uint64_t times = r.gamma();
-    if (!r.ok() || times > kMostKeys - c.keys.size()) return CodeFault::Damaged;
+    const std::size_t width = extended ? 2 : 1;  // bytes a key
+    if (!r.ok() || times > (MOSTCODEKEYS - c.keys.size()) / width) return CodeFault::Damaged;
     for (std::uint64_t j = 0; j < times; ++j) {
       if (extended) c.keys.push_back(0);
       c.keys.push_back(key);
     }
   }
   if (!r.atEnd()) return CodeFault::Damaged;
+  // This program writes one layout for what a code holds (the same key in
+  // one run, printable characters in texts, each key in its own code): any
+  // other came from no run.
+  if (MakeCharacterCode(c, c.keys) != text) return CodeFault::Damaged;
   content = std::move(c);
   return CodeFault::None;
 }

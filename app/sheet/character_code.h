@@ -29,6 +29,7 @@
 // on so short a text, and it needs no library in the web build.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -100,14 +101,37 @@ class KeyRuns {
   std::string text_;
 };
 
+// The most key bytes a code holds: a code with more is refused before
+// they are made, and before any of them is played.
+//
+// No rule bounds the keys of a run (a player may move up and down a list
+// for as long as he likes), so that this is a bound of judgement, in two
+// directions.  The batch, whose answers are those of a player who goes
+// straight to each choice, reads at most about 2,800 key bytes before its
+// sheet (the most among 2,000 characters of each edition), 900 on average:
+// the bound leaves a player nine times the average.  (A run that reads more
+// is still given a code, which this reader refuses.)  And the bound is what
+// a code can cost: a key costs its replay up to about 7 microseconds (an
+// Enter on the spending screen, which draws the term's pane again), so
+// that the longest code taken, when its answers turn out not to make one
+// run, is refused in about 60 ms on a slow machine (bench/refusal_bench).
+inline constexpr std::size_t MOSTCODEKEYS = std::size_t{1} << 13;
+
 // The code of a run.
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys);
 // The same from keys in runs, appended to `out`.
 void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out);
 
+// `body`, the characters of a code before its checksum, with its checksum
+// appended.
+void AppendCodeChecksum(std::string& body);
+
 enum class CodeFault {
   None,
-  Damaged,  // a character outside the alphabet, a wrong checksum, a bad field
+  Damaged,  // a character outside the alphabet, a wrong checksum, a bad field,
+            // more keys than MOSTCODEKEYS, a day not in the calendar or
+            // outside SHEETYEARFIRST..SHEETYEARLAST, or any layout other
+            // than the one this program writes for what the code holds
   Newer,    // a format newer than CODEFORMAT
 };
 // Reads a code into `content`; blanks around it are ignored.

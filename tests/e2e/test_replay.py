@@ -5,6 +5,7 @@ every code --replay refuses, with its status and its one line."""
 import json
 import os
 import re
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -30,10 +31,70 @@ def rechecked(body):
     return body + "".join(ALPHABET[(crc >> (6 * i)) & 63] for i in (3, 2, 1, 0))
 
 
-def replay(cwd, *args, build="fast"):
+def bits_of(code):
+    """The bits of a code's characters before its checksum."""
+    return "".join(format(ALPHABET.index(c), "06b") for c in code[:-4])
+
+
+def coded(bits):
+    """Bits as a code: zeros to the end of the last character, and the checksum."""
+    bits += "0" * (-len(bits) % 6)
+    return rechecked("".join(ALPHABET[int(bits[i:i + 6], 2)] for i in range(0, len(bits), 6)))
+
+
+def gamma(n):
+    return "0" * (n.bit_length() - 1) + format(n, "b")
+
+
+def day_at(bits):
+    """Where the day begins: after the format, the build word and the seed."""
+    return 14 + max(int(bits[7:14], 2) - 1, 0)
+
+
+def day_of(code):
+    """The code's (month, day, year)."""
+    bits = bits_of(code)
+    at = day_at(bits)
+    return int(bits[at + 14:at + 18], 2), int(bits[at + 18:at + 23], 2), int(bits[at:at + 14], 2)
+
+
+def with_day(code, month, day, year):
+    """`code` with another day, its checksum made again."""
+    bits = bits_of(code)
+    at = day_at(bits)
+    return coded(bits[:at] + format(year, "014b") + format(month, "04b") + format(day, "05b")
+                 + bits[at + 23:])
+
+
+def with_keys(code, runs):
+    """`code`'s head with other keys: runs of (its bits, how many times)."""
+    bits = bits_of(code)
+    at = day_at(bits) + 23 + 32
+    return coded(bits[:at] + gamma(len(runs) + 1) + "".join(k + gamma(n) for k, n in runs))
+
+
+UP, ENTER = "100", "101"
+
+
+def sanitized():
+    """True for a build with AddressSanitizer: its shadow memory needs more
+    address space than any limit leaves, and it stops a huge allocation itself."""
+    with open(os.path.join(harness.build_dir(), "CMakeCache.txt"), encoding="utf-8") as f:
+        return "VORTEL_SANITIZE:BOOL=ON" in f.read()
+
+
+MEMORY = 256 << 20  # a replay needs less than a quarter of it
+
+
+def limit_memory():
+    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
+
+
+def replay(cwd, *args, build="fast", preexec_fn=None):
     return subprocess.run([harness.binary_path(build), *args], cwd=cwd,
                           stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                          timeout=120, env=dict(os.environ, VORTEL_DATA=""))
+                          timeout=120, env=dict(os.environ, VORTEL_DATA=""),
+                          preexec_fn=preexec_fn)
 
 
 class ReplayOfARun(unittest.TestCase):
@@ -140,6 +201,32 @@ class Refusals(unittest.TestCase):
                            ("an empty code", "")):
             with self.subTest(what):
                 self.refused(["--replay", code], DAMAGED)
+
+    def test_hostile_codes_with_right_checksums(self):
+        # Each is refused with the one line, in 256 MB of address space,
+        # before anything is filed.
+        self.assertEqual(with_day(self.code, *day_of(self.code)), self.code)
+        for what, code in (
+                ("Up (2^22 - 1) times then Enter 2^62 times",
+                 with_keys(self.code, [(UP, 2 ** 22 - 1), (ENTER, 2 ** 62)])),
+                ("Enter 2^22 times", with_keys(self.code, [(ENTER, 2 ** 22)])),
+                ("month 15", with_day(self.code, 15, 31, 2027)),
+                ("February 30", with_day(self.code, 2, 30, 2027)),
+                ("day 0", with_day(self.code, 1, 0, 2027)),
+                ("month 0 of year 1", with_day(self.code, 0, 1, 1)),
+                ("year 16383", with_day(self.code, 12, 31, 16383)),
+                ("February 29 of 2027", with_day(self.code, 2, 29, 2027))):
+            with self.subTest(what):
+                r = replay(self.dir, "--replay", code, "--json", "again.jsonl",
+                           preexec_fn=None if sanitized() else limit_memory)
+                self.assertEqual((r.returncode, r.stdout, r.stderr),
+                                 (2, "", "vortelgen-fast: " + DAMAGED + "\n"))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "VRTLCHAR.TXT")))
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "again.jsonl")))
+        # A leap year's February 29 makes the character again, on that day.
+        r = replay(self.dir, "--replay", with_day(self.code, 2, 29, 2028))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"2-29-2028", read(os.path.join(self.dir, "VRTLCHAR.TXT")))
 
     def test_a_code_of_a_newer_format(self):
         newer = rechecked("C" + self.code[1:-4])

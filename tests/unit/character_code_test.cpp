@@ -3,6 +3,7 @@
 // codes of their JSON lines.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <memory>
 #include <string>
@@ -87,7 +88,7 @@ std::vector<RoundTrip> RoundTrips() {
        Head(5, {3, 9, 2021}, 1),
        Join({{8, 8, 27, 24, 3, 127, 255, 1}, Ext(59), Ext(0xFF, 2), Ext(73), Ext(0), {9}})},
       {"a lone zero byte at the end", Head(5, {3, 9, 2021}, 1), Join({Ext(80), {0}})},
-      {"a run longer than any screen", Head(12, {1, 2, 2003}, 3), Ext(80, 5000)},
+      {"a run longer than any screen", Head(12, {1, 2, 2003}, 3), Ext(80, 4000)},
   };
 }
 
@@ -171,6 +172,164 @@ TEST(CharacterCode, ANewerFormatIsToldApartFromDamage) {
   EXPECT_EQ(vg::ReadCharacterCode(Checksummed("_x"), read), vg::CodeFault::Newer);
   EXPECT_NE(vg::CodeFaultText(vg::CodeFault::Newer), vg::CodeFaultText(vg::CodeFault::Damaged));
 }
+
+// A code's characters bit by bit as the layout has them, whatever they
+// hold, and its checksum made by the code's own helper: codes no run makes.
+class Layout {
+ public:
+  // The head up to the keys: format 1, a seed of `seedBits` bits all ones
+  // (1 for one bit), the day, data 0.
+  explicit Layout(vg::SheetDate day = {12, 25, 2026}, int seedBits = 1) {
+    put(1, 6).put(0, 1).put(static_cast<unsigned>(seedBits), 7);
+    for (int i = 1; i < seedBits; ++i) put(1, 1);
+    put(static_cast<unsigned>(day.year), 14);
+    put(static_cast<unsigned>(day.month), 4).put(static_cast<unsigned>(day.day), 5).put(0, 32);
+  }
+  Layout& put(std::uint64_t value, int bits) {
+    for (int i = bits; i-- > 0;) bits_.push_back(((value >> i) & 1u) != 0);
+    return *this;
+  }
+  Layout& gamma(std::uint64_t n) {
+    const int width = std::bit_width(n);
+    return put(0, width - 1).put(n, width);
+  }
+  std::string code() const {
+    constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string body;
+    for (std::size_t at = 0; at < bits_.size(); at += 6) {
+      unsigned v = 0;
+      for (std::size_t i = at; i < at + 6; ++i) v = (v << 1) | (i < bits_.size() && bits_[i]);
+      body += kAlphabet[v];
+    }
+    vg::AppendCodeChecksum(body);
+    return body;
+  }
+
+ private:
+  std::vector<bool> bits_;
+};
+
+// The code the writer makes of runs of keys (a run of any length costs no
+// memory): (key, extended, times).
+struct KeyRun {
+  std::uint8_t key;
+  bool extended;
+  std::uint32_t times;
+};
+std::string Written(vg::SheetDate day, std::initializer_list<KeyRun> runs) {
+  vg::KeyRuns keys;
+  for (const KeyRun& r : runs) keys.add(r.key, r.extended, r.times);
+  std::string code;
+  vg::AppendCharacterCode(Head(1, day, 0), keys, code);
+  return code;
+}
+std::string Written(std::initializer_list<KeyRun> runs) { return Written({12, 25, 2026}, runs); }
+
+constexpr KeyRun kEnter{13, false, 1};
+constexpr KeyRun Downs(std::uint32_t n) { return {80, true, n}; }
+constexpr KeyRun Enters(std::uint32_t n) { return {13, false, n}; }
+constexpr std::uint32_t kMost = vg::MOSTCODEKEYS;
+constexpr std::uint32_t k2To22 = std::uint32_t{1} << 22;
+
+struct Hostile {
+  const char* what;
+  std::string code;
+  vg::CodeFault fault;  // None: taken, at its field's bound
+};
+
+void PrintTo(const Hostile& c, std::ostream* out) { *out << c.what; }
+
+std::vector<Hostile> HostileCodes() {
+  using F = vg::CodeFault;
+  const std::string text(kMost, 'a');
+  return {
+      // The keys, each run's count and all of them together.
+      {"Up (2^22 - 1) times then Enter 2^62 times",
+       Layout().gamma(3).put(0b100, 3).gamma(k2To22 - 1).put(0b101, 3)
+           .gamma(std::uint64_t{1} << 62).code(),
+       F::Damaged},
+      {"Enter 2^22 times", Written({Enters(k2To22)}), F::Damaged},
+      {"Enter 2^32 - 1 times", Written({Enters(0xFFFFFFFFu)}), F::Damaged},
+      {"Enter as many times as a code holds", Written({Enters(kMost)}), F::None},
+      {"Enter once more than a code holds", Written({Enters(kMost + 1)}), F::Damaged},
+      {"Down as many times as a code holds", Written({Downs(kMost / 2)}), F::None},
+      {"Down once more than a code holds", Written({Downs(kMost / 2 + 1)}), F::Damaged},
+      {"Enter after the Downs a code holds", Written({Downs(kMost / 2), kEnter}), F::Damaged},
+      {"Down after the Enters a code holds", Written({Enters(kMost - 1), Downs(1)}),
+       F::Damaged},
+      {"a text as long as a code holds", vg::MakeCharacterCode(Head(1, {12, 25, 2026}, 0),
+                                                               Text(text)),
+       F::None},
+      {"a text one longer than a code holds",
+       vg::MakeCharacterCode(Head(1, {12, 25, 2026}, 0), Text(text + "a")), F::Damaged},
+      {"a text's length of 2^40", Layout().gamma(2).put(0b1101, 4).gamma(std::uint64_t{1} << 40)
+           .code(), F::Damaged},
+      {"2^40 runs", Layout().gamma((std::uint64_t{1} << 40) + 1).put(0b101, 3).gamma(1).code(),
+       F::Damaged},
+      {"2^64 - 1 runs", Layout().gamma(~std::uint64_t{0}).code(), F::Damaged},
+      {"more runs than bits are left", Layout().gamma(3).put(0b101, 3).gamma(1).code(),
+       F::Damaged},
+      // Layouts no run makes of keys it could read.
+      {"one key in two runs",
+       Layout().gamma(3).put(0b101, 3).gamma(1).put(0b101, 3).gamma(1).code(), F::Damaged},
+      {"Enter as any other byte", Layout().gamma(2).put(0b1110, 4).put(13, 8).gamma(1).code(),
+       F::Damaged},
+      {"a letter as any other byte", Layout().gamma(2).put(0b1110, 4).put('a', 8).gamma(1).code(),
+       F::Damaged},
+      {"Down as any other extended key",
+       Layout().gamma(2).put(0b1111, 4).put(80, 8).gamma(1).code(), F::Damaged},
+      {"the layout of a run, as the writer makes it",
+       Layout().gamma(2).put(0b101, 3).gamma(2).code(), F::None},
+      // The seed.
+      {"a seed of 64 bits", vg::MakeCharacterCode(Head(~std::uint64_t{0}, {1, 1, 2000}, 0), {}),
+       F::None},
+      {"a seed of 65 bits", Layout({12, 25, 2026}, 65).gamma(2).put(0b101, 3).gamma(1).code(),
+       F::Damaged},
+      {"a seed of 64 bits laid out", Layout({12, 25, 2026}, 64).gamma(2).put(0b101, 3).gamma(1)
+           .code(), F::None},
+      // The day.
+      {"month 15", Written({15, 31, 2027}, {kEnter}), F::Damaged},
+      {"month 13", Written({13, 1, 2027}, {kEnter}), F::Damaged},
+      {"month 0", Written({0, 1, 2027}, {kEnter}), F::Damaged},
+      {"February 30", Written({2, 30, 2027}, {kEnter}), F::Damaged},
+      {"April 31", Written({4, 31, 2027}, {kEnter}), F::Damaged},
+      {"day 0", Written({1, 0, 2027}, {kEnter}), F::Damaged},
+      {"month 0 of year 1", Written({0, 1, 1}, {kEnter}), F::Damaged},
+      {"year 16383", Written({12, 31, 16383}, {kEnter}), F::Damaged},
+      {"year 10000", Written({12, 31, 10000}, {kEnter}), F::Damaged},
+      {"the last day of 9999", Written({12, 31, 9999}, {kEnter}), F::None},
+      {"the first day of 1900", Written({1, 1, 1900}, {kEnter}), F::None},
+      {"the last day of 1899", Written({12, 31, 1899}, {kEnter}), F::Damaged},
+      {"January 31", Written({1, 31, 2027}, {kEnter}), F::None},
+      {"February 28 of 2027", Written({2, 28, 2027}, {kEnter}), F::None},
+      {"February 29 of 2027, not a leap year", Written({2, 29, 2027}, {kEnter}), F::Damaged},
+      {"February 29 of 2028, a leap year", Written({2, 29, 2028}, {kEnter}), F::None},
+      {"February 29 of 2100, not a leap year", Written({2, 29, 2100}, {kEnter}), F::Damaged},
+      {"February 29 of 2000, a leap year", Written({2, 29, 2000}, {kEnter}), F::None},
+  };
+}
+
+class HostileCode : public testing::TestWithParam<Hostile> {};
+
+// Every code here has a right checksum: the reader refuses those that no
+// run makes, and takes those at the bounds.
+TEST_P(HostileCode, IsRefusedUnlessARunCouldMakeIt) {
+  const Hostile& c = GetParam();
+  vg::CodeContent read;
+  read.seed = 99;
+  const vg::CodeFault fault = vg::ReadCharacterCode(c.code, read);
+  EXPECT_EQ(fault, c.fault) << c.code;
+  if (fault != vg::CodeFault::None) {
+    EXPECT_EQ(read.seed, 99u);  // nothing read into it
+  } else {
+    EXPECT_LE(read.keys.size(), vg::MOSTCODEKEYS);
+    EXPECT_EQ(vg::MakeCharacterCode(read, read.keys), c.code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, HostileCode, testing::ValuesIn(HostileCodes()),
+                         vgtest::ByWhat());
 
 // Codes filed by batches of an earlier build (format 1): read, and made
 // again from what they hold, they are the same text.

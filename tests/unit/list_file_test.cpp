@@ -60,6 +60,31 @@ TEST(ListFieldTest, CutsAsFarAsTheLineReaches) {
   EXPECT_EQ(ListField("", {1, 1}), "");
 }
 
+// The writer's lines are the reader's: each text at its column, cut to
+// its width, and a colony line made of cells reads back as those cells.
+TEST(ListLineTest, PutsEachTextAtItsColumnAndReadsBack) {
+  EXPECT_EQ(ListLine({{{1, 3}, "ab"}, {{5, 2}, "xyz"}, {{9, 4}, ""}}), "ab  xy  ");
+  EXPECT_EQ(ListLine({{{2, 1}, "S"}}), " S");
+  const std::string line = ListLine({{COLONY_NATIONALITY, "*Independent"},
+                                     {COLONY_FOUNDED, "2290"},
+                                     {COLONY_SYSTEM, "Keleno"},
+                                     {COLONY_WORLD, "Vashti"},
+                                     {COLONY_LOCATION, "F"},
+                                     {COLONY_SIZE, "Outpost"},
+                                     {COLONY_GRAVITY, "0.85"},
+                                     {COLONY_CLASS, "2"}});
+  EXPECT_TRUE(COLONYLIST.faults(line).empty()) << line;
+  const AColony c = COLONYLIST.parse(line, 7);
+  // The colony's texts keep their columns' blanks.
+  EXPECT_EQ(std::string(c.nationality.view()), "*Independent       ");
+  EXPECT_EQ(c.founded, 2290);
+  EXPECT_EQ(std::string(c.worldName.view()), "Vashti            ");
+  EXPECT_EQ(std::string(c.colonySize.view()), "Outpost   ");
+  EXPECT_DOUBLE_EQ(c.gravityVal, 0.85);
+  EXPECT_EQ(c.gravityClass, 2);
+  EXPECT_EQ(c.number, 7);
+}
+
 // Lists that cannot give a character a home, and control characters, which
 // would reach the screen and the saved page raw.
 struct ListFaultCase {
