@@ -51,6 +51,9 @@ class StopSignals {
     struct sigaction sa {};
     sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
+    // A write the signal comes in goes on: stdio, which writes the parties'
+    // tables, would drop what an interrupted write had not written.
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
     sigaction(SIGHUP, &sa, &oldHup_);
