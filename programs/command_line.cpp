@@ -141,7 +141,7 @@ std::string SetCareer(CommandLine& cl, const char* arg) {
   if (a.find_first_of(":,") == std::string_view::npos) {
     careers.emplace_back(std::string(a), 1);
   } else {
-    const std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
+    std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
                             "numbers 0 to 1000000, not all 0), not '" + std::string(a) + "'";
     long long total = 0;
     std::size_t pos = 0;

@@ -80,7 +80,8 @@ BatchNames NamesOf(const BatchData& data) {
   const ColonyList& colonies = data.game->colonies;
   bool open = false;
   for (std::int16_t i = 1; i <= colonies.count; ++i)
-    open = open || OpenNationality(Trimmed(colonies.rows[static_cast<std::size_t>(i)].nationality.view()));
+    open = open ||
+           OpenNationality(Trimmed(colonies.rows[static_cast<std::size_t>(i)].nationality.view()));
   if (open)
     for (std::int16_t i = 1; i <= nations.count; ++i)
       nation(nations.rows[static_cast<std::size_t>(i)].country.view());
@@ -95,9 +96,8 @@ std::vector<std::string> ImpossibleFilters(const BatchFilter& filter, const Care
   std::vector<std::string> problems;
   if (filter.age && Outside(*filter.age, YOUNGESTAGE, OLDESTAGE))
     problems.push_back("--age " + RangeText(*filter.age) +
-                       ": no character is that age (a character is " +
-                       std::to_string(YOUNGESTAGE) + " to " + std::to_string(OLDESTAGE) +
-                       " years old)");
+                       ": no character is that age (a character is " + std::to_string(YOUNGESTAGE) +
+                       " to " + std::to_string(OLDESTAGE) + " years old)");
   if (filter.terms && Outside(*filter.terms, FEWESTTERMS, MAXTERMS))
     problems.push_back("--terms " + RangeText(*filter.terms) +
                        ": no character serves that many terms (a character serves " +
@@ -110,9 +110,8 @@ std::vector<std::string> ImpossibleFilters(const BatchFilter& filter, const Care
       if (SameName(e.name.view(), name)) top = std::max(top, int{e.maxLevel});
     }
     if (top >= 0 && level > top)
-      problems.push_back("--skill " + name + ":" + std::to_string(level) +
-                         ": no character has " + name + " above level " + std::to_string(top) +
-                         " in this edition");
+      problems.push_back("--skill " + name + ":" + std::to_string(level) + ": no character has " +
+                         name + " above level " + std::to_string(top) + " in this edition");
   }
   return problems;
 }

@@ -50,9 +50,8 @@ BatchFilter Skill(const char* name, int level) {
 
 const std::string kAges = " (a character is " + std::to_string(YOUNGESTAGE) + " to " +
                           std::to_string(OLDESTAGE) + " years old)";
-const std::string kTerms =
-    " (a character serves " + std::to_string(FEWESTTERMS) + " to " + std::to_string(MAXTERMS) +
-    " in all)";
+const std::string kTerms = " (a character serves " + std::to_string(FEWESTTERMS) + " to " +
+                           std::to_string(MAXTERMS) + " in all)";
 
 class ImpossibleFilter : public testing::TestWithParam<FilterCase> {};
 
@@ -68,19 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FilterCase{"ages that reach up to the youngest", Ages(5, YOUNGESTAGE), {}},
         FilterCase{"ages that reach down to the oldest", Ages(OLDESTAGE, 500), {}},
-        FilterCase{"ages below the youngest",
-                   Ages(5, YOUNGESTAGE - 1),
-                   {"--age 5-" + std::to_string(YOUNGESTAGE - 1) + ": no character is that age" +
-                    kAges}},
-        FilterCase{"one age above the oldest",
-                   Ages(OLDESTAGE + 1, OLDESTAGE + 1),
-                   {"--age " + std::to_string(OLDESTAGE + 1) + ": no character is that age" +
-                    kAges}},
+        FilterCase{
+            "ages below the youngest",
+            Ages(5, YOUNGESTAGE - 1),
+            {"--age 5-" + std::to_string(YOUNGESTAGE - 1) + ": no character is that age" + kAges}},
+        FilterCase{
+            "one age above the oldest",
+            Ages(OLDESTAGE + 1, OLDESTAGE + 1),
+            {"--age " + std::to_string(OLDESTAGE + 1) + ": no character is that age" + kAges}},
         FilterCase{"terms from none to one", Terms(0, 1), {}},
         FilterCase{"the most terms", Terms(MAXTERMS, MAXTERMS), {}},
-        FilterCase{"no terms",
-                   Terms(0, 0),
-                   {"--terms 0: no character serves that many terms" + kTerms}},
+        FilterCase{
+            "no terms", Terms(0, 0), {"--terms 0: no character serves that many terms" + kTerms}},
         FilterCase{"more terms than the most",
                    Terms(MAXTERMS + 1, 99),
                    {"--terms " + std::to_string(MAXTERMS + 1) +
@@ -90,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Skill("lINGUISTICS", 6),
                    {"--skill lINGUISTICS:6: no character has lINGUISTICS above level 5 in this "
                     "edition"}},
-        FilterCase{"a skill the table does not have (refused by name)", Skill("Astrogation", 99),
-                   {}},
+        FilterCase{
+            "a skill the table does not have (refused by name)", Skill("Astrogation", 99), {}},
         FilterCase{"every kind at once, in order",
                    [] {
                      BatchFilter f = Ages(1, 2);
@@ -154,7 +152,7 @@ struct NamesCase {
   const char* what;
   std::optional<bool> female;
   std::string nation;
-  long long most;
+  int most;
 };
 
 void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.what; }
@@ -165,8 +163,9 @@ class MostNamesOf : public testing::TestWithParam<NamesCase> {};
 // French (then Lunar Creole), Kaeso English.  The Norn list names nobody.
 TEST_P(MostNamesOf, TheGenderAndNationAskedFor) {
   BatchData data;
-  LoadBatchData(data, vgtest::DataFiles().data(), 1,
-                ParseNameLists(Lists({{"English", 2, 3, 4}, {"French", 1, 2, 5}, {"Norn", 100, 100, 100}})));
+  LoadBatchData(
+      data, vgtest::DataFiles().data(), 1,
+      ParseNameLists(Lists({{"English", 2, 3, 4}, {"French", 1, 2, 5}, {"Norn", 100, 100, 100}})));
   EXPECT_EQ(MostNames(data, GetParam().female, GetParam().nation), GetParam().most);
 }
 
@@ -190,7 +189,8 @@ TEST(MostNames, CountsEachListOnce) {
       "  Eur Kaeso Minor               English\r\n"
       "  As  Ostmark                   Ostic";
   BatchData data;
-  LoadBatchData(data, files.data(), 1, ParseNameLists(Lists({{"English", 2, 3, 4}, {"*", 1, 1, 1}})));
+  LoadBatchData(data, files.data(), 1,
+                ParseNameLists(Lists({{"English", 2, 3, 4}, {"*", 1, 1, 1}})));
   EXPECT_EQ(MostNames(data, std::nullopt, ""), (2 + 3) * 4 + (1 + 1) * 1);
   EXPECT_EQ(MostNames(data, true, "Ostmark"), 1);
 }
