@@ -306,7 +306,7 @@ const std::vector<OptionRow>& Rows() {
       {"party", 0, "SIZE",
        "make characters for one table, SIZE to a party: first careers all different "
        "while the edition (or --career) has more, names all different, and a table "
-       "of each party on standard output at the end; alone, a batch of SIZE; with "
+       "of each party on standard output as it is filed; alone, a batch of SIZE; with "
        "--batch=COUNT, COUNT characters in parties of SIZE",
        SetParty},
       {"unique-names", 0, nullptr,
