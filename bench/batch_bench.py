@@ -3,8 +3,9 @@
 
     bench/batch_bench.py [build folder] [results folder]
 
-For N = 1,000, 10,000, 100,000 and 1,000,000 characters, text alone and
-text with JSON Lines, the real binary runs on one core (taskset -c, core
+For N = 1,000, 10,000, 100,000 and 1,000,000 characters, text alone,
+text with JSON Lines, and text in parties of 5 with their tables on
+standard output (--party 5), the real binary runs on one core (taskset -c, core
 BENCH_CORE, 0 by default) in a fresh folder holding the game data, under
 /usr/bin/time -v: characters per second of CPU time (user + system, the
 time of the one core) and of wall time, and the peak resident memory.
@@ -30,6 +31,7 @@ import tempfile
 from bench_io import folders, write
 
 CORE = os.environ.get("BENCH_CORE", "0")
+PARTY = 5  # the party size of the "party" rows
 
 
 def timed(argv, cwd):
@@ -53,6 +55,8 @@ def run_batch(program, gamedata, n, mode):
         argv = [program, "--batch", str(n), "--seed", "1"]
         if mode == "json":
             argv += ["--json", "chars.jsonl"]
+        if mode == "party":
+            argv += ["--party", str(PARTY)]
         return timed(argv, work)
     finally:
         shutil.rmtree(work)
@@ -79,7 +83,7 @@ def main():
     for n in (1000, 10000, 100000, 1000000):
         if n > most:
             break
-        for mode in ("text", "json"):
+        for mode in ("text", "json", "party"):
             mine, theirs = [], []
             for _ in range(repeat):
                 mine.append(run_batch(program, gamedata, n, mode))
@@ -96,7 +100,7 @@ def main():
     head = "%9s %5s %8s %8s %8s %12s %9s" % ("N", "mode", "best s", "median s", "wall s",
                                              "chars/s CPU", "peak KiB")
     if baseline:
-        head += " %10s %12s %6s" % ("base s", "base chars/s", "ratio")
+        head += " %10s %12s %9s %6s" % ("base s", "base chars/s", "base KiB", "ratio")
     lines = ["CPU seconds (user + system) on core %s, best and median of %d runs" % (CORE, repeat),
              head]
     def rate(per_second):
@@ -110,7 +114,8 @@ def main():
         if baseline:
             b = r["baseline"]
             ratio = "%.2f" % r["ratio"] if r["ratio"] is not None else "-"
-            line += " %10.2f %12s %6s" % (b["best_cpu"], rate(b["per_second_cpu"]), ratio)
+            line += " %10.2f %12s %9d %6s" % (b["best_cpu"], rate(b["per_second_cpu"]),
+                                              b["peak_kib"], ratio)
         lines.append(line)
     if baseline:
         lines.append("baseline: " + baseline + " on " + baseline_data)

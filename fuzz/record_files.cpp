@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/batch/aptitudes.h"
+#include "app/data/aptitude_records.h"
 #include "app/data/colony_records.h"
 #include "app/data/game_data.h"
 #include "app/data/nation_records.h"

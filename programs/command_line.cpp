@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -111,34 +112,60 @@ std::optional<long long> Whole(std::string_view text, long long limit) {
   return static_cast<long long>(*n);
 }
 
+// Whether two career names are the same name (in any case, blanks around
+// them aside), as the batch matches them with the career table.
+bool SameCareer(std::string_view a, std::string_view b) {
+  auto trimmed = [](std::string_view t) {
+    const std::size_t first = t.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string_view{};
+    return t.substr(first, t.find_last_not_of(' ') - first + 1);
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 // "NAME" or "NAME:3,OTHER:1": the first career, or weights among careers.
+// Given again, its careers join the weights already given (one name
+// without a weight has weight 1); a career named twice is refused.
 std::string SetCareer(CommandLine& cl, const char* arg) {
   cl.options.batchAnswers = true;
   const std::string_view a(arg);
   if (a.empty()) return "option '--career' needs a career name";
-  cl.options.career = arg;
-  cl.options.careers.clear();
+  std::vector<std::pair<std::string, long long>> careers;
   if (a.find_first_of(":,") == std::string_view::npos) {
-    cl.options.careers.emplace_back(std::string(a), 1);
-    return {};
+    careers.emplace_back(std::string(a), 1);
+  } else {
+    std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
+                            "numbers 0 to 1000000, not all 0), not '" + std::string(a) + "'";
+    long long total = 0;
+    std::size_t pos = 0;
+    while (pos <= a.size()) {
+      std::size_t end = a.find(',', pos);
+      if (end == std::string_view::npos) end = a.size();
+      const std::string_view item = a.substr(pos, end - pos);
+      const std::size_t colon = item.rfind(':');
+      if (colon == std::string_view::npos || colon == 0) return bad;
+      const auto weight = Whole(item.substr(colon + 1), 1000000);
+      if (!weight) return bad;
+      total += *weight;
+      careers.emplace_back(std::string(item.substr(0, colon)), *weight);
+      pos = end + 1;
+    }
+    if (total == 0) return bad;
   }
-  std::string bad = "--career takes NAME or NAME:WEIGHT,NAME:WEIGHT,... (weights whole "
-                          "numbers 0 to 1000000, not all 0), not '" + std::string(a) + "'";
-  long long total = 0;
-  std::size_t pos = 0;
-  while (pos <= a.size()) {
-    std::size_t end = a.find(',', pos);
-    if (end == std::string_view::npos) end = a.size();
-    const std::string_view item = a.substr(pos, end - pos);
-    const std::size_t colon = item.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return bad;
-    const auto weight = Whole(item.substr(colon + 1), 1000000);
-    if (!weight) return bad;
-    total += *weight;
-    cl.options.careers.emplace_back(std::string(item.substr(0, colon)), *weight);
-    pos = end + 1;
+  for (const auto& [name, weight] : careers) {
+    for (const auto& [earlier, w] : cl.options.careers)
+      if (SameCareer(name, earlier))
+        return "--career names the career '" + name + "' twice" +
+               (name == earlier ? std::string() : " (as '" + earlier + "')");
+    cl.options.careers.emplace_back(name, weight);
   }
-  if (total == 0) return bad;
   return {};
 }
 
@@ -259,7 +286,8 @@ const std::vector<OptionRow>& Rows() {
        SetHomeworld},
       {"career", 0, "NAME",
        "with --batch: the first career; or weights for the first career, as "
-       "\"Marine Commando:3,Physician:1\" (names in any case)",
+       "\"Marine Commando:3,Physician:1\" (names in any case; given again, its "
+       "careers join the weights, none named twice)",
        SetCareer},
       {"age", 0, "A-B",
        "with --batch: only characters aged A to B; further seeds are drawn, at "
@@ -278,7 +306,7 @@ const std::vector<OptionRow>& Rows() {
       {"party", 0, "SIZE",
        "make characters for one table, SIZE to a party: first careers all different "
        "while the edition (or --career) has more, names all different, and a table "
-       "of each party on standard output at the end; alone, a batch of SIZE; with "
+       "of each party on standard output as it is filed; alone, a batch of SIZE; with "
        "--batch=COUNT, COUNT characters in parties of SIZE",
        SetParty},
       {"unique-names", 0, nullptr,

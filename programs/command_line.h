@@ -27,9 +27,8 @@ struct RunOptions {
   int edition = 1;                    // --edition: 1 rulebook, 2 extended
   std::optional<bool> female;         // --gender
   std::optional<bool> frontier;       // --homeworld
-  std::string career;                 // --career: the first career
-  // --career NAME:W,NAME:W: weights of the first career (one name without
-  // a weight is weight 1).
+  // --career NAME, or NAME:W,NAME:W: weights of the first career (one name
+  // without a weight is weight 1), of every --career given, each career once.
   std::vector<std::pair<std::string, long long>> careers;
   // What a batch's characters must be: further seeds are drawn until one is.
   std::optional<std::pair<int, int>> age;            // --age A-B

@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "app/batch/aptitudes.h"
+#include "app/data/aptitude_records.h"
 #include "app/data/colony_records.h"
 #include "app/data/data_formats.h"
 #include "app/data/data_records.h"

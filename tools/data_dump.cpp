@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/batch/aptitudes.h"
+#include "app/data/aptitude_records.h"
 #include "app/data/colony_records.h"
 #include "app/data/data_records.h"
 #include "app/data/nation_records.h"

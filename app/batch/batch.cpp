@@ -292,7 +292,7 @@ void Attributes(Player& player, Dice& dice, MainStats& t) {
 
   player.menu(1);
   t.allTerms[0] = 0;
-  for (std::size_t i = 1; i <= 6; ++i) t.allTerms[i] = static_cast<std::uint8_t>(dice.DieTen());
+  for (std::size_t i = 1; i <= MAXTERMS; ++i) t.allTerms[i] = static_cast<std::uint8_t>(dice.DieTen());
 }
 
 // Takes career `n` of the table and its specialties.
@@ -375,7 +375,7 @@ void Careers(Player& player, const BatchData& data, const BatchAnswers& answers,
   for (int i = 1; i <= count; ++i)
     if (work.careers[static_cast<std::size_t>(i)].name != t.firstCareer) others.push_back(i);
   if (!Terms(player, dice, work, t, !others.empty())) return;
-  ++t.age;  // a change of career costs a year
+  t.age = static_cast<std::int16_t>(t.age + CAREERCHANGEYEARS);
   const int second = SuitedCareer(player, data, t, others);
   entered[1] = second;
   Enter(player, work, second, t, t.secondCareer);

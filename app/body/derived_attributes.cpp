@@ -38,7 +38,7 @@ void DeriveAttributes(Dice& dice, MainStats& t) {
   if (t.gender == FEMALE) t.mass = static_cast<std::int16_t>(t.size * 2 + 40 + massMod);
   t.encum = static_cast<std::int16_t>((t.size + t.strength) * 2);
   t.coolness = dice.DieSix(1);
-  t.age = 18;
+  t.age = STARTAGE;
   t.firstCareer.clear();
   t.secondCareer.clear();
   t.firstYears = 0;

@@ -23,18 +23,19 @@ void GetTermLengths(vt::Console& con, Dice& dice, MainStats& traits) {
   const std::uint8_t method = AskRollMethod(con, " Select how to generate term lengths");
   traits.allTerms[0] = 0;
   if (method == 1) {
-    for (std::size_t i = 1; i <= 6; ++i)
+    for (std::size_t i = 1; i <= MAXTERMS; ++i)
       traits.allTerms[i] = static_cast<std::uint8_t>(dice.DieTen());
     return;
   }
 
   traits.allTerms[0] = 1;
-  for (std::size_t i = 1; i <= 6; ++i) traits.allTerms[i] = 0;
-  for (int i = 1; i <= 6; ++i) {
+  for (std::size_t i = 1; i <= MAXTERMS; ++i) traits.allTerms[i] = 0;
+  for (int i = 1; i <= MAXTERMS; ++i) {
     std::string label = "Term #" + std::to_string(i);
     if (i > 1) label += ", enter zero to stop";
     const std::int16_t value = AskRolledNumber(con, "Roll 1d10 ( 1-10 years per term):", i + 8,
-                                               label, 30, ReadTermEntry, i == 1 ? 1 : 0, 10);
+                                               label, 30, ReadTermEntry, i == 1 ? SHORTESTTERM : 0,
+                                               LONGESTTERM);
     traits.allTerms[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
     if (value == 0) return;
   }

@@ -22,7 +22,7 @@ std::int16_t TermPoints(int length, int intel, int det) {
 bool TurningPointEnds(Dice& dice, const MainStats& traits, int turningPoint) {
   if (traits.allTerms[0] == 0)
     return TURNLIMIT[turningPoint] > dice.DieTen() + traits.det / 5;
-  return turningPoint >= 6 || traits.allTerms[turningPoint + 1] == 0;
+  return turningPoint >= MAXTERMS || traits.allTerms[turningPoint + 1] == 0;
 }
 
 void DoTerm(vt::Console& con, Dice& dice, CareerWork& work, MainStats& traits,
@@ -98,7 +98,7 @@ void RunCareers(vt::Console& con, Dice& dice, CareerWork& work, MainStats& trait
     DoTerm(con, dice, work, traits, flags);
   } while (!flags.switched && !flags.allDone);
   if (flags.switched && !flags.allDone) {
-    ++traits.age;  // a change of career costs a year
+    traits.age = static_cast<std::int16_t>(traits.age + CAREERCHANGEYEARS);
     do {
       ChooseCareer(con, work, traits.branCar, traits.secondCareer);
     } while (traits.secondCareer == traits.firstCareer);

@@ -19,7 +19,7 @@ using ShowList = Array1<std::uint8_t, MAXSKILLS>;
 
 // After a rolled term, the careers end when this number, by term number 1..6
 // (index 0 unused), beats 1d10 + Determination div 5.
-inline constexpr std::int16_t TURNLIMIT[7] = {0, 2, 2, 6, 10, 14, 18};
+inline constexpr std::int16_t TURNLIMIT[MAXTERMS + 1] = {0, 2, 2, 6, 10, 14, 18};
 
 // --- background skills ------------------------------------------------------
 // Every skill becomes Primary; `list` holds the indexes of the skills flagged

@@ -15,6 +15,18 @@ namespace vg {
 // SETTINGYEAR - age.
 inline constexpr std::int16_t SETTINGYEAR = 2417;
 
+// ---- a character's careers ----
+
+// The careers start at STARTAGE.  Each term adds its length, SHORTESTTERM
+// to LONGESTTERM years (a ten-sided die's throw, or a roll typed in); a
+// character serves one term at least and MAXTERMS in all at most, and a
+// change of career costs CAREERCHANGEYEARS.
+inline constexpr int STARTAGE = 18;
+inline constexpr int SHORTESTTERM = 1;
+inline constexpr int LONGESTTERM = 10;
+inline constexpr int MAXTERMS = 6;
+inline constexpr int CAREERCHANGEYEARS = 1;
+
 // ---- table sizes ----
 
 inline constexpr int MAXSKILLS = 128;

@@ -39,8 +39,9 @@ using MainSkills = Array1<ASkill, MAXSKILLS>;
 // Index 1 Zero-G, 2 Low-G, 3 Normal-G, 4 High-G.
 using AttrTable = Array1<std::int16_t, 4>;
 
-// [0]: 0 rolled by the program, 1 entered by the user; [1..6]: term lengths.
-using TermTable = std::array<std::uint8_t, 7>;
+// [0]: 0 rolled by the program, 1 entered by the user; [1..MAXTERMS]: term
+// lengths.
+using TermTable = std::array<std::uint8_t, MAXTERMS + 1>;
 
 struct MainStats {
   String26 name;

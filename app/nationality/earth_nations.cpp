@@ -51,7 +51,7 @@ void PickNation(vt::Console& con, MainStats& traits, const NationList& list) {
 bool NeedsNation(MainStats& traits) {
   traits.nationality = vt::CEW(traits.nationality);
   traits.natLang.clear();
-  return !traits.nationality.empty() && traits.nationality[0] == '*';
+  return OpenNationality(traits.nationality.view());
 }
 
 void SetNation(MainStats& traits, const ANation& picked) {

@@ -20,6 +20,11 @@ namespace vg {
 std::int16_t FindNation(const NationTable& nations, std::int16_t count,
                         std::string_view name);
 
+// Whether a colony's nationality (without trailing blanks) is open to
+// every Earth nation ("*..."): no character keeps it, each picks a nation.
+inline bool OpenNationality(std::string_view nationality) {
+  return !nationality.empty() && nationality[0] == '*';
+}
 // Trims the colony's nationality and empties natLang; true when the
 // nationality is open ("*") and a nation must be picked.
 bool NeedsNation(MainStats& traits);

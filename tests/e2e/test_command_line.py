@@ -60,6 +60,10 @@ class Options(unittest.TestCase):
             (["--seed", "-4"], "'-4' is not a whole number for --seed"),
             (["--seed=99999999999999999999"],
              "'99999999999999999999' is out of range for --seed (0 to 18446744073709551615)"),
+            (["--batch", "2", "--career", "Scout:1,scout:2"],
+             "--career names the career 'scout' twice (as 'Scout')"),
+            (["--batch", "2", "--career", "Scout", "--career", "Physician:2,Scout:1"],
+             "--career names the career 'Scout' twice"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):

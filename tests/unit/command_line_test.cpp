@@ -113,6 +113,14 @@ const Case kCases[] = {
      std::nullopt, WeightsRefused("Scout:1000001")},
     {"CareerWeightsAllZero", {"--batch=1", "--career", "Scout:0,Physician:0"},
      Action::UsageError, std::nullopt, WeightsRefused("Scout:0,Physician:0")},
+    {"CareerNamedTwice", {"--batch=1", "--career", "Scout:1,Physician:2,scout:2"},
+     Action::UsageError, std::nullopt, "--career names the career 'scout' twice (as 'Scout')"},
+    {"CareerNamedAgainInALaterCareer", {"--batch=1", "--career", "Scout", "--career=Physician:1, SCOUT :2"},
+     Action::UsageError, std::nullopt, "--career names the career ' SCOUT ' twice (as 'Scout')"},
+    {"CareerTheSameTwice", {"--batch=1", "--career", "Scout", "--career", "Scout"},
+     Action::UsageError, std::nullopt, "--career names the career 'Scout' twice"},
+    {"PartyAloneTakesBatchAnswers", {"--party", "1", "--career", "Scout", "--unique-names"},
+     Action::Run, std::nullopt, ""},
     {"AgeBackwards", {"--batch=1", "--age", "40-30"}, Action::UsageError, std::nullopt,
      "--age takes a range A-B of whole numbers (A at most B), not '40-30'"},
     {"TermsOpenEnded", {"--batch=1", "--terms", "2-"}, Action::UsageError, std::nullopt,
@@ -145,6 +153,15 @@ TEST(CommandLine, FiltersAndCareerWeightsAreKeptAsGiven) {
   EXPECT_EQ(cl.options.nation, "Korea");
   // One name is the one career, with a weight of its own.
   EXPECT_EQ(Read({"--batch=1", "--career", "Scout"}).options.careers, (Weights{{"Scout", 1}}));
+}
+
+TEST(CommandLine, ALaterCareerJoinsTheWeightsGivenBefore) {
+  const vg::CommandLine cl = Read({"--batch=3", "--career", "Scout:3", "--career",
+                                   "Physician:1,Diplomat:0", "--career=Medic"});
+  ASSERT_EQ(cl.action, Action::Run) << cl.problem;
+  using Weights = std::vector<std::pair<std::string, long long>>;
+  EXPECT_EQ(cl.options.careers,
+            (Weights{{"Scout", 3}, {"Physician", 1}, {"Diplomat", 0}, {"Medic", 1}}));
 }
 
 TEST(CommandLine, ReadingTwiceStartsAfresh) {
