@@ -2,12 +2,70 @@
 #include "base/file_writes.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+
+// The web page's file system has neither locks nor pipes whose readers go.
+#if defined(__EMSCRIPTEN__)
+#define VT_FILE_LOCKS 0
+#define VT_PIPE_SIGNAL 0
+#else
+#include <sys/file.h>
+#define VT_FILE_LOCKS 1
+#define VT_PIPE_SIGNAL 1
+#endif
 
 namespace vt {
+
+namespace {
+
+// While it lives, SIGPIPE is held back from this thread; one that a write
+// raised is taken away before it can end the process, while one that was
+// waiting already (sent from outside) stays for its handler.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+#if VT_PIPE_SIGNAL
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+    sigset_t pending;
+    sigemptyset(&pending);
+    waiting_ = held_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+#endif
+  }
+  ~PipeSignalHeld() {
+#if VT_PIPE_SIGNAL
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+#endif
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+  // A write failed with EPIPE: the signal it raised is taken.
+  void raised() {
+#if VT_PIPE_SIGNAL
+    if (!held_ || waiting_) return;
+    const int saved = errno;
+    const struct timespec none {};
+    while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+    }
+    errno = saved;
+#endif
+  }
+
+ private:
+#if VT_PIPE_SIGNAL
+  sigset_t pipe_{}, old_{};
+  bool held_ = false, waiting_ = false;
+#endif
+};
+
+}  // namespace
 
 ssize_t FileCalls::write(int fd, const void* bytes, std::size_t count) const {
   return ::write(fd, bytes, count);
@@ -28,15 +86,37 @@ int OpenRetrying(const std::string& name, int flags) {
 }
 
 int WriteAll(int fd, std::string_view text, const FileCalls& calls) {
+  PipeSignalHeld pipeSignal;
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = calls.write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EPIPE) pipeSignal.raised();
     if (n < 0) return errno;
     if (n == 0) return EIO;
     done += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+bool LockFile(int fd) {
+#if VT_FILE_LOCKS
+  int r;
+  do r = ::flock(fd, LOCK_EX);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+void UnlockFile(int fd) {
+#if VT_FILE_LOCKS
+  ::flock(fd, LOCK_UN);
+#else
+  (void)fd;
+#endif
 }
 
 void CutBack(int fd, off_t size) {

@@ -30,8 +30,17 @@ int OpenRetrying(const std::string& name, int flags);
 
 // Writes every byte of `text` to `fd`, going on after a signal and after a
 // short write.  0 when all of it went, else the error number (EIO for a
-// write that took nothing).
+// write that took nothing).  A pipe whose reader has gone is EPIPE, like any
+// other failed write: the write sends no SIGPIPE to the process.
 int WriteAll(int fd, std::string_view text, const FileCalls& calls = SystemFileCalls());
+
+// An advisory lock on the whole of a file, which every program appending
+// characters takes for as long as it appends and cuts back.  Another holder
+// is waited for (through signals).  Where the system has no such locks (the
+// web page's files, a file system that refuses them) the file is written
+// unlocked, as it would be without them: false.
+bool LockFile(int fd);
+void UnlockFile(int fd);
 
 // Cuts the file back to `size` bytes, as it was before a failed write.  A
 // file that is no longer than that is left alone: a cut never lengthens a
