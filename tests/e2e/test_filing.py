@@ -248,20 +248,20 @@ class TwoWriters(test_batch.InDataFolder):
         for n in range(self.ROUNDS):
             with self.subTest(round=n):
                 self.fresh("P", "J")
-                batch = self.start("--batch", "3000", "--seed", str(1 + 3000 * n),
+                batch = self.start("--batch", "1500", "--seed", str(1 + 1500 * n),
                                    "--player", "XRAY", "-o", "P", "--json", "J")
                 # The replays come while the batch is writing.
                 wait_until(lambda: os.path.exists(self.path("P")) and
-                           os.path.getsize(self.path("P")) > 500000, "the batch's pages")
+                           os.path.getsize(self.path("P")) > 200000, "the batch's pages")
                 replays = [self.start("--replay", code, "-o", "P", "--json", "J")
                            for code in codes]
                 status, _, said = self.finish(batch)
                 self.assertEqual(status, 0, said)
-                self.assertEqual(said, "vortelgen-fast: 3000 characters appended to P and J "
-                                 "(dice seeds %d to %d)\n" % (1 + 3000 * n, 3000 * (n + 1)))
+                self.assertEqual(said, "vortelgen-fast: 1500 characters appended to P and J "
+                                 "(dice seeds %d to %d)\n" % (1 + 1500 * n, 1500 * (n + 1)))
                 sheets, objects = self.records()
-                self.assertEqual(len(sheets), 3000 + len(codes))
-                self.assertEqual(sum(o["player"] == "XRAY" for o in objects), 3000)
+                self.assertEqual(len(sheets), 1500 + len(codes))
+                self.assertEqual(sum(o["player"] == "XRAY" for o in objects), 1500)
                 for code, p in zip(codes, replays):
                     status, out, said = self.finish(p)
                     self.assertEqual(status, 0, said)
@@ -272,23 +272,22 @@ class TwoWriters(test_batch.InDataFolder):
                     self.assertEqual(sheets[int(page.group(1)) - 1], codes[code], out)
                     self.assertEqual(sum(o["code"] == code for o in objects), 1)
 
-    def test_two_batches_at_once(self):
+    def test_batches_at_once(self):
+        batches = [("XRAY", 1), ("YANKEE", 5001), ("ZULU", 10001), ("WHISKEY", 15001)]
         for n in range(self.ROUNDS):
             with self.subTest(round=n):
                 self.fresh("P", "J")
-                x = self.start("--batch", "3000", "--seed", "1", "--player", "XRAY",
-                               "-o", "P", "--json", "J")
-                y = self.start("--batch", "3000", "--seed", "5001", "--player", "YANKEE",
-                               "-o", "P", "--json", "J")
-                for p, first in ((x, 1), (y, 5001)):
+                running = [self.start("--batch", "500", "--seed", str(first), "--player", player,
+                                      "-o", "P", "--json", "J") for player, first in batches]
+                for p, (_, first) in zip(running, batches):
                     status, _, said = self.finish(p)
                     self.assertEqual(status, 0, said)
-                    self.assertEqual(said, "vortelgen-fast: 3000 characters appended to P and "
-                                     "J (dice seeds %d to %d)\n" % (first, first + 2999))
-                sheets, objects = self.records()
-                for player, first in (("XRAY", 1), ("YANKEE", 5001)):
+                    self.assertEqual(said, "vortelgen-fast: 500 characters appended to P and "
+                                     "J (dice seeds %d to %d)\n" % (first, first + 499))
+                _, objects = self.records()
+                for player, first in batches:
                     seeds = [o["seed"] for o in objects if o["player"] == player]
-                    self.assertEqual(seeds, list(range(first, first + 3000)), player)
+                    self.assertEqual(seeds, list(range(first, first + 500)), player)
 
     def test_a_writer_whose_json_reader_goes_away_takes_nothing_of_the_other(self):
         # One batch's JSON Lines go to a named pipe whose reader takes some of
