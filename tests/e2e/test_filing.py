@@ -342,5 +342,103 @@ class TwoWriters(test_batch.InDataFolder):
                 self.assertEqual([o["seed"] for o in objects], list(range(5001, 5201)))
 
 
+def full_pipe(path):
+    """A named pipe at `path` that a reader holds open and that is full:
+    whatever is written next waits for the reader.  Returns the reader's
+    and the filler's descriptors."""
+    os.mkfifo(path)
+    reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    filler = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(filler, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    return reader, filler
+
+
+def page_lines(path):
+    return len(raw_lines(path)) if os.path.exists(path) else 0
+
+
+class JsonPipeReaderGoes(test_batch.InDataFolder):
+    """A JSON file on a pipe whose reader goes away while the record goes
+    in: EPIPE is a failed write like any other, never the signal."""
+
+    def test_a_replay_ends_with_the_error_and_keeps_its_record_on_standard_error(self):
+        r = self.run_batch("--batch", "2", "--seed", "40", "-o", "ref.txt", "--json", "ref.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        earlier, page = (b"".join(row + b"\r\n" for row in rows)
+                         for rows in test_batch.pages(self.path("ref.txt")))
+        code = test_batch.json_lines(self.path("ref.jsonl"))[1]["code"]
+        for what, before in (("a new page file", None), ("a page file with a page", earlier)):
+            with self.subTest(what):
+                self.fresh("P", "fifo")
+                if before is not None:
+                    with open(self.path("P"), "wb") as f:
+                        f.write(before)
+                lines = 66 if before is not None else 0
+                reader, filler = full_pipe(self.path("fifo"))
+                try:
+                    p = subprocess.Popen([harness.binary_path("fast"), "--replay", code,
+                                          "-o", "P", "--json", "fifo"], cwd=self.dir,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE)
+                    self.addCleanup(TwoWriters.stop, p)
+                    # The page is in; its JSON line waits for the pipe.
+                    wait_until(lambda: page_lines(self.path("P")) == lines + 66, "the page")
+                    os.read(reader, 100)
+                finally:
+                    os.close(reader)
+                    os.close(filler)
+                out, err = p.communicate(timeout=60)
+                self.assertEqual(p.returncode, 32, err)  # EPIPE
+                self.assertEqual(out, b"")
+                first, rest = err.split(b"\n", 1)
+                self.assertEqual(first.decode(), ERROR % (32, "cannot write fifo: Broken pipe"))
+                self.assertEqual(rest[:len(page)], page)
+                line = rest[len(page):]
+                self.assertTrue(line.endswith(b"}\n"), line[-20:])
+                self.assertEqual(json.loads(line)["code"], code)
+                if before is None:
+                    self.assertFalse(os.path.exists(self.path("P")))
+                else:
+                    with open(self.path("P"), "rb") as f:
+                        self.assertEqual(f.read(), before)
+
+    fresh = TwoWriters.fresh
+
+
+class RunJsonPipe(unittest.TestCase):
+
+    def test_a_run_ends_with_the_error_and_gives_the_terminal_back(self):
+        pipe = {}
+
+        def prepare(cwd):
+            pipe["fds"] = full_pipe(os.path.join(cwd, "fifo"))
+        with harness.Run(args=["--seed", "6", "-o", "out.txt", "--json", "fifo"], rows=25,
+                         prepare=prepare) as r:
+            reader, filler = pipe["fds"]
+            answering = threading.Thread(target=r.answer_until, args=(None,))
+            try:
+                answering.start()
+                wait_until(lambda: page_lines(os.path.join(r.cwd, "out.txt")) == 66,
+                           "the page", timeout=240)
+                os.read(reader, 100)
+            finally:
+                os.close(reader)
+                os.close(filler)
+                answering.join()
+            self.assertEqual(r.wait_exit(), 32, r.stderr())
+            first, rest = r.stderr_bytes().split(b"\n", 1)
+            self.assertEqual(first.decode(), ERROR % (32, "cannot write fifo: Broken pipe"))
+            self.assertEqual(len(rest.split(b"\r\n")), 67)
+            self.assertEqual(json.loads(rest.split(b"\r\n")[66])["seed"], 6)
+            self.assertFalse(os.path.exists(os.path.join(r.cwd, "out.txt")))
+            before, after = r.stty()
+            self.assertEqual(before, after)
+            self.assertEqual(r.flag("alternate_on"), "0")
+
+
 if __name__ == "__main__":
     harness.main()

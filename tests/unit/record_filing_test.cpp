@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/core/record.h"
@@ -23,6 +29,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether `fd` is open on a file whose name ends so.
+bool Names(int fd, const std::string& ending) {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return n > 0 && std::string(path, static_cast<std::size_t>(n)).ends_with(ending);
+}
 
 // The system's calls, except that one file takes no more than `limit`
 // bytes in all: the write that reaches the limit is cut short there, and
@@ -55,12 +68,7 @@ class FaultyCalls : public vt::FileCalls {
   }
 
  private:
-  bool isFailing(int fd) const {
-    char path[PATH_MAX];
-    const ssize_t n =
-        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-    return n > 0 && std::string(path, static_cast<std::size_t>(n)).ends_with(failing);
-  }
+  bool isFailing(int fd) const { return Names(fd, failing); }
 };
 
 std::string PageOf(int k) {
@@ -248,5 +256,134 @@ TEST(RunRecord, ACutBackNeverLengthensAFile) {
   ::close(fd);
   EXPECT_EQ(vgtest::ReadBytes(tmp.path("short.txt")), "ab");
 }
+
+// --- two programs filing into the same files ---------------------------------------
+
+// Another program's records, filed between two of this one's, change what a
+// failure of this one may cut back, and how its next record starts.
+TEST(FilingAtOnce, AFailureCutsBackOnlyItsOwnRecordAndEndsNoLineTwice) {
+  vgtest::TempDir tmp;
+  const std::string pages = tmp.path("chars.txt"), lines = tmp.path("chars.jsonl");
+  tmp.put("chars.txt", "notes without a line end");
+  FaultyCalls calls;
+  calls.failing = "chars.jsonl";
+  calls.limit = 0;  // the JSON file takes nothing yet
+  vg::Filer mine(vg::Outputs{pages, lines}, vg::Filer::Options{}, calls);
+  vg::Records records;
+  Add(records, 1);
+  EXPECT_THROW(mine.file(records), vt::RunError);
+  EXPECT_EQ(vgtest::ReadBytes(pages), "notes without a line end");
+  // The other program ends the last line and files two records.
+  vg::Filer other(vg::Outputs{pages, lines}, vg::Filer::Options{});
+  Add(records, 2);
+  Add(records, 3);
+  other.file(records);
+  const std::string theirs = "notes without a line end\r\n" + PageOf(2) + PageOf(3);
+  ASSERT_EQ(vgtest::ReadBytes(pages), theirs);
+  // This one's next record starts where their last ended...
+  calls.limit = -1;
+  Add(records, 4);
+  mine.file(records);
+  EXPECT_EQ(vgtest::ReadBytes(pages), theirs + PageOf(4));
+  // ...and a failure in the middle of the one after takes only it out.
+  calls.limit = static_cast<off_t>(LineOf(2).size() + LineOf(3).size() + LineOf(4).size() + 5);
+  Add(records, 5);
+  EXPECT_THROW(mine.file(records), vt::RunError);
+  EXPECT_EQ(mine.filed(), 1);
+  EXPECT_EQ(vgtest::ReadBytes(pages), theirs + PageOf(4));
+  EXPECT_EQ(vgtest::ReadBytes(lines), LineOf(2) + LineOf(3) + LineOf(4));
+}
+
+// Whether process `pid` waits for a lock (the kernel lists the waiters in
+// /proc/locks, each after "->").
+bool WaitsForALock(pid_t pid) {
+  std::ifstream locks("/proc/locks");
+  const std::string who = " " + std::to_string(pid) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(who) != std::string::npos) return true;
+  return false;
+}
+
+// The system's calls, except that the first write to the page file stops
+// half way and runs `midway` before it goes on.
+class StoppingCalls : public FaultyCalls {
+ public:
+  mutable std::function<void()> midway;
+  ssize_t write(int fd, const void* bytes, std::size_t count) const override {
+    if (!midway || !Names(fd, "chars.txt")) return FaultyCalls::write(fd, bytes, count);
+    const ssize_t n = FaultyCalls::write(fd, bytes, count / 2);
+    const std::function<void()> go = std::exchange(midway, nullptr);
+    go();
+    return n;
+  }
+};
+
+struct MidwayCase {
+  std::string what;
+  bool fails;  // this program's JSON file is full
+};
+
+class AnotherProgramMidway : public testing::TestWithParam<MidwayCase> {};
+
+// While this program has half a page in the file, another one files a
+// record: it waits, and then its record follows whatever this one left.
+TEST_P(AnotherProgramMidway, WaitsAndFilesWholeAfterIt) {
+  const MidwayCase& c = GetParam();
+  vgtest::TempDir tmp;
+  const std::string pages = tmp.path("chars.txt"), lines = tmp.path("chars.jsonl");
+  tmp.put("chars.txt", PageOf(0));
+  tmp.put("chars.jsonl", LineOf(0));
+  StoppingCalls calls;
+  calls.failing = "chars.jsonl";
+  if (c.fails) calls.limit = static_cast<off_t>(LineOf(0).size());
+  vg::Filer mine(vg::Outputs{pages, lines}, vg::Filer::Options{}, calls);
+  pid_t other = -1;
+  calls.midway = [&] {
+    other = ::fork();
+    if (other == 0) {
+      vg::Filer filer(vg::Outputs{pages, lines}, vg::Filer::Options{});
+      vg::Records theirs;
+      Add(theirs, 9);
+      try {
+        filer.file(theirs);
+      } catch (const vt::RunError&) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    // Until it waits for the lock, or has filed without one.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto ended = [&] {
+      siginfo_t info{};
+      return ::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+             info.si_pid != 0;
+    };
+    while (other > 0 && !WaitsForALock(other) && !ended() &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  vg::Records records;
+  Add(records, 1);
+  int err = 0;
+  try {
+    mine.file(records);
+  } catch (const vt::RunError& e) {
+    err = e.code;
+  }
+  ASSERT_GT(other, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(err, c.fails ? ENOSPC : 0);
+  const std::string mid = c.fails ? "" : PageOf(1);
+  EXPECT_EQ(vgtest::ReadBytes(pages), PageOf(0) + mid + PageOf(9));
+  EXPECT_EQ(vgtest::ReadBytes(lines), LineOf(0) + (c.fails ? "" : LineOf(1)) + LineOf(9));
+}
+
+INSTANTIATE_TEST_SUITE_P(FilingAtOnce, AnotherProgramMidway,
+                         testing::Values(MidwayCase{"this record goes in", false},
+                                         MidwayCase{"this record fails in the json file", true}),
+                         vgtest::ByWhat());
 
 }  // namespace
