@@ -320,22 +320,28 @@ class StoppingCalls : public FaultyCalls {
 
 struct MidwayCase {
   std::string what;
-  bool fails;  // this program's JSON file is full
+  bool fails;     // this program's JSON file is full
+  bool newFiles;  // this program makes the files, else they hold a record
 };
 
 class AnotherProgramMidway : public testing::TestWithParam<MidwayCase> {};
 
 // While this program has half a page in the file, another one files a
-// record: it waits, and then its record follows whatever this one left.
+// record: it waits, and then its record follows whatever this one left.  A
+// file this one made and takes away again is made anew for the other.
 TEST_P(AnotherProgramMidway, WaitsAndFilesWholeAfterIt) {
   const MidwayCase& c = GetParam();
   vgtest::TempDir tmp;
   const std::string pages = tmp.path("chars.txt"), lines = tmp.path("chars.jsonl");
-  tmp.put("chars.txt", PageOf(0));
-  tmp.put("chars.jsonl", LineOf(0));
+  const std::string earlierPage = c.newFiles ? "" : PageOf(0);
+  const std::string earlierLine = c.newFiles ? "" : LineOf(0);
+  if (!c.newFiles) {
+    tmp.put("chars.txt", earlierPage);
+    tmp.put("chars.jsonl", earlierLine);
+  }
   StoppingCalls calls;
   calls.failing = "chars.jsonl";
-  if (c.fails) calls.limit = static_cast<off_t>(LineOf(0).size());
+  if (c.fails) calls.limit = static_cast<off_t>(earlierLine.size());
   vg::Filer mine(vg::Outputs{pages, lines}, vg::Filer::Options{}, calls);
   pid_t other = -1;
   calls.midway = [&] {
@@ -377,13 +383,16 @@ TEST_P(AnotherProgramMidway, WaitsAndFilesWholeAfterIt) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(err, c.fails ? ENOSPC : 0);
   const std::string mid = c.fails ? "" : PageOf(1);
-  EXPECT_EQ(vgtest::ReadBytes(pages), PageOf(0) + mid + PageOf(9));
-  EXPECT_EQ(vgtest::ReadBytes(lines), LineOf(0) + (c.fails ? "" : LineOf(1)) + LineOf(9));
+  EXPECT_EQ(vgtest::ReadBytes(pages), earlierPage + mid + PageOf(9));
+  EXPECT_EQ(vgtest::ReadBytes(lines), earlierLine + (c.fails ? "" : LineOf(1)) + LineOf(9));
 }
 
-INSTANTIATE_TEST_SUITE_P(FilingAtOnce, AnotherProgramMidway,
-                         testing::Values(MidwayCase{"this record goes in", false},
-                                         MidwayCase{"this record fails in the json file", true}),
-                         vgtest::ByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    FilingAtOnce, AnotherProgramMidway,
+    testing::Values(MidwayCase{"this record goes in", false, false},
+                    MidwayCase{"this record fails in the json file", true, false},
+                    MidwayCase{"this record goes into files it makes", false, true},
+                    MidwayCase{"this record fails in files it makes", true, true}),
+    vgtest::ByWhat());
 
 }  // namespace
