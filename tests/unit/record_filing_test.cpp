@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -394,5 +395,58 @@ INSTANTIATE_TEST_SUITE_P(
                     MidwayCase{"this record goes into files it makes", false, true},
                     MidwayCase{"this record fails in files it makes", true, true}),
     vgtest::ByWhat());
+
+// --- a pipe whose reader has gone ------------------------------------------------
+
+// The exit status of `body` run in a child process (-1 when a signal ended it).
+template <class Body>
+int InChild(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool PipeSignalWaits() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  return ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+}
+
+TEST(PipeWrites, AReaderGoneIsEpipeAndNeverTheSignal) {
+  // The signal's default ends the process; held back, it would stay waiting.
+  for (const bool held : {false, true}) {
+    const int status = InChild([held] {
+      ::signal(SIGPIPE, SIG_DFL);
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      if (held) ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+      int fds[2];
+      if (::pipe(fds) != 0) return 10;
+      ::close(fds[0]);
+      if (vt::WriteAll(fds[1], "a JSON line\n") != EPIPE) return 11;
+      return PipeSignalWaits() ? 12 : 0;
+    });
+    EXPECT_EQ(status, 0) << (held ? "held back" : "by default");
+  }
+}
+
+TEST(PipeWrites, ASignalSentFromOutsideStaysForItsHandler) {
+  const int status = InChild([] {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
+    ::kill(::getpid(), SIGPIPE);
+    int fds[2];
+    if (::pipe(fds) != 0) return 10;
+    ::close(fds[0]);
+    if (vt::WriteAll(fds[1], "a JSON line\n") != EPIPE) return 11;
+    return PipeSignalWaits() ? 0 : 12;
+  });
+  EXPECT_EQ(status, 0);
+}
 
 }  // namespace
