@@ -21,51 +21,6 @@
 
 namespace vt {
 
-namespace {
-
-// While it lives, SIGPIPE is held back from this thread; one that a write
-// raised is taken away before it can end the process, while one that was
-// waiting already (sent from outside) stays for its handler.
-class PipeSignalHeld {
- public:
-  PipeSignalHeld() {
-#if VT_PIPE_SIGNAL
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
-    sigset_t pending;
-    sigemptyset(&pending);
-    waiting_ = held_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-#endif
-  }
-  ~PipeSignalHeld() {
-#if VT_PIPE_SIGNAL
-    if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-#endif
-  }
-  PipeSignalHeld(const PipeSignalHeld&) = delete;
-  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
-
-  // A write failed with EPIPE: the signal it raised is taken.
-  void raised() {
-#if VT_PIPE_SIGNAL
-    if (!held_ || waiting_) return;
-    const int saved = errno;
-    const struct timespec none {};
-    while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
-    }
-    errno = saved;
-#endif
-  }
-
- private:
-#if VT_PIPE_SIGNAL
-  sigset_t pipe_{}, old_{};
-  bool held_ = false, waiting_ = false;
-#endif
-};
-
-}  // namespace
 
 ssize_t FileCalls::write(int fd, const void* bytes, std::size_t count) const {
   return ::write(fd, bytes, count);
@@ -86,12 +41,10 @@ int OpenRetrying(const std::string& name, int flags) {
 }
 
 int WriteAll(int fd, std::string_view text, const FileCalls& calls) {
-  PipeSignalHeld pipeSignal;
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = calls.write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EPIPE) pipeSignal.raised();
     if (n < 0) return errno;
     if (n == 0) return EIO;
     done += static_cast<std::size_t>(n);
@@ -129,6 +82,37 @@ void CutBack(int fd, off_t size) {
 
 int Sync(int fd, const FileCalls& calls) {
   return calls.fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+}
+
+PipeSignalHeld::PipeSignalHeld() {
+#if VT_PIPE_SIGNAL
+  sigemptyset(&pipe_);
+  sigaddset(&pipe_, SIGPIPE);
+  held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+  // Only a signal held back already can be waiting now.
+  if (held_ && sigismember(&old_, SIGPIPE) == 1) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    waiting_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+#endif
+}
+
+PipeSignalHeld::~PipeSignalHeld() {
+#if VT_PIPE_SIGNAL
+  if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+#endif
+}
+
+void PipeSignalHeld::raised() {
+#if VT_PIPE_SIGNAL
+  if (!held_ || waiting_) return;
+  const int saved = errno;
+  const struct timespec none {};
+  while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+  }
+  errno = saved;
+#endif
 }
 
 FileSizeSignalIgnored::FileSizeSignalIgnored() {

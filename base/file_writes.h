@@ -30,8 +30,8 @@ int OpenRetrying(const std::string& name, int flags);
 
 // Writes every byte of `text` to `fd`, going on after a signal and after a
 // short write.  0 when all of it went, else the error number (EIO for a
-// write that took nothing).  A pipe whose reader has gone is EPIPE, like any
-// other failed write: the write sends no SIGPIPE to the process.
+// write that took nothing).  A pipe whose reader has gone is EPIPE; the
+// SIGPIPE that comes with it is kept from the process by a PipeSignalHeld.
 int WriteAll(int fd, std::string_view text, const FileCalls& calls = SystemFileCalls());
 
 // An advisory lock on the whole of a file, which every program appending
@@ -50,6 +50,24 @@ void CutBack(int fd, off_t size);
 // Flushes the file to the disk; 0 when done or when there is nothing to
 // flush (a device or a pipe), else the error number.
 int Sync(int fd, const FileCalls& calls = SystemFileCalls());
+
+// While it lives, SIGPIPE is held back from the thread, so that a write into
+// a pipe whose reader has gone is a failed write (EPIPE) like any other.
+// `raised()` after such a write takes away the signal it raised, before it
+// can end the process; one that was waiting already (sent from outside)
+// stays for its handler.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld();
+  ~PipeSignalHeld();
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+  void raised();
+
+ private:
+  sigset_t pipe_{}, old_{};
+  bool held_ = false, waiting_ = false;
+};
 
 // While it lives, a write past the file size limit fails (EFBIG) instead of
 // ending the process.

@@ -229,6 +229,9 @@ struct Filer::Target {
   // `lineEnds` line ends.
   off_t counted = 0;
   long lineEnds = 0;
+  // Where the last records of this Filer ended, and their last byte.
+  off_t ownEnd = -1;
+  char ownLast = '\n';
 
   // Opens the file to append to, creating it when it is not there; 0 or
   // the error number.  Never waits: a pipe that no program reads is
@@ -254,6 +257,7 @@ struct Filer::Target {
     ino = st.st_ino;
     counted = 0;
     lineEnds = 0;
+    ownEnd = -1;
     if (!regular) return;
     reader = OpenRetrying(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat rs {};
@@ -262,23 +266,27 @@ struct Filer::Target {
       reader = -1;
     }
   }
-  // Under the lock: where the file ends now, and how its last line ends;
-  // with `countPages`, the pages it holds.  0 or the error number.
-  int measure(bool countPages) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return errno;
+  // Under the lock, with the file's status `st`: where it ends now, and
+  // how its last line ends; with `countPages`, the pages it holds.
+  void measure(const struct stat& st, bool countPages) {
     end = st.st_size;
     lineEnd.clear();
     pages.reset();
-    if (reader < 0) return 0;
     char last = '\n';  // also for an empty file
-    if (end > 0 && !ReadAt(reader, &last, 1, end - 1)) return 0;
+    // Where the last record of this Filer ended, nobody has written since.
+    if (end > 0 && end == ownEnd) last = ownLast;
+    else if (end > 0 && (reader < 0 || !ReadAt(reader, &last, 1, end - 1))) return;
     // The record starts on a line of its own: a page with CR LF, as its
     // lines end; a JSON line with the line feed of JSON Lines.
     if (last == '\r') lineEnd = "\n";
     else if (last != '\n') lineEnd = json ? "\n" : "\r\n";
-    if (countPages && count()) pages = (lineEnds + (lineEnd.empty() ? 0 : 1)) / vt::VHEIGHT;
-    return 0;
+    if (countPages && reader >= 0 && count())
+      pages = (lineEnds + (lineEnd.empty() ? 0 : 1)) / vt::VHEIGHT;
+  }
+  // After `length` bytes went in whole, the last of them `lastByte`.
+  void wrote(std::size_t length, char lastByte) {
+    ownEnd = end + static_cast<off_t>(length);
+    if (length > 0) ownLast = lastByte;
   }
   // Counts the line ends up to the end, reading only what was added since
   // the last count.  False when the file could not be read.
@@ -325,12 +333,13 @@ class Filer::Locked {
         return std::pair(a->dev, a->ino) < std::pair(b->dev, b->ino);
       });
       Target* removed = nullptr;
-      for (Target* t : held_) {
+      stats_.assign(held_.size(), {});
+      for (std::size_t i = 0; i < held_.size(); ++i) {
+        Target* t = held_[i];
         locked_.push_back(t);
         vt::LockFile(t->fd);
-        struct stat st {};
-        if (::fstat(t->fd, &st) != 0) return fault(t);
-        if (st.st_nlink == 0 && tries < 8) {
+        if (::fstat(t->fd, &stats_[i]) != 0) return fault(t);
+        if (stats_[i].st_nlink == 0 && tries < 8) {
           removed = t;
           break;
         }
@@ -343,8 +352,8 @@ class Filer::Locked {
       if (::fstat(removed->fd, &st) != 0) return fault(removed);
       removed->know(st);
     }
-    for (Target* t : held_)
-      if (t->measure(filer_.options_.countPages && !t->json) != 0) return fault(t);
+    for (std::size_t i = 0; i < held_.size(); ++i)
+      held_[i]->measure(stats_[i], filer_.options_.countPages && !held_[i]->json);
     return 0;
   }
   const Target* failed() const { return failed_; }
@@ -361,6 +370,7 @@ class Filer::Locked {
   }
   Filer& filer_;
   std::vector<Target*> held_, locked_;
+  std::vector<struct stat> stats_;
   const Target* failed_ = nullptr;
 };
 
@@ -447,6 +457,11 @@ int Filer::fileRange(const Records& r, std::size_t from, std::size_t to) {
     }
     return err;
   };
+  // A pipe whose reader has gone fails the record; it does not end the
+  // process.  (A regular file raises no such signal.)
+  std::optional<vt::PipeSignalHeld> pipeSignal;
+  if (!targets_[order_.back()].regular) pipeSignal.emplace();
+  std::vector<std::pair<std::size_t, char>> wrote(targets_.size());
   bool synced = !options_.syncEach;
   for (std::size_t i : order_) {
     Target& t = targets_[i];
@@ -467,11 +482,16 @@ int Filer::fileRange(const Records& r, std::size_t from, std::size_t to) {
       text = joined;
     }
     written.push_back(i);
-    if (const int err = vt::WriteAll(t.fd, text, calls_); err != 0) return undo(i, err);
+    if (const int err = vt::WriteAll(t.fd, text, calls_); err != 0) {
+      if (err == EPIPE && pipeSignal) pipeSignal->raised();
+      return undo(i, err);
+    }
+    wrote[i] = {text.size(), text.empty() ? '\n' : text.back()};
   }
   if (!synced)
     for (std::size_t j : written)
       if (const int err = vt::Sync(targets_[j].fd, calls_); err != 0) return undo(j, err);
+  for (std::size_t i : written) targets_[i].wrote(wrote[i].first, wrote[i].second);
   const Target& page = targets_[0];
   if (page.pages) lastPage_ = *page.pages + static_cast<long>(to - from);
   else lastPage_.reset();

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -402,7 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
 template <class Body>
 int InChild(Body body) {
   const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(body());
+  if (pid == 0) {
+    int r = 30;  // it threw
+    try {
+      r = body();
+    } catch (...) {
+    }
+    ::_exit(r);
+  }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -2;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -414,37 +422,56 @@ bool PipeSignalWaits() {
   return ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
 }
 
+// In a child process: the JSON Lines go to a named pipe, whose reader goes
+// after the first record.  0 when the second fails with EPIPE and takes its
+// page out of the page file again.
+int FileIntoAPipeThatLosesItsReader(const vgtest::TempDir& tmp) {
+  const std::string fifo = tmp.path("pipe");
+  if (::mkfifo(fifo.c_str(), 0600) != 0) return 10;
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (reader < 0) return 11;
+  vg::Filer filer(vg::Outputs{tmp.path("chars.txt"), fifo}, vg::Filer::Options{});
+  vg::Records records;
+  Add(records, 0);
+  filer.file(records);
+  ::close(reader);
+  Add(records, 1);
+  try {
+    filer.file(records);
+    return 12;
+  } catch (const vt::RunError& e) {
+    if (e.code != EPIPE) return 13;
+  }
+  return vgtest::ReadBytes(tmp.path("chars.txt")) == PageOf(0) ? 0 : 14;
+}
+
 TEST(PipeWrites, AReaderGoneIsEpipeAndNeverTheSignal) {
   // The signal's default ends the process; held back, it would stay waiting.
   for (const bool held : {false, true}) {
-    const int status = InChild([held] {
+    vgtest::TempDir tmp;
+    const int status = InChild([&] {
       ::signal(SIGPIPE, SIG_DFL);
       sigset_t pipe;
       sigemptyset(&pipe);
       sigaddset(&pipe, SIGPIPE);
       if (held) ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
-      int fds[2];
-      if (::pipe(fds) != 0) return 10;
-      ::close(fds[0]);
-      if (vt::WriteAll(fds[1], "a JSON line\n") != EPIPE) return 11;
-      return PipeSignalWaits() ? 12 : 0;
+      if (const int r = FileIntoAPipeThatLosesItsReader(tmp); r != 0) return r;
+      return PipeSignalWaits() ? 20 : 0;
     });
     EXPECT_EQ(status, 0) << (held ? "held back" : "by default");
   }
 }
 
 TEST(PipeWrites, ASignalSentFromOutsideStaysForItsHandler) {
-  const int status = InChild([] {
+  vgtest::TempDir tmp;
+  const int status = InChild([&] {
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     ::sigprocmask(SIG_BLOCK, &pipe, nullptr);
     ::kill(::getpid(), SIGPIPE);
-    int fds[2];
-    if (::pipe(fds) != 0) return 10;
-    ::close(fds[0]);
-    if (vt::WriteAll(fds[1], "a JSON line\n") != EPIPE) return 11;
-    return PipeSignalWaits() ? 0 : 12;
+    if (const int r = FileIntoAPipeThatLosesItsReader(tmp); r != 0) return r;
+    return PipeSignalWaits() ? 0 : 20;
   });
   EXPECT_EQ(status, 0);
 }
