@@ -466,8 +466,13 @@ int RunBatch(const BatchRun& run) {
         code.clear();
         head.seed = seed;
         head.day = facts.date;
-        AppendCharacterCode(head, keys.answers(), code);
-        facts.code = code;
+        // Answers the reader would refuse get no code (as a run's do).
+        if (CodeRefusalOf(head, keys.answers().bytes()).empty()) {
+          AppendCharacterCode(head, keys.answers(), code);
+          facts.code = code;
+        } else {
+          facts.code.reset();
+        }
         waiting.addLine([&](std::string& lines) { AppendCharacterJsonLine(*ch, facts, lines); });
       }
       if (!gather || waiting.pageBytes() >= kGathered) filer->file(waiting);
