@@ -151,8 +151,7 @@ int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::Ga
     vg::RunFiling filing(outputs, kVersion, &source);
     auto character = std::make_unique<vg::Character>();
     // Nobody sees the screens of a replay: they are gone through undrawn.
-    const vg::RunEnd end =
-        vg::Replay(code, data, source, filing, *character, vt::Cells::NotDrawn);
+    const vg::RunEnd end = vg::Replay(code, data, source, filing, *character, vt::Cells::NotDrawn);
     return Summary(prog, *character, end.filed, source.lastSeed());
   }));
 }

@@ -119,7 +119,7 @@ class KeyRuns {
 // 32,000 arrow keys.  And the bound is what a code can cost: a replay that
 // draws no cell (vt::Cells::NotDrawn, as --replay, verify and every
 // refusal play a code) costs a key up to about 0.7 microseconds (an Enter
-// on a spending screen, or a letter in a name), so that the longest code
+// on a spending screen, or a letter late in a run), so that the longest code
 // taken, when its answers turn out not to make one run, is refused in
 // about 40 to 50 ms on a loaded two-core machine (bench/refusal_bench).
 // Drawn, a key costs ten times that.

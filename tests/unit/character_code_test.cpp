@@ -513,10 +513,9 @@ TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
 // the run's filing, each is given a code exactly when the reader takes it.
 struct LongRun {
   const char* what;
-  Bytes idle;  // before the edition menu's answer; at most MOSTCODEKEYS
-               // key bytes with the answers when `bytesToBound` says so
-  long bytesToBound;  // idle letters: the answers' key bytes this many
-                      // from MOSTCODEKEYS (INT32_MIN: none)
+  Bytes idle;         // keys given to the edition menu before its answer
+  long bytesToBound;  // or letters there, as many as make the run's key
+                      // bytes this many more than MOSTCODEKEYS (kNoLetters)
   vg::SheetDate day;
   const char* noCode;  // empty: the run gets a code
 };
