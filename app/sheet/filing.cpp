@@ -539,14 +539,15 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
                       std::span<const std::uint8_t> answers, std::uint32_t data) {
   const std::string text = SheetText(page);
   std::string line;
-  std::string code;
+  std::string code, noCode;
   if (seed_ != nullptr) {
     CodeHead head;
     head.seed = seed_->lastSeed();
     head.day = date;
     head.data = data;
     head.slowBuild = vt::BuildWord() == "SLOW";
-    code = MakeCharacterCode(head, answers);
+    noCode = CodeRefusalOf(head, answers.size());
+    if (noCode.empty()) code = MakeCharacterCode(head, answers);
   }
   Records record;
   record.addPage([&](std::string& pages) { pages += text; });
@@ -556,14 +557,14 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     facts.edition = ch.skillFileName == EXTENDEDSKILLS ? 2 : 1;
     if (seed_ != nullptr) {
       facts.seed = seed_->lastSeed();
-      facts.code = code;
+      if (!code.empty()) facts.code = code;
     }
     if (!version_.empty()) facts.version = version_;
     line = CharacterJsonLine(ch, facts);
     record.addLine([&](std::string& lines) { lines += line; });
   }
   if (kept_ != nullptr) {
-    *kept_ = KeptRecord{text, line, Filed{{}, std::nullopt, code}};
+    *kept_ = KeptRecord{text, line, Filed{{}, std::nullopt, code, noCode}};
     return kept_->filed;
   }
   if (before) before();
@@ -574,7 +575,13 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     throw SaveError(e.code, e.what(), text, line);
   }
   if (after) after(true);
-  return Filed{outputs().pageFile, filer_.lastPage(), code};
+  return Filed{outputs().pageFile, filer_.lastPage(), code, noCode};
+}
+
+std::string CodeWords(const Filed& filed) {
+  if (!filed.code.empty()) return "code " + filed.code;
+  if (!filed.noCode.empty()) return "no code: " + filed.noCode;
+  return {};
 }
 
 }  // namespace vg

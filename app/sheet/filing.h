@@ -49,7 +49,13 @@ struct Filed {
   std::optional<long> page;  // its page number in the file, when the file
                              // is a regular one that could be read
   std::string code;          // the character code (empty without a seed)
+  std::string noCode;        // with a seed and no code: why there is none
+                             // (CodeRefusalOf)
 };
+
+// What the line after a run says of its code: "code X", "no code: " and
+// why, or nothing for a run without a seed.
+std::string CodeWords(const Filed& filed);
 
 // A save that failed: the record that was not saved travels with the
 // error, so that it can still be shown to the user.
@@ -179,7 +185,9 @@ class RunFiling {
 
   // Files the character.  With a seed, its character code is made from the
   // seed, the date, `answers` (the keys read up to the sheet) and `data`
-  // (the game data's fingerprint), and goes into the JSON line.  Throws
+  // (the game data's fingerprint), and goes into the JSON line; answers
+  // that the code's reader would refuse (more keys than a code holds, a
+  // day it does not take) get none, a null code in the line.  Throws
   // SaveError with the page and the JSON line when they could not be filed.
   Filed file(const vt::Screen& page, const Character& ch, SheetDate date,
              std::span<const std::uint8_t> answers = {}, std::uint32_t data = 0);
