@@ -18,6 +18,8 @@
 #include "base/run_error.h"
 #include "base/text_files.h"
 #include "console/virtual_screen.h"
+#include "tools/sheet_codes.h"
+#include "tools/sheet_reader.h"
 
 namespace vd {
 
@@ -35,23 +37,6 @@ vg::KeptRecord Remake(const vg::CodeContent& code, const vg::GameData& data,
   auto ch = std::make_unique<vg::Character>();
   vg::Replay(code, data, source, filing, *ch, vt::Cells::NotDrawn);
   return kept;
-}
-
-// The lines of a JSON Lines file, each without its LF or CR LF; one blank
-// line at the end is no line.
-std::vector<std::string_view> JsonLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
-  }
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
 }
 
 // A page of the sheet file: its bytes (each row with its CR LF), and what
