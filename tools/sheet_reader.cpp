@@ -420,7 +420,8 @@ PageFault FaultOfPage(int page, long firstLine, int row, const std::string& what
   const std::string rest = what.rfind(named, 0) == 0 ? what.substr(named.size()) : what;
   return {page, row, line, what,
           "page " + std::to_string(page) + " row " + std::to_string(row) + " (line " +
-              std::to_string(line) + "): " + rest};
+              std::to_string(line) + "): " + rest,
+          0};
 }
 
 namespace {
@@ -455,7 +456,7 @@ std::string LineSpan(long first, long last) {
 // lines between pages.
 class PageSplitter {
  public:
-  PageSplitter(const PageSink& onPage, const FaultSink& onFault)
+  PageSplitter(const PageViewSink& onPage, const FaultSink& onFault)
       : onPage_(onPage), onFault_(onFault) {}
 
   void add(const Line& l) {
@@ -503,14 +504,15 @@ class PageSplitter {
         const std::string what =
             LineSpan(heldFrom_, last) + ": " + (held_.size() == 1 ? "a blank line" : "blank lines") +
             (page_ == 0 ? " before the first page" : " between pages");
-        onFault_({0, 0, heldFrom_, what, what});
+        onFault_({0, 0, heldFrom_, what, what, 0});
       } else {
         ++page_;
         const auto [row, what] = PageLengthFault(held_.size());
         onFault_({page_, row, heldFrom_, what,
                   "page " + std::to_string(page_) + " (" + LineSpan(heldFrom_, last) + ") has " +
                       std::to_string(held_.size()) + (held_.size() == 1 ? " row" : " rows") +
-                      ", not 66"});
+                      ", not 66",
+                  static_cast<int>(held_.size())});
       }
     }
     held_.clear();
@@ -535,13 +537,13 @@ class PageSplitter {
       firstLfPage_ = page_;
       firstLfLine_ = from;
     }
-    std::vector<std::string> texts;
+    std::vector<std::string_view> texts;
     texts.reserve(lines.size());
-    for (const Line& l : lines) texts.emplace_back(l.text);
+    for (const Line& l : lines) texts.push_back(l.text);
     onPage_(page_, from, texts);
   }
 
-  const PageSink& onPage_;
+  const PageViewSink& onPage_;
   const FaultSink& onFault_;
   std::vector<Line> held_;
   long heldFrom_ = 1;   // the line of the file of held_'s first
@@ -553,8 +555,8 @@ class PageSplitter {
 
 }  // namespace
 
-void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
-                const NoteSink& onNote) {
+void SplitPageViews(std::string_view bytes, const PageViewSink& onPage, const FaultSink& onFault,
+                    const NoteSink& onNote) {
   PageSplitter pages(onPage, onFault);
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t lf = bytes.find('\n', at);
@@ -576,6 +578,18 @@ void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink&
            " pages end in LF alone, not CR LF as vortelgen writes them (the first is page " +
            std::to_string(pages.firstLfPage()) + ", line " +
            std::to_string(pages.firstLfLine()) + "); read all the same");
+}
+
+void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
+                const NoteSink& onNote) {
+  std::vector<std::string> texts;
+  SplitPageViews(
+      bytes,
+      [&](int page, long firstLine, const std::vector<std::string_view>& lines) {
+        texts.assign(lines.begin(), lines.end());
+        onPage(page, firstLine, texts);
+      },
+      onFault, onNote);
 }
 
 void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,
