@@ -80,7 +80,10 @@ std::size_t ShownFrom(std::string_view line) {
     if (!literal("\"")) return false;
     for (; at < line.size(); ++at) {
       const auto c = static_cast<unsigned char>(line[at]);
-      if (c == '"') return ++at, true;
+      if (c == '"') {
+        ++at;
+        return true;
+      }
       if (c == '\\' || c < 0x20) return false;
     }
     return false;
