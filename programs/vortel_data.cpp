@@ -531,9 +531,10 @@ int Roster(const std::string& prog, const std::vector<std::string>& args) {
                            });
     const auto unfair = std::count(hold.begin(), hold.end(), false);
     if (unfair > 0) {
-      std::fprintf(stderr, "%s: roster: %ld of %zu characters not made again as filed; "
+      std::fprintf(stderr, "%s: roster: %ld of %zu character%s not made again as filed; "
                            "left out\n",
-                   prog.c_str(), static_cast<long>(unfair), hold.size());
+                   prog.c_str(), static_cast<long>(unfair), hold.size(),
+                   hold.size() == 1 ? "" : "s");
       faults = true;
     }
   }
