@@ -9,8 +9,15 @@
 // still take the record out of the others.  A failure cuts each file back
 // to its size before that record, never below what earlier records left in
 // it, and a file the Filer created for a record that then failed is removed
-// again.  A crash between the two writes can leave a page without its JSON
-// line, never a line without its page.
+// again while it is empty.  A crash between the two writes can leave a page
+// without its JSON line, never a line without its page.
+//
+// Several programs may file into the same files at once.  Each regular file
+// is locked (an advisory lock, which every program filing here takes, in one
+// order) from before its end is measured until the records are in or cut
+// out again: records never interleave, a page file and its JSON file hold
+// their records in the same order, and a cut-back never takes what another
+// program wrote.
 #pragma once
 
 #include <sys/types.h>
@@ -135,9 +142,11 @@ class Filer {
 
  private:
   struct Target;
+  class Locked;
   void open();
   int fileRange(const Records& r, std::size_t from, std::size_t to);
-  void throwFor(int err, const Target& t) const;
+  // Removes each file this Filer created while it is still empty.
+  void removeMade();
 
   Outputs outputs_;
   Options options_;
@@ -146,8 +155,6 @@ class Filer {
   std::vector<std::size_t> order_;  // the order they are written in
   long long filed_ = 0;
   std::optional<long> lastPage_;
-  long pagesBefore_ = 0;  // with countPages: whole pages the file held
-  bool countedPages_ = false;
   int failedTarget_ = 0;
 };
 
