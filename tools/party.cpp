@@ -249,6 +249,7 @@ std::vector<SkillBest> BestAtSkills(const std::vector<PartyMember>& party) {
     }
   }
   std::vector<SkillBest> out;
+  out.reserve(best.size());
   for (auto& [skill, b] : best) out.push_back(std::move(b.first));
   return out;
 }
@@ -263,6 +264,7 @@ std::vector<Spoken> LanguagesSpoken(const std::vector<PartyMember>& party) {
       last = &m;
     }
   std::vector<Spoken> out;
+  out.reserve(spoken.size());
   for (auto& [language, s] : spoken) out.push_back(std::move(s.first));
   return out;
 }
