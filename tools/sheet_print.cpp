@@ -275,18 +275,23 @@ std::string OnePagePdf(const std::vector<std::string>& lines, Paper paper,
     face.requireFont();
     std::vector<std::string> valid;
     double widest = 0;
+    glong columns = 0;
     for (const std::string& line : lines) {
       const Owned<char> v(g_utf8_make_valid(line.data(), static_cast<gssize>(line.size())));
       valid.emplace_back(v.get());
       widest = std::max(widest, face.measure(valid.back()).first);
+      columns = std::max(columns, g_utf8_strlen(v.get(), -1));
     }
     const double lineHeight = face.measure("0").second;
     const double count = static_cast<double>(std::max<std::size_t>(lines.size(), 1));
     double points = std::min(kLargestType, (size.paperHeight - 2 * kMargin) / (count * lineHeight));
     if (widest > 0) points = std::min(points, (size.paperWidth - 2 * kMargin) / widest);
     if (points < SMALLESTTYPE)
-      throw std::runtime_error(std::to_string(lines.size()) +
-                               " lines this long do not fit on one page of paper");
+      throw std::runtime_error(std::to_string(lines.size()) + " lines of up to " +
+                               std::to_string(columns) +
+                               " columns do not fit on one page of paper in type of " +
+                               std::to_string(static_cast<int>(SMALLESTTYPE)) +
+                               " points or more");
     const Owned<PangoLayout> layout = face.layout(points);
     for (std::size_t r = 0; r < valid.size(); ++r)
       if (!valid[r].empty())

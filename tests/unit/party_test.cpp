@@ -236,10 +236,20 @@ TEST(PartyTables, LineUpInColumnsOfCharactersNotBytes) {
 
 TEST(OnePagePdf, RefusesWhatWouldTakeTypeTooSmallToRead) {
   EXPECT_NO_THROW(vd::OnePagePdf(std::vector<std::string>(100, "x"), vd::Paper::A4, "t"));
-  EXPECT_THROW(vd::OnePagePdf(std::vector<std::string>(1000, "x"), vd::Paper::A4, "t"),
-               std::runtime_error);
-  EXPECT_THROW(vd::OnePagePdf({std::string(1000, 'x')}, vd::Paper::Letter, "t"),
-               std::runtime_error);
+  const auto refusal = [](const std::vector<std::string>& lines, vd::Paper paper) {
+    try {
+      vd::OnePagePdf(lines, paper, "t");
+    } catch (const std::runtime_error& e) {
+      return std::string(e.what());
+    }
+    return std::string("printed");
+  };
+  EXPECT_EQ(refusal(std::vector<std::string>(1000, "x\xc3\xa9"), vd::Paper::A4),
+            "1000 lines of up to 2 columns do not fit on one page of paper in type of 4 points "
+            "or more");
+  EXPECT_EQ(refusal({"x", std::string(1000, 'x')}, vd::Paper::Letter),
+            "2 lines of up to 1000 columns do not fit on one page of paper in type of 4 points "
+            "or more");
 }
 
 }  // namespace
