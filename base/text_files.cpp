@@ -1,6 +1,8 @@
-// Texts without their trailing blanks, and a file's bytes read whole.
+// Texts without their blanks, names compared in any case, and a file's
+// bytes read whole.
 #include "base/text_files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 
@@ -12,6 +14,23 @@ std::string_view TrimmedRight(std::string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] == ' ') --n;
   return text.substr(0, n);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  a = Trimmed(a);
+  b = Trimmed(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, int* openError) {

@@ -1,5 +1,5 @@
-// Two small helpers every layer uses: a text without its trailing blanks, and
-// the whole of a file's bytes.
+// Small helpers every layer uses: a text without its blanks, names compared
+// in any case, and the whole of a file's bytes.
 #pragma once
 
 #include <optional>
@@ -12,6 +12,11 @@ namespace vt {
 std::string CEW(std::string_view text);
 // The same as a view into `text`.
 std::string_view TrimmedRight(std::string_view text);
+// `text` without the blanks around it (a fixed-length field's padding).
+std::string_view Trimmed(std::string_view text);
+// Whether two names are the same in any case (ASCII letters), blanks
+// around them aside.
+bool SameName(std::string_view a, std::string_view b);
 
 // Every byte of the file, or nothing when it cannot be opened; `openError`
 // then receives the reason (an errno value, ENOENT when none was given).

@@ -4,10 +4,11 @@
 
 #include <getopt.h>
 
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "base/text_files.h"
 
 // The installed layout of --json; the build names it from the install prefix.
 #ifndef VORTEL_SCHEMA_FILE
@@ -112,24 +113,6 @@ std::optional<long long> Whole(std::string_view text, long long limit) {
   return static_cast<long long>(*n);
 }
 
-// Whether two career names are the same name (in any case, blanks around
-// them aside), as the batch matches them with the career table.
-bool SameCareer(std::string_view a, std::string_view b) {
-  auto trimmed = [](std::string_view t) {
-    const std::size_t first = t.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::string_view{};
-    return t.substr(first, t.find_last_not_of(' ') - first + 1);
-  };
-  a = trimmed(a);
-  b = trimmed(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // "NAME" or "NAME:3,OTHER:1": the first career, or weights among careers.
 // Given again, its careers join the weights already given (one name
 // without a weight has weight 1); a career named twice is refused.
@@ -161,7 +144,7 @@ std::string SetCareer(CommandLine& cl, const char* arg) {
   }
   for (const auto& [name, weight] : careers) {
     for (const auto& [earlier, w] : cl.options.careers)
-      if (SameCareer(name, earlier))
+      if (vt::SameName(name, earlier))
         return "--career names the career '" + name + "' twice" +
                (name == earlier ? std::string() : " (as '" + earlier + "')");
     cl.options.careers.emplace_back(name, weight);

@@ -48,23 +48,6 @@ std::set<std::string> LanguagesOf(const GameData& game, std::string_view nation)
 
 }  // namespace
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  a = Trimmed(a);
-  b = Trimmed(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 BatchNames NamesOf(const BatchData& data) {
   BatchNames n;
   for (int i = 1; i <= data.tables.careerCount; ++i)

@@ -11,13 +11,12 @@
 #include "app/batch/batch.h"
 #include "app/batch/batch_run.h"
 #include "app/core/game_facts.h"
+#include "base/text_files.h"
 
 namespace vg {
 
-// `text` without the blanks a fixed-length field pads it with.
-std::string_view Trimmed(std::string_view text);
-// Whether two names are the same in any case, blanks around them aside.
-bool SameName(std::string_view a, std::string_view b);
+using vt::SameName;
+using vt::Trimmed;
 
 // The careers and skills of the edition, and the nationalities a character
 // can have (the country of every nation when some colony is open to every
