@@ -322,6 +322,14 @@ vg::RunEnd RunPlan(Player& player, vg::SeededSource& source, vg::RunFiling& fili
   return vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay);
 }
 
+// The plan played and filed into `first`, as a player would; its code.
+std::string FiledCode(const Plan& plan, const vg::Outputs& first) {
+  Player player(plan);
+  vg::SeededSource source(plan.seed);
+  vg::RunFiling filing(first, "1.3", &source);
+  return RunPlan(player, source, filing).filed.code;
+}
+
 TEST_P(GoldenPages, SeededRunSavesTheStoredPage) {
   const Plan& plan = GetParam();
   vgtest::TempDir dir;
@@ -355,13 +363,7 @@ TEST_P(GoldenPages, CodeMakesTheSameRecordAgain) {
   vgtest::TempDir dir;
   BuildWordFor word(plan.buildWord);
   const vg::Outputs first{dir.path("first.txt"), dir.path("first.jsonl")};
-  std::string code;
-  {
-    Player player(plan);
-    vg::SeededSource source(plan.seed);
-    vg::RunFiling filing(first, "1.3", &source);
-    code = RunPlan(player, source, filing).filed.code;
-  }
+  const std::string code = FiledCode(plan, first);
   ASSERT_FALSE(code.empty());
 
   vg::CodeContent content;
@@ -388,13 +390,7 @@ TEST_P(GoldenPages, CodeMadeAgainInMemoryGivesTheFiledRecord) {
   vgtest::TempDir dir;
   BuildWordFor word(plan.buildWord);
   const vg::Outputs first{dir.path("first.txt"), dir.path("first.jsonl")};
-  std::string code;
-  {
-    Player player(plan);
-    vg::SeededSource source(plan.seed);
-    vg::RunFiling filing(first, "1.3", &source);
-    code = RunPlan(player, source, filing).filed.code;
-  }
+  const std::string code = FiledCode(plan, first);
   vg::CodeContent content;
   ASSERT_EQ(vg::ReadCharacterCode(code, content), vg::CodeFault::None);
   vg::KeptRecord kept;
