@@ -420,6 +420,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     head.day = date;
     head.data = data;
     head.slowBuild = vt::BuildWord() == "SLOW";
+    head.table = seed_->table();
     code = MakeCharacterCode(head, answers);
   }
   Records record;
@@ -431,6 +432,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     if (seed_ != nullptr) {
       facts.seed = seed_->lastSeed();
       facts.code = code;
+      if (seed_->table()) facts.phraseMark = seed_->table()->phraseMark;
     }
     if (!version_.empty()) facts.version = version_;
     line = CharacterJsonLine(ch, facts);
