@@ -2,12 +2,25 @@
 #include "base/file_writes.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+
+// The web page's file system has neither locks nor pipes whose readers go.
+#if defined(__EMSCRIPTEN__)
+#define VT_FILE_LOCKS 0
+#define VT_PIPE_SIGNAL 0
+#else
+#include <sys/file.h>
+#define VT_FILE_LOCKS 1
+#define VT_PIPE_SIGNAL 1
+#endif
 
 namespace vt {
+
 
 ssize_t FileCalls::write(int fd, const void* bytes, std::size_t count) const {
   return ::write(fd, bytes, count);
@@ -39,6 +52,26 @@ int WriteAll(int fd, std::string_view text, const FileCalls& calls) {
   return 0;
 }
 
+bool LockFile(int fd) {
+#if VT_FILE_LOCKS
+  int r;
+  do r = ::flock(fd, LOCK_EX);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+void UnlockFile(int fd) {
+#if VT_FILE_LOCKS
+  ::flock(fd, LOCK_UN);
+#else
+  (void)fd;
+#endif
+}
+
 void CutBack(int fd, off_t size) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size <= size) return;
@@ -49,6 +82,37 @@ void CutBack(int fd, off_t size) {
 
 int Sync(int fd, const FileCalls& calls) {
   return calls.fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+}
+
+PipeSignalHeld::PipeSignalHeld() {
+#if VT_PIPE_SIGNAL
+  sigemptyset(&pipe_);
+  sigaddset(&pipe_, SIGPIPE);
+  held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+  // Only a signal held back already can be waiting now.
+  if (held_ && sigismember(&old_, SIGPIPE) == 1) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    waiting_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+#endif
+}
+
+PipeSignalHeld::~PipeSignalHeld() {
+#if VT_PIPE_SIGNAL
+  if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+#endif
+}
+
+void PipeSignalHeld::raised() {
+#if VT_PIPE_SIGNAL
+  if (!held_ || waiting_) return;
+  const int saved = errno;
+  const struct timespec none {};
+  while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+  }
+  errno = saved;
+#endif
 }
 
 FileSizeSignalIgnored::FileSizeSignalIgnored() {

@@ -1,10 +1,11 @@
 // What the longest code a reader takes can cost before it is refused: a
 // batch character's answers up to each of its answers, then one key again
-// and again to MOSTCODEKEYS key bytes, played as a replay plays them (with
-// no file).  Every key of the kinds below at every answer; the best of
-// ROUNDS for each, and the worst of those is printed.
+// and again to MOSTCODEKEYS key bytes (or BOUND), played as --replay plays
+// them, with no cell drawn (or with `drawn`, every screen drawn) and the
+// record kept in memory.  Every key of the kinds below at every answer;
+// the best of ROUNDS for each, and the worst of those is printed.
 //
-//   refusal-bench <data folder> [seed] [rounds]
+//   refusal-bench <data folder> [seed] [rounds] [bound] [drawn]
 //
 // Prints one line: "worst ms <n> key <name> answer <n> of <n>".
 #include <chrono>
@@ -39,13 +40,15 @@ constexpr Flood kFloods[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: refusal-bench <data folder> [seed] [rounds]\n");
+  if (argc < 2 || argc > 6 || (argc == 6 && std::string(argv[5]) != "drawn")) {
+    std::fprintf(stderr, "usage: refusal-bench <data folder> [seed] [rounds] [bound] [drawn]\n");
     return 2;
   }
   const std::string folder = argv[1];
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   const long rounds = argc > 3 ? std::atol(argv[3]) : 3;
+  const std::size_t bound = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : vg::MOSTCODEKEYS;
+  const vt::Cells cells = argc > 5 ? vt::Cells::Drawn : vt::Cells::NotDrawn;
   auto data = std::make_unique<vg::BatchData>();
   vg::LoadBatchData(*data, vg::LoadGameData(folder), 1, vg::ReadNameLists(folder));
   vg::SeededSource dice(std::nullopt), chooser(std::nullopt);
@@ -71,15 +74,19 @@ int main(int argc, char** argv) {
   for (std::size_t a = 0; a < starts.size(); ++a) {
     for (const Flood& f : kFloods) {
       code.keys.assign(answers.begin(), answers.begin() + static_cast<long>(starts[a]));
-      while (code.keys.size() + (f.extended ? 2 : 1) <= vg::MOSTCODEKEYS) {
+      while (code.keys.size() + (f.extended ? 2 : 1) <= bound) {
         if (f.extended) code.keys.push_back(0);
         code.keys.push_back(f.key);
       }
       double best = 0;
       for (long r = 0; r < rounds; ++r) {
+        vg::KeptRecord kept;
+        vg::SeededSource source(code.seed);
+        vg::RunFiling filing(kept, "bench", &source);
+        auto again = std::make_unique<vg::Character>();
         const auto start = Clock::now();
         try {
-          vg::AnswerStarts(code, *data->game);
+          vg::Replay(code, *data->game, source, filing, *again, cells);
         } catch (const vg::CodeRefused&) {
         }
         const double s = std::chrono::duration<double>(Clock::now() - start).count();

@@ -84,7 +84,7 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
   line += source.table() ? "dice from the table (seed " + std::to_string(seed) + ")"
                          : "dice seed " + std::to_string(seed);
-  if (!filed.code.empty()) line += ", code " + filed.code;
+  if (const std::string code = vg::CodeWords(filed); !code.empty()) line += ", " + code;
   return line + ")\n";
 }
 
@@ -153,7 +153,8 @@ int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::Ga
     vg::SeededSource source(code.seed);
     vg::RunFiling filing(outputs, kVersion, &source);
     auto character = std::make_unique<vg::Character>();
-    const vg::RunEnd end = vg::Replay(code, data, source, filing, *character);
+    // Nobody sees the screens of a replay: they are gone through undrawn.
+    const vg::RunEnd end = vg::Replay(code, data, source, filing, *character, vt::Cells::NotDrawn);
     return Summary(prog, *character, end.filed, source);
   }));
 }

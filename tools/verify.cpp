@@ -378,7 +378,8 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     } else if (!json) {
       fault("not a line of JSON");
     } else if (code.empty()) {
-      fault("no character code (a line of schemaVersion 1, or read back from a sheet)");
+      fault("no character code (a line of schemaVersion 1, one read back from a sheet, or a "
+            "run whose answers a code cannot hold)");
     } else if ((codeFault = vg::ReadCharacterCode(code, content)) != vg::CodeFault::None) {
       fault(vg::CodeFaultText(codeFault));
     } else if (const std::string refusal = vg::ReplayRefusal(content, data, dataFolder);

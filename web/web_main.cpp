@@ -162,7 +162,7 @@ int ReplayCode(const std::string& text, bool takeBack) {
     const std::string refusal = vg::ReplayRefusal(code, data, "this page");
     if (!refusal.empty()) throw vg::CodeRefused(refusal);
     if (!takeBack) {
-      vg::Replay(code, data, source, filing, ch);
+      vg::Replay(code, data, source, filing, ch, vt::Cells::NotDrawn);  // nothing is shown
       return;
     }
     const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);

@@ -487,8 +487,13 @@ class Filing {
       code_.clear();
       head_.seed = seed;
       head_.day = facts_.date;
-      AppendCharacterCode(head_, keys.answers(), code_);
-      facts_.code = code_;
+      // Answers the reader would refuse get no code (as a run's do).
+      if (CodeRefusalOf(head_, keys.answers().bytes()).empty()) {
+        AppendCharacterCode(head_, keys.answers(), code_);
+        facts_.code = code_;
+      } else {
+        facts_.code.reset();
+      }
       waiting_.addLine([&](std::string& lines) { AppendCharacterJsonLine(ch, facts_, lines); });
     }
     if (tables_) tables_->add(ch);

@@ -328,6 +328,14 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
   return CodeFault::None;
 }
 
+std::string CodeRefusalOf(const CodeHead& head, std::size_t keyBytes) {
+  if (keyBytes > MOSTCODEKEYS) return "the run read more keys than a code holds";
+  if (!IsSheetDay(head.day))
+    return "the day of the run is not one a code holds (the years " +
+           std::to_string(SHEETYEARFIRST) + " to " + std::to_string(SHEETYEARLAST) + ")";
+  return {};
+}
+
 std::string CodeFaultText(CodeFault fault) {
   switch (fault) {
     case CodeFault::None: return {};

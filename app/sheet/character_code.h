@@ -82,6 +82,7 @@ class KeyRuns {
   };
   // One key: a character byte, or with `extended` a scan code.
   void add(std::uint8_t key, bool extended = false, std::uint32_t times = 1) {
+    bytes_ += std::size_t{times} * (extended ? 2 : 1);
     if (!extended && key >= 0x20 && key <= 0x7E) {
       for (std::uint32_t i = 0; i < times; ++i) text_.push_back(static_cast<char>(key));
       if (runs_.empty() || !runs_.back().text)
@@ -102,32 +103,45 @@ class KeyRuns {
   void clear() {
     runs_.clear();
     text_.clear();
+    bytes_ = 0;
   }
   const std::vector<Run>& runs() const { return runs_; }
   const std::string& text() const { return text_; }
+  // How many DOS key bytes the keys are.
+  std::size_t bytes() const { return bytes_; }
   // The keys as DOS key bytes, appended to `out`.
   void appendBytes(std::vector<std::uint8_t>& out) const;
 
  private:
   std::vector<Run> runs_;
   std::string text_;
+  std::size_t bytes_ = 0;
 };
 
 // The most key bytes a code holds: a code with more is refused before
-// they are made, and before any of them is played.
+// they are made, and before any of them is played, and a run that reads
+// more is given no code (CodeRefusalOf).
 //
 // No rule bounds the keys of a run (a player may move up and down a list
 // for as long as he likes), so that this is a bound of judgement, in two
 // directions.  The batch, whose answers are those of a player who goes
 // straight to each choice, reads at most about 2,800 key bytes before its
 // sheet (the most among 2,000 characters of each edition), 900 on average:
-// the bound leaves a player nine times the average.  (A run that reads more
-// is still given a code, which this reader refuses.)  And the bound is what
-// a code can cost: a key costs its replay up to about 7 microseconds (an
-// Enter on the spending screen, which draws the term's pane again), so
-// that the longest code taken, when its answers turn out not to make one
-// run, is refused in about 60 ms on a slow machine (bench/refusal_bench).
-inline constexpr std::size_t MOSTCODEKEYS = std::size_t{1} << 13;
+// the bound leaves a player more than seventy times the average, some
+// 32,000 arrow keys.  And the bound is what a code can cost: a replay that
+// draws no cell (vt::Cells::NotDrawn, as --replay, verify and every
+// refusal play a code) costs a key up to about 0.7 microseconds (an Enter
+// on a spending screen, or a letter late in a run), so that the longest code
+// taken, when its answers turn out not to make one run, is refused in
+// about 40 to 50 ms on a loaded two-core machine (bench/refusal_bench).
+// Drawn, a key costs ten times that.
+inline constexpr std::size_t MOSTCODEKEYS = std::size_t{1} << 16;
+
+// Why the reader would refuse the code of a run of `keyBytes` key bytes on
+// `head.day`, in a few words ("the run read more keys than a code holds");
+// empty when it takes it.  The one test of the reader's bounds that a code
+// is made by: a run is never given a code that is then refused.
+std::string CodeRefusalOf(const CodeHead& head, std::size_t keyBytes);
 
 // The code of a run.
 std::string MakeCharacterCode(const CodeHead& head, std::span<const std::uint8_t> keys);

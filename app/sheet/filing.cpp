@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/core/sheet_date.h"
 #include "app/data/game_data.h"
@@ -61,41 +63,18 @@ bool Writable(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode) || S_ISFIFO(m
 
 constexpr const char* kWrongKind = "it is not a file, a character device or a pipe";
 
-// What the file holds already: its number of line ends and how its last
-// line ends.  Nothing is known when it cannot be read.
-struct Tail {
-  bool known = false;
-  long lineEnds = 0;
-  char last = '\n';  // '\n' also for an empty file
-};
-
-// The whole file is read when its line ends are to be counted, else only
-// its last byte.
-Tail ReadTail(const std::string& name, const struct stat& appending, bool countLines) {
-  Tail t;
-  Descriptor in(OpenRetrying(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat st {};
-  if (!in.valid() || ::fstat(in.get(), &st) != 0 || st.st_dev != appending.st_dev ||
-      st.st_ino != appending.st_ino)
-    return t;
-  if (!countLines) {
-    if (appending.st_size > 0 && ::pread(in.get(), &t.last, 1, appending.st_size - 1) != 1)
-      return t;
-    t.known = true;
-    return t;
-  }
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(in.get(), buf, sizeof buf);
+// Reads `count` bytes at `at` whole, through signals; false when the file
+// could not give them.
+bool ReadAt(int fd, char* bytes, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t n = ::pread(fd, bytes, count, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return t;
-    if (n == 0) break;
-    for (ssize_t i = 0; i < n; ++i)
-      if (buf[i] == '\n') ++t.lineEnds;
-    t.last = buf[n - 1];
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+    at += n;
   }
-  t.known = true;
-  return t;
+  return true;
 }
 
 // The file a name leads to once its symbolic links are followed: a link to
@@ -235,11 +214,164 @@ struct Filer::Target {
   bool json = false;
   bool stream = false;  // standard output
   int fd = -1;
-  bool regular = false;
+  int reader = -1;       // the same file open for reading its end (-1: it
+                         // cannot be read)
+  bool regular = false;  // a regular file: locked while records go in, and
+                         // cut back when they fail
   bool created = false;  // by this Filer: removed again if no record stays
-  off_t committed = 0;   // its size after the last record filed
-  std::string lineEnd;   // goes before the first record: the file's last
-                         // line had no line end
+  dev_t dev = 0;
+  ino_t ino = 0;
+  // Measured under the lock, before the records being filed:
+  off_t end = 0;              // its size, which a failure cuts it back to
+  std::string lineEnd;        // goes first: the file's last line had no end
+  std::optional<long> pages;  // with countPages: the whole pages it holds
+  // How far the page count has read: the first `counted` bytes, holding
+  // `lineEnds` line ends.
+  off_t counted = 0;
+  long lineEnds = 0;
+  // Where the last records of this Filer ended, and their last byte.
+  off_t ownEnd = -1;
+  char ownLast = '\n';
+
+  // Opens the file to append to, creating it when it is not there; 0 or
+  // the error number.  Never waits: a pipe that no program reads is
+  // refused at once (ENXIO).
+  int open() {
+    constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    created = false;
+    fd = stream ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenRetrying(name, kAppend);
+    if (fd < 0 && errno == ENOENT) {
+      fd = OpenRetrying(name, kAppend | O_CREAT | O_EXCL);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, kAppend | O_CREAT);
+    }
+    if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+  }
+  // Takes what `st` (the open file's status) says of it.
+  void know(const struct stat& st) {
+    regular = S_ISREG(st.st_mode) && !stream;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    counted = 0;
+    lineEnds = 0;
+    ownEnd = -1;
+    if (!regular) return;
+    reader = OpenRetrying(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat rs {};
+    if (reader >= 0 && (::fstat(reader, &rs) != 0 || rs.st_dev != dev || rs.st_ino != ino)) {
+      ::close(reader);
+      reader = -1;
+    }
+  }
+  // Under the lock, with the file's status `st`: where it ends now, and
+  // how its last line ends; with `countPages`, the pages it holds.
+  void measure(const struct stat& st, bool countPages) {
+    end = st.st_size;
+    lineEnd.clear();
+    pages.reset();
+    char last = '\n';  // also for an empty file
+    // Where the last record of this Filer ended, nobody has written since.
+    if (end > 0 && end == ownEnd) last = ownLast;
+    else if (end > 0 && (reader < 0 || !ReadAt(reader, &last, 1, end - 1))) return;
+    // The record starts on a line of its own: a page with CR LF, as its
+    // lines end; a JSON line with the line feed of JSON Lines.
+    if (last == '\r') lineEnd = "\n";
+    else if (last != '\n') lineEnd = json ? "\n" : "\r\n";
+    if (countPages && reader >= 0 && count())
+      pages = (lineEnds + (lineEnd.empty() ? 0 : 1)) / vt::VHEIGHT;
+  }
+  // After `length` bytes went in whole, the last of them `lastByte`.
+  void wrote(std::size_t length, char lastByte) {
+    ownEnd = end + static_cast<off_t>(length);
+    if (length > 0) ownLast = lastByte;
+  }
+  // Counts the line ends up to the end, reading only what was added since
+  // the last count.  False when the file could not be read.
+  bool count() {
+    if (end < counted) counted = lineEnds = 0;  // cut short by someone else
+    char buf[65536];
+    while (counted < end) {
+      const auto n = static_cast<std::size_t>(std::min<off_t>(end - counted, sizeof buf));
+      if (!ReadAt(reader, buf, n, counted)) {
+        counted = lineEnds = 0;
+        return false;
+      }
+      lineEnds += static_cast<long>(std::count(buf, buf + n, '\n'));
+      counted += static_cast<off_t>(n);
+    }
+    return true;
+  }
+  void close() {
+    if (reader >= 0) ::close(reader);
+    if (fd >= 0) ::close(fd);
+    reader = fd = -1;
+  }
+};
+
+// The regular files, locked in the order of their devices and inodes (the
+// order every filing program shares, whichever file it names first) and
+// measured, and unlocked when it goes.  A file that was removed while it
+// was not locked (by a program whose first record failed in it) is opened
+// again by its name.
+class Filer::Locked {
+ public:
+  explicit Locked(Filer& filer) : filer_(filer) {}
+  ~Locked() { release(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+  // 0 or the error number (the file it came from is `failed()`).
+  int take() {
+    for (int tries = 0;; ++tries) {
+      held_.clear();
+      for (Target& t : filer_.targets_)
+        if (t.regular) held_.push_back(&t);
+      std::sort(held_.begin(), held_.end(), [](const Target* a, const Target* b) {
+        return std::pair(a->dev, a->ino) < std::pair(b->dev, b->ino);
+      });
+      Target* removed = nullptr;
+      stats_.assign(held_.size(), {});
+      for (std::size_t i = 0; i < held_.size(); ++i) {
+        Target* t = held_[i];
+        locked_.push_back(t);
+        vt::LockFile(t->fd);
+        if (::fstat(t->fd, &stats_[i]) != 0) return fault(t);
+        if (stats_[i].st_nlink == 0 && tries < 8) {
+          removed = t;
+          break;
+        }
+      }
+      if (removed == nullptr) break;
+      release();
+      removed->close();
+      if (removed->open() != 0) return fault(removed);
+      struct stat st {};
+      if (::fstat(removed->fd, &st) != 0) return fault(removed);
+      removed->know(st);
+    }
+    for (std::size_t i = 0; i < held_.size(); ++i)
+      held_[i]->measure(stats_[i], filer_.options_.countPages && !held_[i]->json);
+    return 0;
+  }
+  const Target* failed() const { return failed_; }
+
+ private:
+  int fault(const Target* t) {
+    const int err = errno;
+    failed_ = t;
+    return err;
+  }
+  void release() {
+    for (auto it = locked_.rbegin(); it != locked_.rend(); ++it) vt::UnlockFile((*it)->fd);
+    locked_.clear();
+  }
+  Filer& filer_;
+  std::vector<Target*> held_, locked_;
+  std::vector<struct stat> stats_;
+  const Target* failed_ = nullptr;
 };
 
 Filer::Filer(Outputs outputs, Options options)
@@ -249,8 +381,21 @@ Filer::Filer(Outputs outputs, Options options, const vt::FileCalls& calls)
     : outputs_(std::move(outputs)), options_(options), calls_(calls) {}
 
 Filer::~Filer() {
-  for (const Target& t : targets_)
-    if (t.fd >= 0) ::close(t.fd);
+  for (Target& t : targets_) t.close();
+}
+
+void Filer::removeMade() {
+  for (Target& t : targets_) {
+    if (!t.created || t.fd < 0) continue;
+    // Under its lock, and only while it is empty: another program may have
+    // opened it since, and files into it once it has the lock.
+    vt::LockFile(t.fd);
+    struct stat st {};
+    if (::fstat(t.fd, &st) == 0 && st.st_size == 0 && st.st_nlink > 0 &&
+        ::unlink(t.name.c_str()) == 0)
+      t.created = false;
+    vt::UnlockFile(t.fd);
+  }
 }
 
 void Filer::open() {
@@ -259,56 +404,28 @@ void Filer::open() {
   std::vector<struct stat> stats;
   // Takes back what the opening did so far, then reports.
   auto fail = [&](int err, const std::string& reason) {
-    for (Target& t : targets_) {
-      ::close(t.fd);
-      if (t.created) ::unlink(t.name.c_str());
-    }
+    removeMade();
+    for (Target& t : targets_) t.close();
     targets_.clear();
     throw vt::RunError(err, reason);
   };
-  // Never waits: a pipe that no program reads is refused at once (ENXIO).
-  constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
   for (const std::string& name : names) {
     Target t;
     t.name = name;
     t.json = targets_.size() == 1;
     t.stream = name == kStandardOutput;
-    t.fd = t.stream ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0) : OpenRetrying(name, kAppend);
-    if (t.fd < 0 && errno == ENOENT) {
-      t.fd = OpenRetrying(name, kAppend | O_CREAT | O_EXCL);
-      t.created = t.fd >= 0;
-      if (t.fd < 0 && errno == EEXIST) t.fd = OpenRetrying(name, kAppend | O_CREAT);
-    }
-    if (t.fd < 0) fail(errno, Reason(name, errno));
-    targets_.push_back(t);
+    const int err = t.open();
+    if (t.fd >= 0) targets_.push_back(t);
+    if (err != 0) fail(err, Reason(name, err));
     struct stat st {};
     if (::fstat(t.fd, &st) != 0) fail(errno, Reason(name, errno));
     if (!Writable(st.st_mode)) fail(EINVAL, "cannot write " + Shown(name) + ": " + kWrongKind);
-    const int flags = ::fcntl(t.fd, F_GETFL);
-    if (flags < 0 || ::fcntl(t.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-      fail(errno, Reason(name, errno));
     stats.push_back(st);
   }
   if (stats.size() == 2 && stats[0].st_dev == stats[1].st_dev &&
       stats[0].st_ino == stats[1].st_ino)
     fail(2, SameFile(outputs_));
-  for (std::size_t i = 0; i < targets_.size(); ++i) {
-    Target& t = targets_[i];
-    t.regular = S_ISREG(stats[i].st_mode) && !t.stream;
-    if (!t.regular) continue;
-    t.committed = stats[i].st_size;
-    const bool count = options_.countPages && !t.json;
-    const Tail tail = ReadTail(t.name, stats[i], count);
-    if (!tail.known) continue;
-    // The record starts on a line of its own: a page with CR LF, as its
-    // lines end; a JSON line with the line feed of JSON Lines.
-    if (tail.last == '\r') t.lineEnd = "\n";
-    else if (tail.last != '\n') t.lineEnd = t.json ? "\n" : "\r\n";
-    if (count) {
-      pagesBefore_ = (tail.lineEnds + (t.lineEnd.empty() ? 0 : 1)) / vt::VHEIGHT;
-      countedPages_ = true;
-    }
-  }
+  for (std::size_t i = 0; i < targets_.size(); ++i) targets_[i].know(stats[i]);
   // The files that can be cut back first, so that a failure in one that
   // cannot still takes the record out of the others.
   for (std::size_t i = 0; i < targets_.size(); ++i)
@@ -324,16 +441,27 @@ int Filer::fileRange(const Records& r, std::size_t from, std::size_t to) {
     const std::size_t begin = from == 0 ? 0 : ends[from - 1];
     return std::string_view(all).substr(begin, ends[to - 1] - begin);
   };
+  // Every regular file is held from before its end is measured until the
+  // records are in, or cut out again.
+  Locked locked(*this);
+  if (const int err = locked.take(); err != 0) {
+    failedTarget_ = static_cast<int>(locked.failed() - targets_.data());
+    return err;
+  }
   std::vector<std::size_t> written;
   auto undo = [&](std::size_t failed, int err) {
     failedTarget_ = static_cast<int>(failed);
     for (std::size_t i : written) {
       const Target& t = targets_[i];
-      if (t.regular) vt::CutBack(t.fd, t.committed);
+      if (t.regular) vt::CutBack(t.fd, t.end);
     }
     return err;
   };
-  std::vector<std::size_t> lengths(targets_.size());
+  // A pipe whose reader has gone fails the record; it does not end the
+  // process.  (A regular file raises no such signal.)
+  std::optional<vt::PipeSignalHeld> pipeSignal;
+  if (!targets_[order_.back()].regular) pipeSignal.emplace();
+  std::vector<std::pair<std::size_t, char>> wrote(targets_.size());
   bool synced = !options_.syncEach;
   for (std::size_t i : order_) {
     Target& t = targets_[i];
@@ -354,17 +482,19 @@ int Filer::fileRange(const Records& r, std::size_t from, std::size_t to) {
       text = joined;
     }
     written.push_back(i);
-    if (const int err = vt::WriteAll(t.fd, text, calls_); err != 0) return undo(i, err);
-    lengths[i] = text.size();
+    if (const int err = vt::WriteAll(t.fd, text, calls_); err != 0) {
+      if (err == EPIPE && pipeSignal) pipeSignal->raised();
+      return undo(i, err);
+    }
+    wrote[i] = {text.size(), text.empty() ? '\n' : text.back()};
   }
   if (!synced)
     for (std::size_t j : written)
       if (const int err = vt::Sync(targets_[j].fd, calls_); err != 0) return undo(j, err);
-  for (std::size_t i : written) {
-    Target& t = targets_[i];
-    t.committed += static_cast<off_t>(lengths[i]);
-    t.lineEnd.clear();
-  }
+  for (std::size_t i : written) targets_[i].wrote(wrote[i].first, wrote[i].second);
+  const Target& page = targets_[0];
+  if (page.pages) lastPage_ = *page.pages + static_cast<long>(to - from);
+  else lastPage_.reset();
   return 0;
 }
 
@@ -384,14 +514,10 @@ void Filer::file(Records& records) {
     for (; done < n; ++done)
       if ((err = fileRange(records, done, done + 1)) != 0) break;
   filed_ += static_cast<long long>(done);
-  if (countedPages_ && filed_ > 0) lastPage_ = pagesBefore_ + static_cast<long>(filed_);
   records.clear();
   if (err == 0) return;
   // A file made for records that did not go is taken away again.
-  if (filed_ == 0)
-    for (Target& t : targets_)
-      if (t.created && t.regular && t.committed == 0 && ::unlink(t.name.c_str()) == 0)
-        t.created = false;
+  if (filed_ == 0) removeMade();
   throw vt::RunError(err, Reason(targets_[static_cast<std::size_t>(failedTarget_)].name, err));
 }
 
@@ -413,7 +539,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
                       std::span<const std::uint8_t> answers, std::uint32_t data) {
   const std::string text = SheetText(page);
   std::string line;
-  std::string code;
+  std::string code, noCode;
   if (seed_ != nullptr) {
     CodeHead head;
     head.seed = seed_->lastSeed();
@@ -421,7 +547,8 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     head.data = data;
     head.slowBuild = vt::BuildWord() == "SLOW";
     head.table = seed_->table();
-    code = MakeCharacterCode(head, answers);
+    noCode = CodeRefusalOf(head, answers.size());
+    if (noCode.empty()) code = MakeCharacterCode(head, answers);
   }
   Records record;
   record.addPage([&](std::string& pages) { pages += text; });
@@ -431,7 +558,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     facts.edition = ch.skillFileName == EXTENDEDSKILLS ? 2 : 1;
     if (seed_ != nullptr) {
       facts.seed = seed_->lastSeed();
-      facts.code = code;
+      if (!code.empty()) facts.code = code;
       if (seed_->table()) facts.phraseMark = seed_->table()->phraseMark;
     }
     if (!version_.empty()) facts.version = version_;
@@ -439,7 +566,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     record.addLine([&](std::string& lines) { lines += line; });
   }
   if (kept_ != nullptr) {
-    *kept_ = KeptRecord{text, line, Filed{{}, std::nullopt, code}};
+    *kept_ = KeptRecord{text, line, Filed{{}, std::nullopt, code, noCode}};
     return kept_->filed;
   }
   if (before) before();
@@ -450,7 +577,13 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     throw SaveError(e.code, e.what(), text, line);
   }
   if (after) after(true);
-  return Filed{outputs().pageFile, filer_.lastPage(), code};
+  return Filed{outputs().pageFile, filer_.lastPage(), code, noCode};
+}
+
+std::string CodeWords(const Filed& filed) {
+  if (!filed.code.empty()) return "code " + filed.code;
+  if (!filed.noCode.empty()) return "no code: " + filed.noCode;
+  return {};
 }
 
 }  // namespace vg

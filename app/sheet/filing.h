@@ -9,8 +9,15 @@
 // still take the record out of the others.  A failure cuts each file back
 // to its size before that record, never below what earlier records left in
 // it, and a file the Filer created for a record that then failed is removed
-// again.  A crash between the two writes can leave a page without its JSON
-// line, never a line without its page.
+// again while it is empty.  A crash between the two writes can leave a page
+// without its JSON line, never a line without its page.
+//
+// Several programs may file into the same files at once.  Each regular file
+// is locked (an advisory lock, which every program filing here takes, in one
+// order) from before its end is measured until the records are in or cut
+// out again: records never interleave, a page file and its JSON file hold
+// their records in the same order, and a cut-back never takes what another
+// program wrote.
 #pragma once
 
 #include <sys/types.h>
@@ -42,7 +49,13 @@ struct Filed {
   std::optional<long> page;  // its page number in the file, when the file
                              // is a regular one that could be read
   std::string code;          // the character code (empty without a seed)
+  std::string noCode;        // with a seed and no code: why there is none
+                             // (CodeRefusalOf)
 };
+
+// What the line after a run says of its code: "code X", "no code: " and
+// why, or nothing for a run without a seed.
+std::string CodeWords(const Filed& filed);
 
 // A save that failed: the record that was not saved travels with the
 // error, so that it can still be shown to the user.
@@ -135,9 +148,11 @@ class Filer {
 
  private:
   struct Target;
+  class Locked;
   void open();
   int fileRange(const Records& r, std::size_t from, std::size_t to);
-  void throwFor(int err, const Target& t) const;
+  // Removes each file this Filer created while it is still empty.
+  void removeMade();
 
   Outputs outputs_;
   Options options_;
@@ -146,8 +161,6 @@ class Filer {
   std::vector<std::size_t> order_;  // the order they are written in
   long long filed_ = 0;
   std::optional<long> lastPage_;
-  long pagesBefore_ = 0;  // with countPages: whole pages the file held
-  bool countedPages_ = false;
   int failedTarget_ = 0;
 };
 
@@ -172,7 +185,9 @@ class RunFiling {
 
   // Files the character.  With a seed, its character code is made from the
   // seed, the date, `answers` (the keys read up to the sheet) and `data`
-  // (the game data's fingerprint), and goes into the JSON line.  Throws
+  // (the game data's fingerprint), and goes into the JSON line; answers
+  // that the code's reader would refuse (more keys than a code holds, a
+  // day it does not take) get none, a null code in the line.  Throws
   // SaveError with the page and the JSON line when they could not be filed.
   Filed file(const vt::Screen& page, const Character& ch, SheetDate date,
              std::span<const std::uint8_t> answers = {}, std::uint32_t data = 0);

@@ -42,6 +42,13 @@ def build_dir():
     return os.path.abspath(d)
 
 
+def sanitized():
+    """True for a build with AddressSanitizer: its shadow memory needs more
+    address space than any limit leaves, and it stops a huge allocation itself."""
+    with open(os.path.join(build_dir(), "CMakeCache.txt"), encoding="utf-8") as f:
+        return "VORTEL_SANITIZE:BOOL=ON" in f.read()
+
+
 def tmux_path():
     path = shutil.which("tmux")
     if path is None:

@@ -3,8 +3,12 @@ together or not at all, whatever fails, and nothing saved before is lost."""
 
 import json
 import os
+import re
 import resource
+import stat
 import subprocess
+import threading
+import time
 import unittest
 
 import harness
@@ -179,6 +183,261 @@ class RunRecords(unittest.TestCase):
             self.assertTrue(said.startswith(
                 (ERROR % (27, "cannot write new.txt: File too large") + "\n").encode()), said[:80])
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "new.txt")))
+
+
+def wait_until(predicate, what, timeout=60):
+    """Polls `predicate` until it holds; fails after `timeout` seconds."""
+    end = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.002)
+
+
+class TwoWriters(test_batch.InDataFolder):
+    """Programs filing into the same files at once: whole records only, the
+    page file and the JSON file in step, every message true."""
+
+    ROUNDS = 20
+
+    def start(self, *args):
+        p = subprocess.Popen([harness.binary_path("fast"), *args], cwd=self.dir,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+        self.addCleanup(self.stop, p)
+        return p
+
+    @staticmethod
+    def stop(p):
+        if p.poll() is None:
+            p.kill()
+        p.communicate()
+
+    def finish(self, p):
+        out, err = p.communicate(timeout=120)
+        return p.returncode, out, err
+
+    def fresh(self, *names):
+        for name in names:
+            if os.path.lexists(self.path(name)):
+                os.unlink(self.path(name))
+
+    def records(self, pages="P", lines="J"):
+        """The pages and the JSON lines, checked whole: 66 rows each ended by
+        CR LF, the title row in place, every line an object; the JSON line
+        of each page is the line of the same number."""
+        sheets = test_batch.pages(self.path(pages))
+        for k, page in enumerate(sheets):
+            self.assertIn(b"VORTEL CHARACTER DATA", page[1], "page %d" % (k + 1))
+        raw = raw_lines(self.path(lines)) if lines else []
+        objects = [json.loads(line) for line in raw]
+        if lines:
+            self.assertEqual(len(objects), len(sheets))
+            back = test_batch.read_back(self.path(pages))
+            self.assertEqual(back.returncode, 0, back.stderr)
+            read = [json.loads(line) for line in back.stdout.splitlines()]
+            self.assertEqual([test_batch.without_run_facts(o) for o in objects], read)
+        return sheets, objects
+
+    def test_a_batch_and_replays_at_once(self):
+        r = self.run_batch("--batch", "8", "--seed", "500", "-o", "ref.txt", "--json", "ref.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        reference = test_batch.pages(self.path("ref.txt"))
+        codes = {o["code"]: reference[k] for k, o in enumerate(test_batch.json_lines(
+            self.path("ref.jsonl")))}
+        for n in range(self.ROUNDS):
+            with self.subTest(round=n):
+                self.fresh("P", "J")
+                batch = self.start("--batch", "1500", "--seed", str(1 + 1500 * n),
+                                   "--player", "XRAY", "-o", "P", "--json", "J")
+                # The replays come while the batch is writing.
+                wait_until(lambda: os.path.exists(self.path("P")) and
+                           os.path.getsize(self.path("P")) > 200000, "the batch's pages")
+                replays = [self.start("--replay", code, "-o", "P", "--json", "J")
+                           for code in codes]
+                status, _, said = self.finish(batch)
+                self.assertEqual(status, 0, said)
+                self.assertEqual(said, "vortelgen-fast: 1500 characters appended to P and J "
+                                 "(dice seeds %d to %d)\n" % (1 + 1500 * n, 1500 * (n + 1)))
+                sheets, objects = self.records()
+                self.assertEqual(len(sheets), 1500 + len(codes))
+                self.assertEqual(sum(o["player"] == "XRAY" for o in objects), 1500)
+                for code, p in zip(codes, replays):
+                    status, out, said = self.finish(p)
+                    self.assertEqual(status, 0, said)
+                    page = re.search(r"\(page (\d+), dice seed \d+, code (\S+)\)$", out)
+                    self.assertIsNotNone(page, out)
+                    self.assertEqual(page.group(2), code)
+                    # The page the message names holds that character.
+                    self.assertEqual(sheets[int(page.group(1)) - 1], codes[code], out)
+                    self.assertEqual(sum(o["code"] == code for o in objects), 1)
+
+    def test_batches_at_once(self):
+        batches = [("XRAY", 1), ("YANKEE", 5001), ("ZULU", 10001), ("WHISKEY", 15001)]
+        for n in range(self.ROUNDS):
+            with self.subTest(round=n):
+                self.fresh("P", "J")
+                running = [self.start("--batch", "500", "--seed", str(first), "--player", player,
+                                      "-o", "P", "--json", "J") for player, first in batches]
+                for p, (_, first) in zip(running, batches):
+                    status, _, said = self.finish(p)
+                    self.assertEqual(status, 0, said)
+                    self.assertEqual(said, "vortelgen-fast: 500 characters appended to P and "
+                                     "J (dice seeds %d to %d)\n" % (first, first + 499))
+                _, objects = self.records()
+                for player, first in batches:
+                    seeds = [o["seed"] for o in objects if o["player"] == player]
+                    self.assertEqual(seeds, list(range(first, first + 500)), player)
+
+    def test_a_writer_whose_json_reader_goes_away_takes_nothing_of_the_other(self):
+        # One batch's JSON Lines go to a named pipe whose reader takes some of
+        # them, then goes once the other batch has filed: the first fails with
+        # EPIPE and takes only its unfinished record out of the page file.
+        for n in range(self.ROUNDS):
+            with self.subTest(round=n):
+                self.fresh("P", "J", "fifo")
+                os.mkfifo(self.path("fifo"))
+                reader = os.open(self.path("fifo"), os.O_RDONLY | os.O_NONBLOCK)
+                x = self.start("--batch", "1000000", "--seed", "1", "--player", "XRAY",
+                               "-o", "P", "--json", "fifo")
+                y = None
+                taken = 0
+                try:
+                    # Its page file is there once it has opened the pipe too.
+                    wait_until(lambda: os.path.exists(self.path("P")), "the first page")
+                    os.set_blocking(reader, True)
+                    while True:
+                        chunk = os.read(reader, 65536)
+                        self.assertTrue(chunk, "the batch ended before the reader went")
+                        taken += len(chunk)
+                        if y is None and taken > 100000:
+                            y = self.start("--batch", "200", "--seed", "5001",
+                                           "--player", "YANKEE", "-o", "P", "--json", "J")
+                        if y is not None and os.path.exists(self.path("J")) and \
+                                os.path.getsize(self.path("J")) > 0:
+                            break
+                finally:
+                    os.close(reader)
+                status, _, said = self.finish(x)
+                self.assertEqual(status, 32, said)  # EPIPE
+                lines = said.splitlines()
+                self.assertEqual(lines[0], ERROR % (32, "cannot write fifo: Broken pipe"))
+                written = re.fullmatch(
+                    r"vortelgen-fast: (\d+) characters written before the error", lines[1])
+                self.assertIsNotNone(written, said)
+                status, _, said = self.finish(y)
+                self.assertEqual(status, 0, said)
+                self.assertEqual(said, "vortelgen-fast: 200 characters appended to P and J "
+                                 "(dice seeds 5001 to 5200)\n")
+                sheets, _ = self.records(lines=None)
+                xray = {k for k, page in enumerate(sheets) if b"XRAY" in page[4]}
+                self.assertEqual(len(xray), int(written.group(1)))
+                self.assertEqual(len(sheets) - len(xray), 200)
+                # The other batch's records, whole and in step.
+                mine = b"".join(b"".join(r + b"\r\n" for r in page)
+                                for k, page in enumerate(sheets) if k not in xray)
+                with open(self.path("Y"), "wb") as f:
+                    f.write(mine)
+                _, objects = self.records("Y", "J")
+                self.assertEqual([o["seed"] for o in objects], list(range(5001, 5201)))
+
+
+def full_pipe(path):
+    """A named pipe at `path` that a reader holds open and that is full:
+    whatever is written next waits for the reader.  Returns the reader's
+    and the filler's descriptors."""
+    os.mkfifo(path)
+    reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    filler = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    try:
+        while True:
+            os.write(filler, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    return reader, filler
+
+
+def page_lines(path):
+    return len(raw_lines(path)) if os.path.exists(path) else 0
+
+
+class JsonPipeReaderGoes(test_batch.InDataFolder):
+    """A JSON file on a pipe whose reader goes away while the record goes
+    in: EPIPE is a failed write like any other, never the signal."""
+
+    def test_a_replay_ends_with_the_error_and_keeps_its_record_on_standard_error(self):
+        r = self.run_batch("--batch", "2", "--seed", "40", "-o", "ref.txt", "--json", "ref.jsonl")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        earlier, page = (b"".join(row + b"\r\n" for row in rows)
+                         for rows in test_batch.pages(self.path("ref.txt")))
+        code = test_batch.json_lines(self.path("ref.jsonl"))[1]["code"]
+        for what, before in (("a new page file", None), ("a page file with a page", earlier)):
+            with self.subTest(what):
+                self.fresh("P", "fifo")
+                if before is not None:
+                    with open(self.path("P"), "wb") as f:
+                        f.write(before)
+                lines = 66 if before is not None else 0
+                reader, filler = full_pipe(self.path("fifo"))
+                try:
+                    p = subprocess.Popen([harness.binary_path("fast"), "--replay", code,
+                                          "-o", "P", "--json", "fifo"], cwd=self.dir,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE)
+                    self.addCleanup(TwoWriters.stop, p)
+                    # The page is in; its JSON line waits for the pipe.
+                    wait_until(lambda: page_lines(self.path("P")) == lines + 66, "the page")
+                    os.read(reader, 100)
+                finally:
+                    os.close(reader)
+                    os.close(filler)
+                out, err = p.communicate(timeout=60)
+                self.assertEqual(p.returncode, 32, err)  # EPIPE
+                self.assertEqual(out, b"")
+                first, rest = err.split(b"\n", 1)
+                self.assertEqual(first.decode(), ERROR % (32, "cannot write fifo: Broken pipe"))
+                self.assertEqual(rest[:len(page)], page)
+                line = rest[len(page):]
+                self.assertTrue(line.endswith(b"}\n"), line[-20:])
+                self.assertEqual(json.loads(line)["code"], code)
+                if before is None:
+                    self.assertFalse(os.path.exists(self.path("P")))
+                else:
+                    with open(self.path("P"), "rb") as f:
+                        self.assertEqual(f.read(), before)
+
+    fresh = TwoWriters.fresh
+
+
+class RunJsonPipe(unittest.TestCase):
+
+    def test_a_run_ends_with_the_error_and_gives_the_terminal_back(self):
+        pipe = {}
+
+        def prepare(cwd):
+            pipe["fds"] = full_pipe(os.path.join(cwd, "fifo"))
+        with harness.Run(args=["--seed", "6", "-o", "out.txt", "--json", "fifo"], rows=25,
+                         prepare=prepare) as r:
+            reader, filler = pipe["fds"]
+            answering = threading.Thread(target=r.answer_until, args=(None,))
+            try:
+                answering.start()
+                wait_until(lambda: page_lines(os.path.join(r.cwd, "out.txt")) == 66,
+                           "the page", timeout=240)
+                os.read(reader, 100)
+            finally:
+                os.close(reader)
+                os.close(filler)
+                answering.join()
+            self.assertEqual(r.wait_exit(), 32, r.stderr())
+            first, rest = r.stderr_bytes().split(b"\n", 1)
+            self.assertEqual(first.decode(), ERROR % (32, "cannot write fifo: Broken pipe"))
+            self.assertEqual(len(rest.split(b"\r\n")), 67)
+            self.assertEqual(json.loads(rest.split(b"\r\n")[66])["seed"], 6)
+            self.assertFalse(os.path.exists(os.path.join(r.cwd, "out.txt")))
+            before, after = r.stty()
+            self.assertEqual(before, after)
+            self.assertEqual(r.flag("alternate_on"), "0")
 
 
 if __name__ == "__main__":

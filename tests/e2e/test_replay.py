@@ -74,13 +74,60 @@ def with_keys(code, runs):
 
 
 UP, ENTER = "100", "101"
+BOUND = 2 ** 16  # the most key bytes a code holds (MOSTCODEKEYS)
 
 
-def sanitized():
-    """True for a build with AddressSanitizer: its shadow memory needs more
-    address space than any limit leaves, and it stops a huge allocation itself."""
-    with open(os.path.join(harness.build_dir(), "CMakeCache.txt"), encoding="utf-8") as f:
-        return "VORTEL_SANITIZE:BOOL=ON" in f.read()
+def key_runs(code):
+    """The runs of keys of a code: for each, its bits and how many key bytes
+    it stands for."""
+    bits = bits_of(code)
+    at = day_at(bits) + 23 + 32
+
+    def count():  # an Elias gamma number
+        nonlocal at
+        zeros = 0
+        while bits[at + zeros] == "0":
+            zeros += 1
+        n = int(bits[at + zeros:at + 2 * zeros + 1], 2)
+        at += 2 * zeros + 1
+        return n
+    runs = []
+    for _ in range(count() - 1):
+        start = at
+        kind = next(k for k in ("00", "01", "100", "101", "1100", "1101", "1110", "1111")
+                    if bits.startswith(k, at))
+        at += len(kind)
+        if kind == "1101":  # a text: its length, then 7 bits a character
+            n = count()
+            at += 7 * n
+            runs.append((bits[start:at], n))
+            continue
+        if kind in ("1110", "1111"):
+            at += 8
+        n = count()
+        runs.append((bits[start:at], n if kind in ("101", "1110") else 2 * n))
+    return runs
+
+
+def with_runs(code, runs):
+    """`code`'s head with the runs of keys given as their bits."""
+    bits = bits_of(code)
+    at = day_at(bits) + 23 + 32
+    return coded(bits[:at] + gamma(len(runs) + 1) + "".join(runs))
+
+
+def idled(code, letters):
+    """A batch code whose spending screen is given `letters` idle letters
+    before its last answer ("q", "y": the code's last run, a text), and the
+    key bytes of the code that makes."""
+    runs = key_runs(code)
+    last, n = runs[-1]
+    assert last.startswith("1101"), "the code does not end in a text"
+    text = "x" * letters + "".join(chr(int(last[-7 * n:][7 * i:7 * i + 7], 2))
+                                   for i in range(n))
+    run = "1101" + gamma(len(text)) + "".join(format(ord(c), "07b") for c in text)
+    return (with_runs(code, [b for b, _ in runs[:-1]] + [run]),
+            sum(k for _, k in runs) + letters)
 
 
 MEMORY = 256 << 20  # a replay needs less than a quarter of it
@@ -210,6 +257,9 @@ class Refusals(unittest.TestCase):
                 ("Up (2^22 - 1) times then Enter 2^62 times",
                  with_keys(self.code, [(UP, 2 ** 22 - 1), (ENTER, 2 ** 62)])),
                 ("Enter 2^22 times", with_keys(self.code, [(ENTER, 2 ** 22)])),
+                ("Enter as many times as a code holds", with_keys(self.code, [(ENTER, BOUND)])),
+                ("the answers and idle letters, a key byte more than a code holds",
+                 idled(self.code, BOUND + 1 - idled(self.code, 0)[1])[0]),
                 ("month 15", with_day(self.code, 15, 31, 2027)),
                 ("February 30", with_day(self.code, 2, 30, 2027)),
                 ("day 0", with_day(self.code, 1, 0, 2027)),
@@ -218,7 +268,7 @@ class Refusals(unittest.TestCase):
                 ("February 29 of 2027", with_day(self.code, 2, 29, 2027))):
             with self.subTest(what):
                 r = replay(self.dir, "--replay", code, "--json", "again.jsonl",
-                           preexec_fn=None if sanitized() else limit_memory)
+                           preexec_fn=None if harness.sanitized() else limit_memory)
                 self.assertEqual((r.returncode, r.stdout, r.stderr),
                                  (2, "", "vortelgen-fast: " + DAMAGED + "\n"))
                 self.assertFalse(os.path.exists(os.path.join(self.dir, "VRTLCHAR.TXT")))
@@ -227,6 +277,17 @@ class Refusals(unittest.TestCase):
         r = replay(self.dir, "--replay", with_day(self.code, 2, 29, 2028))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn(b"2-29-2028", read(os.path.join(self.dir, "VRTLCHAR.TXT")))
+
+    def test_a_code_of_as_many_keys_as_it_holds_makes_its_run_again(self):
+        # Letters that a spending screen passes over, up to the bound.
+        code, keys = idled(self.code, BOUND - idled(self.code, 0)[1])
+        self.assertEqual(keys, BOUND)
+        r = replay(self.dir, "--replay", code, preexec_fn=None if harness.sanitized() else limit_memory)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr, "")
+        self.assertTrue(r.stdout.endswith(", code %s)\n" % code), r.stdout[:200])
+        self.assertEqual(read(os.path.join(self.dir, "VRTLCHAR.TXT")),
+                         read(os.path.join(self.dir, "made.txt")))
 
     def test_a_code_of_a_newer_format(self):
         newer = rechecked("C" + self.code[1:-4])

@@ -162,7 +162,10 @@ class Verify(unittest.TestCase):
 
         def small_stack():
             resource.setrlimit(resource.RLIMIT_STACK, (1 << 20, 1 << 20))
-            resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+            # AddressSanitizer's shadow memory needs more address space
+            # than any such limit leaves.
+            if not harness.sanitized():
+                resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
         r = subprocess.run([os.path.join(harness.build_dir(), "tools", "vortel-data"), "verify",
                             "--data", self.data, "c.jsonl"], cwd=self.dir,

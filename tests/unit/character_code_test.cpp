@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/batch/batch.h"
 #include "app/data/data_fingerprint.h"
@@ -525,6 +528,115 @@ TEST(CharacterCode, ScrollingTheSheetLeavesTheCodeAsItIs) {
   head.data = data->game->fingerprint;
   EXPECT_EQ(end.filed.code, CodeOf(head, keys));
 }
+
+// Runs of a player who presses keys that change nothing (arrow keys and
+// letters on the edition menu) before the batch's answers: filed through
+// the run's filing, each is given a code exactly when the reader takes it.
+struct LongRun {
+  const char* what;
+  Bytes idle;         // keys given to the edition menu before its answer
+  long bytesToBound;  // or letters there, as many as make the run's key
+                      // bytes this many more than MOSTCODEKEYS (kNoLetters)
+  vg::SheetDate day;
+  const char* noCode;  // empty: the run gets a code
+};
+
+void PrintTo(const LongRun& c, std::ostream* out) { *out << c.what; }
+
+constexpr long kNoLetters = std::numeric_limits<std::int32_t>::min();
+constexpr const char* kTooManyKeys = "the run read more keys than a code holds";
+
+class RunOfManyKeys : public testing::TestWithParam<LongRun> {};
+
+TEST_P(RunOfManyKeys, GetsACodeOnlyWhenTheReaderTakesIt) {
+  const LongRun& c = GetParam();
+  vgtest::TempDir dir;
+  vgtest::BatchCharacters batch(1);
+  const vg::BatchData* data = &batch.data();
+  const std::uint64_t seed = 31337;
+  vg::KeyLog keys;
+  const vg::Character* ch = &batch.make(seed, &keys);
+  vt::Screen page;
+  vg::MakeSheet(page, ch->traits, ch->skills, ch->langs, c.day);
+
+  vg::CodeContent batchCode;
+  batchCode.seed = seed;
+  batchCode.day = {1, 2, 2027};
+  batchCode.data = data->game->fingerprint;
+  batchCode.keys = AnswerBytes(keys);
+  const std::size_t menu = vg::AnswerStarts(batchCode, *data->game).at(0);
+  Bytes idle = c.idle;
+  if (c.bytesToBound != kNoLetters)
+    idle.resize(static_cast<std::size_t>(static_cast<long>(vg::MOSTCODEKEYS) + c.bytesToBound -
+                                         static_cast<long>(batchCode.keys.size())),
+                'a');
+  Bytes answers(batchCode.keys.begin(), batchCode.keys.begin() + static_cast<long>(menu));
+  answers.insert(answers.end(), idle.begin(), idle.end());
+  answers.insert(answers.end(), batchCode.keys.begin() + static_cast<long>(menu),
+                 batchCode.keys.end());
+
+  vt::ScriptedBackend script;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i] == 0) script.ext(answers[++i]);
+    else script.byte(answers[i]);
+  }
+  script.enter().enter().enter();  // the notice, the sheet, the closing page
+  vt::Console con(&script);
+  vg::SeededSource source(seed);
+  vg::Dice runDice(source);
+  auto made = std::make_unique<vg::Character>();
+  const vg::Outputs out{dir.path("run.txt"), dir.path("run.jsonl")};
+  vg::RunFiling filing(out, "1.3", &source);
+  const vg::SheetDate day = c.day;
+  const vg::RunEnd end =
+      vg::Generate(con, runDice, *made, *data->game, filing, [day] { return day; });
+  EXPECT_EQ(script.remaining(), 0u);
+  // The keys changed nothing: the batch's page, filed.
+  EXPECT_EQ(vgtest::ReadBytes(out.pageFile), vg::SheetText(page));
+  const auto line = nlohmann::json::parse(vgtest::ReadBytes(out.jsonFile));
+  ASSERT_TRUE(line.contains("code"));
+  vg::CodeHead head;
+  head.seed = seed;
+  head.day = c.day;
+  head.data = data->game->fingerprint;
+  EXPECT_EQ(vg::CodeRefusalOf(head, answers.size()), c.noCode);
+  if (*c.noCode != '\0') {
+    EXPECT_EQ(end.filed.code, "");
+    EXPECT_EQ(end.filed.noCode, c.noCode);
+    EXPECT_EQ(vg::CodeWords(end.filed), std::string("no code: ") + c.noCode);
+    EXPECT_TRUE(line["code"].is_null()) << line["code"];
+    EXPECT_EQ(line["seed"], seed);
+    return;
+  }
+  // The code the run was given is read, and makes the same record again.
+  ASSERT_FALSE(end.filed.code.empty());
+  EXPECT_EQ(vg::CodeWords(end.filed), "code " + end.filed.code);
+  EXPECT_EQ(line["code"], end.filed.code);
+  vg::CodeContent content;
+  ASSERT_EQ(vg::ReadCharacterCode(end.filed.code, content), vg::CodeFault::None);
+  EXPECT_EQ(content.keys, answers);
+  vg::KeptRecord kept;
+  vg::SeededSource again(content.seed);
+  vg::RunFiling inMemory(kept, "1.3", &again);
+  auto remade = std::make_unique<vg::Character>();
+  vg::Replay(content, *data->game, again, inMemory, *remade, vt::Cells::NotDrawn);
+  EXPECT_EQ(kept.page, vgtest::ReadBytes(out.pageFile));
+  EXPECT_EQ(kept.line, vgtest::ReadBytes(out.jsonFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunOfManyKeys,
+    testing::Values(
+        LongRun{"Down 40,000 times", Ext(vt::scan::Down, 40000), kNoLetters, {1, 2, 2027},
+                kTooManyKeys},
+        LongRun{"as many key bytes as a code holds", {}, 0, {1, 2, 2027}, ""},
+        LongRun{"one key byte more than a code holds", {}, 1, {1, 2, 2027}, kTooManyKeys},
+        LongRun{"Up and Down 10,000 times each, within the bound",
+                Join({Ext(vt::scan::Up, 10000), Ext(vt::scan::Down, 10000)}), kNoLetters,
+                {1, 2, 2027}, ""},
+        LongRun{"a day before the years a code holds", {}, kNoLetters, {12, 31, 1899},
+                "the day of the run is not one a code holds (the years 1900 to 9999)"}),
+    vgtest::ByWhat());
 
 // Codes the data or the answers do not fit are refused before anything is
 // filed, or with nothing filed.

@@ -144,8 +144,16 @@ std::vector<Tampering> Tamperings() {
          j.erase("code");
          f.lines[0] = Line(j);
        },
-       {"line 1 (NAME1): no character code (a line of schemaVersion 1, or read back from a "
-        "sheet)"}},
+       {"line 1 (NAME1): no character code (a line of schemaVersion 1, one read back from a "
+        "sheet, or a run whose answers a code cannot hold)"}},
+      {"a null code, as a run of more keys than a code holds has",
+       [](Files& f) {
+         ordered_json j = ordered_json::parse(f.lines[1]);
+         j["code"] = nullptr;
+         f.lines[1] = Line(j);
+       },
+       {"line 2 (NAME2): no character code (a line of schemaVersion 1, one read back from a "
+        "sheet, or a run whose answers a code cannot hold)"}},
       {"a damaged code",
        [](Files& f) {
          ordered_json j = ordered_json::parse(f.lines[0]);
