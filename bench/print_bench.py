@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """vortel-data print and sheets --csv on batch-made sheet files of N
 characters: the PDF's size (whole and per page), the time and the peak
-memory of each, and the table's size per row.
+memory of each, and the table's size per row; then sheets --csv --json, each
+page paired with its character's line of the batch's JSON Lines file.
 
     bench/print_bench.py [build folder] [results folder]
 
-BENCH_SIZES (default "1,10,100,1000,10000") sets the numbers of characters.
+BENCH_SIZES (default "1,10,100,1000,10000") sets the numbers of characters;
+BENCH_REPEAT (3) how many times the pairing is run (the best CPU time
+counts). BENCH_BASELINE_TOOL=/path/to/an/older/vortel-data pairs with that
+program too, turn about with this one.
 """
 
 import json
@@ -38,7 +42,11 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     results = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "results"))
     sizes = [int(n) for n in os.environ.get("BENCH_SIZES", "1,10,100,1000,10000").split(",")]
+    repeat = int(os.environ.get("BENCH_REPEAT", "3"))
     tool = os.path.join(build, "tools", "vortel-data")
+    pairers = [("this", tool)]
+    if os.environ.get("BENCH_BASELINE_TOOL"):
+        pairers.append(("baseline", os.environ["BENCH_BASELINE_TOOL"]))
     generator = os.path.join(build, "vortelgen-fast")
     os.makedirs(results, exist_ok=True)
     rows = []
@@ -47,8 +55,8 @@ def main():
         for n in sizes:
             folder = os.path.join(work, str(n))
             shutil.copytree(os.path.join(build, "gamedata"), folder)
-            subprocess.run([generator, "--batch", str(n), "--seed", "1"], cwd=folder,
-                           check=True, capture_output=True)
+            subprocess.run([generator, "--batch", str(n), "--seed", "1", "--json", "c.jsonl"],
+                           cwd=folder, check=True, capture_output=True)
             sheets = os.path.join(folder, "VRTLCHAR.TXT")
             row = {"characters": n}
             for paper in ("a4", "letter"):
@@ -62,6 +70,15 @@ def main():
             row["csv"] = {"bytes": os.path.getsize(table),
                           "bytesPerRow": os.path.getsize(table) / n, "wallS": wall,
                           "cpuS": cpu, "peakRssKiB": rss}
+            lines = os.path.join(folder, "c.jsonl")
+            runs = {label: [] for label, _ in pairers}
+            for _ in range(repeat):
+                for label, program in pairers:
+                    runs[label].append(measured([program, "sheets", "--csv", "--json", lines,
+                                                 sheets], table))
+            for label, _ in pairers:
+                wall, cpu, rss = min(runs[label], key=lambda r: r[1])
+                row["paired " + label] = {"wallS": wall, "cpuS": cpu, "peakRssKiB": rss}
             rows.append(row)
     finally:
         shutil.rmtree(work, True)
@@ -83,6 +100,14 @@ def main():
         lines.append("%7d  %10d  %9.0f  %8.3f  %8.3f  %9d" % (
             row["characters"], f["bytes"], f["bytesPerRow"], f["wallS"], f["cpuS"],
             f["peakRssKiB"]))
+    lines += ["", "sheets --csv --json: each page paired with its line (best CPU of %d)" % repeat,
+              "",
+              "%7s  %10s  %8s  %8s  %9s" % ("N", "program", "wall s", "CPU s", "peak KiB")]
+    for row in rows:
+        for label, _ in pairers:
+            f = row["paired " + label]
+            lines.append("%7d  %10s  %8.3f  %8.3f  %9d" % (row["characters"], label, f["wallS"],
+                                                          f["cpuS"], f["peakRssKiB"]))
     with open(os.path.join(results, "print.json"), "w") as f:
         json.dump(rows, f, indent=2)
     with open(os.path.join(results, "print.txt"), "w") as f:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +34,7 @@
 #include "tools/data_sources.h"
 #include "tools/name_sources.h"
 #include "tools/page_list.h"
+#include "tools/party.h"
 #include "tools/roster.h"
 #include "tools/sheet_codes.h"
 #include "tools/sheet_print.h"
@@ -58,6 +61,8 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " verify --table PHRASE [--players LIST] [--allow-typed]\n"
          "                          [--data DIR] <JSON Lines file>... [<sheet file>]\n"
          "       " + prog + " table PHRASE --players LIST [--url BASE]\n"
+         "       " + prog + " roster [--table PHRASE] [--data DIR] [--paper a4|letter]\n"
+         "                          [-o <file>] <JSON Lines file>...\n"
          "       " + prog + " --help | --version\n";
 }
 
@@ -91,7 +96,7 @@ int Help(const std::string& prog) {
               "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
               "         to the file of -o, or to standard output when that is\n"
               "         no terminal; --json adds each character's code\n"
-              "  -o     dump, sheets and print write to the file of -o in place\n"
+              "  -o     dump, sheets, print and roster write to the file of -o in place\n"
               "         of standard output (-o - is standard output), whole or\n"
               "         not at all: a write that fails leaves the file as it was;\n"
               "         a device or a named pipe is written in place, and a\n"
@@ -118,6 +123,19 @@ int Help(const std::string& prog) {
               "  table  print each player's vortelgen command line and the\n"
               "         page's link (--url BASE, by default index.html) for the\n"
               "         table of PHRASE, to paste into the group's chat\n"
+              "  roster gather the players' JSON Lines files into the party's\n"
+              "         tables: each character's name, player, careers with their\n"
+              "         terms, age, the eight attributes and coolness under fire;\n"
+              "         the best in the party at each skill anyone has (all of\n"
+              "         them on a tie); the languages spoken and who speaks each.\n"
+              "         A line that holds no character is named on standard error\n"
+              "         and left out, and the exit status is then 1; a character\n"
+              "         given twice (the same code) is counted once, with a\n"
+              "         warning.  -o FILE.pdf (a name ending in .pdf) prints the\n"
+              "         tables on one page of paper (--paper, or the locale's);\n"
+              "         any other -o is the text.  --table PHRASE first makes each\n"
+              "         character again from its code as verify does, and leaves\n"
+              "         out, with its lines and status 1, one that differs\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when an output cannot be written), 2 for a bad\n"
@@ -149,7 +167,8 @@ int Version(const std::string& prog) {
   return vt::FlushOutput(stdout) ? 0 : 1;
 }
 
-constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "verify", "table"};
+constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "verify",
+                                    "roster", "table"};
 
 // The bytes of a file named on the command line, or nothing after a line
 // on stderr saying why not.
@@ -527,6 +546,101 @@ int Verify(const std::string& prog, const std::vector<std::string>& args) {
   return vd::VerifyCommand(prog, files);
 }
 
+// Whether an output file's name ends in ".pdf", in any case.
+bool NamesPdf(const std::string& file) {
+  std::string ext = std::filesystem::path(file).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".pdf";
+}
+
+// vortel-data roster: the party's tables from the players' JSON Lines
+// files, as text or, for -o FILE.pdf, on one page of paper.
+int Roster(const std::string& prog, const std::vector<std::string>& args) {
+  CommandLine line = ParseCommandLine(args, {"--table", "--paper", "--data", "-o"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "roster", line.fault);
+  if (line.operands.empty()) return BadCommandLine(prog, "roster", "no JSON Lines file named");
+  const auto table = line.values.find("--table");
+  if (table != line.values.end() && table->second.empty())
+    return BadCommandLine(prog, "roster", "--table names no phrase");
+  const auto data = line.values.find("--data");
+  if (data != line.values.end() && data->second.empty())
+    return BadCommandLine(prog, "roster", "--data names no folder");
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, line.operands, fault);
+  if (!outName) return BadCommandLine(prog, "roster", fault);
+  const bool pdf = NamesPdf(*outName);
+  vd::Paper paper = vd::PaperOfLocale();
+  if (const auto named = line.values.find("--paper"); named != line.values.end()) {
+    if (!pdf)
+      return BadCommandLine(prog, "roster", "--paper is for a PDF: name one with -o FILE.pdf");
+    const std::optional<vd::Paper> p = vd::PaperNamed(named->second);
+    if (!p)
+      return BadCommandLine(prog, "roster", "unknown paper '" + named->second + "' (a4 or letter)");
+    paper = *p;
+  }
+  vt::WholeOutput out(*outName);
+
+  std::vector<vd::LinesFile> files;
+  for (const std::string& name : line.operands) {
+    std::optional<std::string> bytes = ReadInput(prog, name);
+    if (!bytes) return 1;
+    files.push_back({name, std::move(*bytes)});
+  }
+  const vd::Gathered gathered =
+      vd::GatherParty(files, [&prog](bool warning, const std::string& message) {
+        std::fprintf(stderr, "%s: %s%s\n", prog.c_str(), warning ? "warning: " : "",
+                     message.c_str());
+      });
+  bool faults = gathered.refused > 0;
+  std::vector<bool> hold(gathered.lines.size(), true);
+  if (table != line.values.end()) {
+#ifdef VORTEL_INSTALLED_DATADIR
+    const std::string installed = VORTEL_INSTALLED_DATADIR;
+#else
+    const std::string installed;
+#endif
+    const vg::DataSearchResult found = vg::FindDataFolder(
+        vg::DataSearchHere(data != line.values.end() ? data->second : "", installed),
+        vg::DataFolderLacks);
+    if (found.folder.empty()) {
+      std::fprintf(stderr, "%s: %s\n", prog.c_str(), found.problem.c_str());
+      return 1;
+    }
+    const std::unique_ptr<vg::GameData> game = vg::LoadGameData(found.folder);
+    hold = vd::HoldAtTable(files, gathered.lines, table->second, *game, found.folder,
+                           [&prog](const std::string& message) {
+                             std::fprintf(stderr, "%s: %s\n", prog.c_str(), message.c_str());
+                           });
+    const auto unfair = std::count(hold.begin(), hold.end(), false);
+    if (unfair > 0) {
+      std::fprintf(stderr, "%s: roster: %ld of %zu character%s not made again as filed; "
+                           "left out\n",
+                   prog.c_str(), static_cast<long>(unfair), hold.size(),
+                   hold.size() == 1 ? "" : "s");
+      faults = true;
+    }
+  }
+  std::vector<vd::PartyMember> party;
+  for (std::size_t i = 0; i < gathered.lines.size(); ++i)
+    if (hold[i]) party.push_back(gathered.lines[i].member);
+  if (party.empty()) {
+    std::fprintf(stderr, "%s: roster: no character to list\n", prog.c_str());
+    return 1;
+  }
+  const std::vector<std::string> tables = vd::PartyTables(party);
+  if (pdf) {
+    std::string title = "Roster:";
+    for (const std::string& name : line.operands)
+      title += " " + std::filesystem::path(name).filename().string();
+    out.write(vd::OnePagePdf(tables, paper, title));
+  } else {
+    for (const std::string& text : tables) out.write(text + "\n");
+  }
+  out.commit();
+  return faults ? 1 : 0;
+}
+
 // vortel-data sheets [--json|--summary|--stats]: the characters of a sheet
 // file, each as a line of JSON or of text, or what they add up to; 1 when
 // a page did not read.
@@ -640,6 +754,7 @@ int main(int argc, char** argv) {
     if (args[0] == "sheets") return Sheets(prog, rest);
     if (args[0] == "verify") return Verify(prog, rest);
     if (args[0] == "table") return Table(prog, rest);
+    if (args[0] == "roster") return Roster(prog, rest);
     if (args[0] == "check" && args.size() == 2) {
       vd::Findings found = vd::CheckFolder(args[1]);
       vd::CheckNames(args[1], found);

@@ -3,7 +3,9 @@
 #include "tools/sheet_codes.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -37,16 +39,16 @@ void Reals(nlohmann::json& value) {
 }
 
 // The fields of `object` that a page shows, as one text: the keys in
-// order, every number a real.
-std::string Shown(const nlohmann::json& object) {
+// order, every number a real.  The fields are moved out of `object`.
+std::string Shown(nlohmann::json&& object) {
   nlohmann::json shown = nlohmann::json::object();
   for (const std::string& key : ShownKeys())
-    if (const auto it = object.find(key); it != object.end()) shown[key] = *it;
+    if (const auto it = object.find(key); it != object.end()) shown[key] = std::move(*it);
   Reals(shown);
   return shown.dump();
 }
 
-std::uint64_t Hash(const std::string& shown) { return std::hash<std::string>{}(shown); }
+std::uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 nlohmann::json ObjectOfLine(std::string_view line, long number) {
   nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
@@ -55,7 +57,61 @@ nlohmann::json ObjectOfLine(std::string_view line, long number) {
   return object;
 }
 
+constexpr std::string_view kDateKey = "\"date\":";
+
+// Where the fields a page shows begin (at "date") in a line whose fields
+// before them are those the program writes there, in its order and
+// layout: only what a page does not show.  npos for any other line.
+std::size_t ShownFrom(std::string_view line) {
+  std::size_t at = 0;
+  const auto literal = [&](std::string_view text) {
+    if (line.substr(at, text.size()) != text) return false;
+    at += text.size();
+    return true;
+  };
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    return at > from;
+  };
+  // A text without escapes, or null.
+  const auto text = [&](bool orNull) {
+    if (orNull && literal("null")) return true;
+    if (!literal("\"")) return false;
+    for (; at < line.size(); ++at) {
+      const auto c = static_cast<unsigned char>(line[at]);
+      if (c == '"') {
+        ++at;
+        return true;
+      }
+      if (c == '\\' || c < 0x20) return false;
+    }
+    return false;
+  };
+  const bool head = literal("{\"schemaVersion\":") && digits() && literal(",\"program\":") &&
+                    text(false) && literal(",\"version\":") && text(true) &&
+                    literal(",\"edition\":") && text(true) && literal(",\"seed\":") &&
+                    (literal("null") || digits()) && literal(",\"code\":") && text(true) &&
+                    (!literal(",\"party\":") || digits()) && literal(",");
+  return head && line.substr(at, kDateKey.size()) == kDateKey ? at : std::string_view::npos;
+}
+
 }  // namespace
+
+std::vector<std::string_view> JsonLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
 
 std::string ShownOfPage(const ReadSheet& sheet) {
   vg::RunFacts facts;
@@ -64,16 +120,12 @@ std::string ShownOfPage(const ReadSheet& sheet) {
 }
 
 CodePairing::CodePairing(std::string text) : text_(std::move(text)) {
-  std::size_t at = 0;
-  while (at < text_.size()) {
-    std::size_t end = text_.find('\n', at);
-    if (end == std::string::npos) end = text_.size();
-    std::size_t size = end - at;
-    if (size > 0 && text_[end - 1] == '\r') --size;
-    Held h{{static_cast<long>(lines_.size()) + 1, {}, {}}, at, size, false};
-    at = end + 1;
-    const nlohmann::json object =
-        ObjectOfLine(std::string_view(text_).substr(h.at, h.size), h.line.line);
+  const std::vector<std::string_view> all = JsonLines(text_);
+  lines_.reserve(all.size());
+  for (const std::string_view l : all) {
+    Held h{{static_cast<long>(lines_.size()) + 1, {}, {}},
+           static_cast<std::size_t>(l.data() - text_.data()), l.size()};
+    nlohmann::json object = ObjectOfLine(l, h.line.line);
     if (const auto name = object.find("name"); name != object.end() && name->is_string())
       h.line.name = name->get<std::string>();
     const auto code = object.find("code");
@@ -86,23 +138,55 @@ CodePairing::CodePairing(std::string text) : text_(std::move(text)) {
       throw std::runtime_error("line " + std::to_string(h.line.line) +
                                ": \"code\" is neither a text nor a number");
     }
-    byShown_[Hash(Shown(object))].push_back(lines_.size());
+    h.shownHash = Hash(Shown(std::move(object)));
+    h.shownFrom = ShownFrom(l);
+    byShown_[h.shownHash].push_back(lines_.size());
+    if (h.shownFrom != std::string_view::npos)
+      byTail_[Hash(l.substr(h.shownFrom))].push_back(lines_.size());
     lines_.push_back(std::move(h));
   }
 }
 
+std::string_view CodePairing::textOf(const Held& h) const {
+  return std::string_view(text_).substr(h.at, h.size);
+}
+
 std::string CodePairing::shownOfLine(const Held& h) const {
-  return Shown(ObjectOfLine(std::string_view(text_).substr(h.at, h.size), h.line.line));
+  return Shown(ObjectOfLine(textOf(h), h.line.line));
 }
 
 const CharacterLine* CodePairing::pair(const ReadSheet& sheet) {
-  const std::string shown = ShownOfPage(sheet);
-  const auto found = byShown_.find(Hash(shown));
+  vg::RunFacts facts;
+  facts.date = sheet.date;
+  const std::string made = vg::CharacterJsonLine(sheet.character, facts);
+  // What the page shows, laid out as the program lays it out: a line that
+  // holds these very bytes after its run's own fields agrees with the page
+  // without being read as JSON again.
+  const std::size_t from = ShownFrom(made);
+  const std::string_view tail =
+      std::string_view(made).substr(from, made.size() - 1 - from);  // without its LF
+  const auto sameTail = [&](const Held& h) {
+    return h.shownFrom != std::string_view::npos && textOf(h).substr(h.shownFrom) == tail;
+  };
+  std::optional<std::size_t> twin;  // a line with those bytes, paired or not
+  if (const auto it = byTail_.find(Hash(tail)); it != byTail_.end())
+    for (const std::size_t i : it->second)
+      if (sameTail(lines_[i])) {
+        twin = i;
+        break;
+      }
+  std::optional<std::string> shown;  // the page's, read from `made` when needed
+  const auto pageShown = [&]() -> const std::string& {
+    if (!shown) shown = Shown(nlohmann::json::parse(made));
+    return *shown;
+  };
+  const auto found = byShown_.find(twin ? lines_[*twin].shownHash : Hash(pageShown()));
   if (found == byShown_.end()) return nullptr;
   std::deque<std::size_t>& waiting = found->second;
   for (auto it = waiting.begin(); it != waiting.end(); ++it) {
     Held& h = lines_[*it];
-    if (shownOfLine(h) != shown) continue;  // the same hash of another character
+    // The same hash of another character.
+    if (!(twin && sameTail(h)) && shownOfLine(h) != pageShown()) continue;
     h.paired = true;
     waiting.erase(it);
     return &h.line;

@@ -14,6 +14,10 @@
 
 namespace vd {
 
+// The lines of a JSON Lines file's text, each without its LF or CR LF; one
+// blank line at the end is no line.
+std::vector<std::string_view> JsonLines(std::string_view text);
+
 // A line of the JSON Lines file.
 struct CharacterLine {
   long line = 0;     // its number, from 1
@@ -27,8 +31,9 @@ struct CharacterLine {
 // same character go with its pages in order.
 class CodePairing {
  public:
-  // Throws std::runtime_error naming the line for a line that is no JSON
-  // object or whose code is neither a text nor a number.
+  // `text`: the file's lines (JsonLines).  Throws std::runtime_error
+  // naming the line for a line that is no JSON object or whose code is
+  // neither a text nor a number.
   explicit CodePairing(std::string text);
 
   // The line of the character of `sheet`: the first not paired yet that
@@ -41,14 +46,22 @@ class CodePairing {
   struct Held {
     CharacterLine line;
     std::size_t at, size;  // the line's place in text_
+    std::uint64_t shownHash = 0;  // of what its page shows
+    // Where the fields its page shows begin, in a line whose fields before
+    // them are laid out as the program writes them; npos in any other.
+    std::size_t shownFrom = 0;
     bool paired = false;
   };
+  std::string_view textOf(const Held& h) const;
   std::string shownOfLine(const Held& h) const;
 
   std::string text_;
   std::vector<Held> lines_;
-  // The lines by the hash of what their page shows, in their order.
+  // The lines not paired yet by the hash of what their page shows, in
+  // their order.
   std::unordered_map<std::uint64_t, std::deque<std::size_t>> byShown_;
+  // The lines with a shownFrom by the hash of their bytes from there.
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> byTail_;
 };
 
 // What a page read back shows, as one text, the same as for the line of its

@@ -254,6 +254,61 @@ std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::str
   return pdf;
 }
 
+std::string OnePagePdf(const std::vector<std::string>& lines, Paper paper,
+                       std::string_view title) {
+  constexpr double kLargestType = 10;
+  const SheetLayout size = LayOut(paper, 1);
+  std::string pdf;
+  const auto append = [](void* closure, const unsigned char* data,
+                         unsigned int length) -> cairo_status_t {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const Owned<cairo_surface_t> surface(
+      cairo_pdf_surface_create_for_stream(append, &pdf, size.paperWidth, size.paperHeight));
+  const Owned<char> validTitle(g_utf8_make_valid(title.data(), static_cast<gssize>(title.size())));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validTitle.get());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "vortel-data");
+  {
+    Owned<cairo_t> cr(cairo_create(surface.get()));
+    const Typeface face(cr.get());
+    face.requireFont();
+    std::vector<std::string> valid;
+    double widest = 0;
+    glong columns = 0;
+    for (const std::string& line : lines) {
+      const Owned<char> v(g_utf8_make_valid(line.data(), static_cast<gssize>(line.size())));
+      valid.emplace_back(v.get());
+      widest = std::max(widest, face.measure(valid.back()).first);
+      columns = std::max(columns, g_utf8_strlen(v.get(), -1));
+    }
+    const double lineHeight = face.measure("0").second;
+    const double count = static_cast<double>(std::max<std::size_t>(lines.size(), 1));
+    double points = std::min(kLargestType, (size.paperHeight - 2 * kMargin) / (count * lineHeight));
+    if (widest > 0) points = std::min(points, (size.paperWidth - 2 * kMargin) / widest);
+    if (points < SMALLESTTYPE)
+      throw std::runtime_error(std::to_string(lines.size()) + " lines of up to " +
+                               std::to_string(columns) +
+                               " columns do not fit on one page of paper in type of " +
+                               std::to_string(static_cast<int>(SMALLESTTYPE)) +
+                               " points or more");
+    const Owned<PangoLayout> layout = face.layout(points);
+    for (std::size_t r = 0; r < valid.size(); ++r)
+      if (!valid[r].empty())
+        Show(cr.get(), layout.get(), valid[r], kMargin,
+             kMargin + static_cast<double>(r) * points * lineHeight);
+    cairo_show_page(cr.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error(std::string("cannot make the PDF: ") +
+                               cairo_status_to_string(cairo_status(cr.get())));
+  }
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error(std::string("cannot make the PDF: ") +
+                             cairo_status_to_string(cairo_surface_status(surface.get())));
+  return pdf;
+}
+
 bool PrintFontCovers(std::u32string_view characters) {
   // A surface to measure on: nothing is drawn.
   const Owned<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));

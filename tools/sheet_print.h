@@ -77,6 +77,16 @@ class SheetsPdfWriter {
 // The PDF document of `pages` as one text (a SheetsPdfWriter's bytes).
 std::string SheetsPdf(const std::vector<PrintPage>& pages, Paper paper, std::string_view title);
 
+// The smallest type a page of text is printed in, in points.
+inline constexpr double SMALLESTTYPE = 4.0;
+
+// Lines of UTF-8 text (without line ends) on one page of paper, titled
+// `title`, in the printing font at the largest size up to 10 points at
+// which the longest line and every line fit within the margins.  Throws
+// std::runtime_error when they would take type smaller than SMALLESTTYPE,
+// or when the font is not installed.
+std::string OnePagePdf(const std::vector<std::string>& lines, Paper paper, std::string_view title);
+
 // Whether the font that PRINTFONT finds has a glyph of its own for each
 // of these characters (none taken from another font).
 bool PrintFontCovers(std::u32string_view characters);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "app/body/attributes.h"
 #include "app/data/data_formats.h"
@@ -420,7 +421,8 @@ PageFault FaultOfPage(int page, long firstLine, int row, const std::string& what
   const std::string rest = what.rfind(named, 0) == 0 ? what.substr(named.size()) : what;
   return {page, row, line, what,
           "page " + std::to_string(page) + " row " + std::to_string(row) + " (line " +
-              std::to_string(line) + "): " + rest};
+              std::to_string(line) + "): " + rest,
+          0};
 }
 
 namespace {
@@ -430,9 +432,11 @@ constexpr std::size_t kTitleColumn = 10;
 
 enum class LineEnd { CrLf, Lf, None };
 
-// A line owns its text: a file read a window at a time keeps no view of it.
-struct Line {
-  std::string text;
+// A line of a text held whole is a view of it; one of a file read a window
+// at a time owns its text, the window keeping no view for long.
+template <class Text>
+struct LineOf {
+  Text text;
   LineEnd end;
 };
 
@@ -443,7 +447,10 @@ bool IsTitleRow(std::string_view line) {
          line.substr(kTitleColumn - 1, kTitle.size()) == kTitle;
 }
 
-bool IsBlank(const Line& l) { return l.text.find_first_not_of(' ') == std::string_view::npos; }
+template <class Text>
+bool IsBlank(const LineOf<Text>& l) {
+  return l.text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 std::string LineSpan(long first, long last) {
   return first == last ? "line " + std::to_string(first)
@@ -454,9 +461,12 @@ std::string LineSpan(long first, long last) {
 // lines from the one before a title row, or, where title rows are missing,
 // the next 66; what is left before a title row is a torn page, or blank
 // lines between pages.
+template <class Text>
 class PageSplitter {
  public:
-  PageSplitter(const PageSink& onPage, const FaultSink& onFault)
+  using Line = LineOf<Text>;
+
+  PageSplitter(const PageViewSink& onPage, const FaultSink& onFault)
       : onPage_(onPage), onFault_(onFault) {}
 
   void add(const Line& l) {
@@ -500,18 +510,19 @@ class PageSplitter {
       emitPage(heldFrom_, held_);
     } else if (!held_.empty()) {
       const long last = heldFrom_ + static_cast<long>(held_.size()) - 1;
-      if (std::all_of(held_.begin(), held_.end(), IsBlank)) {
+      if (std::all_of(held_.begin(), held_.end(), IsBlank<Text>)) {
         const std::string what =
             LineSpan(heldFrom_, last) + ": " + (held_.size() == 1 ? "a blank line" : "blank lines") +
             (page_ == 0 ? " before the first page" : " between pages");
-        onFault_({0, 0, heldFrom_, what, what});
+        onFault_({0, 0, heldFrom_, what, what, 0});
       } else {
         ++page_;
         const auto [row, what] = PageLengthFault(held_.size());
         onFault_({page_, row, heldFrom_, what,
                   "page " + std::to_string(page_) + " (" + LineSpan(heldFrom_, last) + ") has " +
                       std::to_string(held_.size()) + (held_.size() == 1 ? " row" : " rows") +
-                      ", not 66"});
+                      ", not 66",
+                  static_cast<int>(held_.size())});
       }
     }
     held_.clear();
@@ -536,13 +547,13 @@ class PageSplitter {
       firstLfPage_ = page_;
       firstLfLine_ = from;
     }
-    std::vector<std::string> texts;
+    std::vector<std::string_view> texts;
     texts.reserve(lines.size());
-    for (const Line& l : lines) texts.emplace_back(l.text);
+    for (const Line& l : lines) texts.push_back(l.text);
     onPage_(page_, from, texts);
   }
 
-  const PageSink& onPage_;
+  const PageViewSink& onPage_;
   const FaultSink& onFault_;
   std::vector<Line> held_;
   long heldFrom_ = 1;   // the line of the file of held_'s first
@@ -554,17 +565,19 @@ class PageSplitter {
 
 // The pages of a text held whole or of a file read a window at a time.
 template <class Bytes>
-void SplitPagesOf(const Bytes& bytes, const PageSink& onPage, const FaultSink& onFault,
+void SplitPagesOf(const Bytes& bytes, const PageViewSink& onPage, const FaultSink& onFault,
                   const NoteSink& onNote) {
-  PageSplitter pages(onPage, onFault);
+  using Text = std::conditional_t<std::is_same_v<Bytes, std::string_view>, std::string_view,
+                                  std::string>;
+  PageSplitter<Text> pages(onPage, onFault);
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t lf = bytes.find('\n', at);
     if (lf == Bytes::npos) {
-      pages.add({std::string(bytes.substr(at)), LineEnd::None});
+      pages.add({Text(bytes.substr(at)), LineEnd::None});
       break;
     }
     const bool cr = lf > at && bytes[lf - 1] == '\r';
-    pages.add({std::string(bytes.substr(at, lf - at - (cr ? 1 : 0))), cr ? LineEnd::CrLf : LineEnd::Lf});
+    pages.add({Text(bytes.substr(at, lf - at - (cr ? 1 : 0))), cr ? LineEnd::CrLf : LineEnd::Lf});
     at = lf + 1;
   }
   pages.finish();
@@ -579,10 +592,24 @@ void SplitPagesOf(const Bytes& bytes, const PageSink& onPage, const FaultSink& o
            std::to_string(pages.firstLfLine()) + "); read all the same");
 }
 
+// The same, each page's lines as texts of their own.
+template <class Bytes>
+void SplitPagesAsTexts(const Bytes& bytes, const PageSink& onPage, const FaultSink& onFault,
+                       const NoteSink& onNote) {
+  std::vector<std::string> texts;
+  SplitPagesOf(
+      bytes,
+      [&](int page, long firstLine, const std::vector<std::string_view>& lines) {
+        texts.assign(lines.begin(), lines.end());
+        onPage(page, firstLine, texts);
+      },
+      onFault, onNote);
+}
+
 template <class Bytes>
 void ReadSheetsOf(const Bytes& bytes, const SheetSink& onSheet, const FaultSink& onFault,
                   const NoteSink& onNote) {
-  SplitPagesOf(
+  SplitPagesAsTexts(
       bytes,
       [&](int page, long firstLine, const std::vector<std::string>& lines) {
         try {
@@ -596,14 +623,19 @@ void ReadSheetsOf(const Bytes& bytes, const SheetSink& onSheet, const FaultSink&
 
 }  // namespace
 
+void SplitPageViews(std::string_view bytes, const PageViewSink& onPage, const FaultSink& onFault,
+                    const NoteSink& onNote) {
+  SplitPagesOf(bytes, onPage, onFault, onNote);
+}
+
 void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink& onFault,
                 const NoteSink& onNote) {
-  SplitPagesOf(bytes, onPage, onFault, onNote);
+  SplitPagesAsTexts(bytes, onPage, onFault, onNote);
 }
 
 void SplitPages(const vt::FileBytes& bytes, const PageSink& onPage, const FaultSink& onFault,
                 const NoteSink& onNote) {
-  SplitPagesOf(bytes, onPage, onFault, onNote);
+  SplitPagesAsTexts(bytes, onPage, onFault, onNote);
 }
 
 void ReadSheets(std::string_view bytes, const SheetSink& onSheet, const FaultSink& onFault,

@@ -38,6 +38,7 @@ struct PageFault {
   // Where in the file and what: "page 2 row 10 (line 76): ...", for a torn
   // page "page 2 (lines 67-131) has 65 rows, not 66".
   std::string message;
+  int tornRows = 0;  // the rows of a torn page (fewer than 66); 0 for any other fault
 };
 
 // A page: its number and its first line's in the file (from 1), its lines.
@@ -60,6 +61,12 @@ void SplitPages(std::string_view bytes, const PageSink& onPage, const FaultSink&
 // the memory of a page or two.  Throws std::runtime_error when a read fails.
 void SplitPages(const vt::FileBytes& bytes, const PageSink& onPage, const FaultSink& onFault,
                 const NoteSink& onNote = nullptr);
+
+// The same, each page's lines as views of `bytes`.
+using PageViewSink =
+    std::function<void(int page, long firstLine, const std::vector<std::string_view>& lines)>;
+void SplitPageViews(std::string_view bytes, const PageViewSink& onPage, const FaultSink& onFault,
+                    const NoteSink& onNote = nullptr);
 
 // Every page of a file's bytes, in order: `onSheet` for a page that reads,
 // `onFault` for one that does not, as SplitPages splits them.

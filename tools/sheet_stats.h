@@ -23,12 +23,11 @@ class SheetStats {
   long count() const { return count_; }
   // The table: a section for each count, a blank line apart, each row a
   // name, its count and its share of the characters, the largest first; the
-  // careers count the first and the second apart.
+  // careers count the first and the second apart.  The name column is as
+  // wide as the longest name shown.
   std::string table() const;
 
  private:
-  std::string careerSection() const;
-
   long count_ = 0;
   std::map<std::string, long> firstCareers_, secondCareers_, genders_, categories_,
       worlds_, nations_, bestSkills_;

@@ -162,6 +162,7 @@ int VerifyTableCommand(const std::string& prog, const TableVerify& asked) {
           std::printf("%s: %s\n", (in == FaultIn::Lines ? file : *asked.sheets).c_str(),
                       l.c_str());
         },
+        [&](const std::string& n) { std::printf("%s: %s\n", asked.sheets->c_str(), n.c_str()); },
         [&](const MadeAgain& m) {
           Entry e;
           e.where = file + " line " + std::to_string(m.index + 1);

@@ -18,6 +18,8 @@
 #include "base/run_error.h"
 #include "base/text_files.h"
 #include "console/virtual_screen.h"
+#include "tools/sheet_codes.h"
+#include "tools/sheet_reader.h"
 
 namespace vd {
 
@@ -37,54 +39,84 @@ vg::KeptRecord Remake(const vg::CodeContent& code, const vg::GameData& data,
   return kept;
 }
 
-// The lines of a JSON Lines file, each without its LF or CR LF; one blank
-// line at the end is no line.
-std::vector<std::string_view> JsonLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
-  }
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-// A page of the sheet file: its bytes (each row with its CR LF), and what
-// keeps it from being whole.
+// A page of the sheet file: its bytes (each row with its line end),
+// whether its rows end in LF alone, and what keeps it from being whole.
 struct PageSlot {
   std::string_view text;
+  bool lf = false;
   std::string fault;
 };
 
-// The sheet file cut into pages of 66 rows, each ended by CR LF; the last
-// page may be short, and a row may end otherwise or not at all.
-std::vector<PageSlot> PagesOf(std::string_view sheets) {
+// The sheet file as the readers split it: its pages by their numbers (a
+// torn page too), the lines that are no page, and what is odd about the
+// file as a whole.
+struct SheetPages {
   std::vector<PageSlot> pages;
-  std::size_t at = 0;
-  while (at < sheets.size()) {
-    PageSlot page;
-    const std::size_t from = at;
-    int row = 0;
-    while (row < vt::VHEIGHT && at < sheets.size()) {
-      ++row;
-      const std::size_t lf = sheets.find('\n', at);
-      const bool crlf = lf != std::string_view::npos && lf > at && sheets[lf - 1] == '\r';
-      if (!crlf && page.fault.empty())
-        page.fault = "row " + std::to_string(row) + ": the line does not end in CR LF";
-      at = lf == std::string_view::npos ? sheets.size() : lf + 1;
-    }
-    if (page.fault.empty() && row < vt::VHEIGHT)
-      page.fault = "only " + std::to_string(row) + " of its " + std::to_string(vt::VHEIGHT) +
-                   " rows";
-    page.text = sheets.substr(from, at - from);
-    pages.push_back(std::move(page));
+  std::vector<std::string> strays;
+  std::string note;
+};
+
+SheetPages PagesOf(std::string_view sheets) {
+  SheetPages f;
+  const auto slot = [&](int page) -> PageSlot& {
+    if (f.pages.size() < static_cast<std::size_t>(page))
+      f.pages.resize(static_cast<std::size_t>(page));
+    return f.pages[static_cast<std::size_t>(page) - 1];
+  };
+  SplitPageViews(
+      sheets,
+      [&](int page, long, const std::vector<std::string_view>& lines) {
+        const auto at = [&](std::string_view l) {
+          return static_cast<std::size_t>(l.data() - sheets.data()) + l.size();
+        };
+        PageSlot& p = slot(page);
+        p.lf = sheets[at(lines.front())] == '\n';
+        const std::size_t from = static_cast<std::size_t>(lines.front().data() - sheets.data());
+        p.text = sheets.substr(from, at(lines.back()) + (p.lf ? 1 : 2) - from);
+      },
+      [&](const PageFault& fault) {
+        if (fault.page == 0) {
+          f.strays.push_back(fault.what);
+        } else if (fault.tornRows > 0) {
+          slot(fault.page).fault =
+              "only " + std::to_string(fault.tornRows) + " of its " +
+              std::to_string(vt::VHEIGHT) + " rows (" +
+              (fault.tornRows == 1 ? "line " + std::to_string(fault.line)
+                                   : "lines " + std::to_string(fault.line) + "-" +
+                                         std::to_string(fault.line + fault.tornRows - 1)) +
+              ")";
+        } else {
+          slot(fault.page).fault = fault.what;
+        }
+      },
+      [&](const std::string& note) { f.note = note; });
+  return f;
+}
+
+// The rows of a page, each without its line end.
+std::vector<std::string_view> Rows(const PageSlot& page) {
+  const std::string_view end = page.lf ? "\n" : "\r\n";
+  std::vector<std::string_view> rows;
+  for (std::size_t at = 0; at < page.text.size();) {
+    std::size_t stop = page.text.find(end, at);
+    if (stop == std::string_view::npos) stop = page.text.size();
+    rows.push_back(page.text.substr(at, stop - at));
+    at = stop + end.size();
   }
-  return pages;
+  return rows;
+}
+
+// Whether a whole page holds the rows of `made` (each ended by CR LF), its
+// own rows ended as they are.
+bool SameRows(const PageSlot& page, std::string_view made) {
+  if (!page.lf) return page.text == made;
+  std::size_t at = 0;
+  for (const std::string_view row : Rows(page)) {
+    if (made.compare(at, row.size(), row) != 0 || made.compare(at + row.size(), 2, "\r\n") != 0)
+      return false;
+    at += row.size() + 2;
+  }
+  return at == made.size();
 }
 
 // What is read of a filed line before it is made again: its code, its
@@ -275,23 +307,11 @@ std::optional<Difference> FirstDifference(const ordered_json& filed, const order
 // trailing blanks too), between quotes.
 std::string ShownRow(std::string_view row) { return "\"" + vt::Utf8FromCp437(row) + "\""; }
 
-// The rows of a page, each without its line end.
-std::vector<std::string_view> Rows(std::string_view page) {
-  std::vector<std::string_view> rows;
-  for (std::size_t at = 0; at < page.size();) {
-    std::size_t end = page.find("\r\n", at);
-    if (end == std::string_view::npos) end = page.size();
-    rows.push_back(page.substr(at, end - at));
-    at = end + 2;
-  }
-  return rows;
-}
-
 // The first row in which two pages differ, and the column, as one text;
 // empty when equal.
-std::string PageDifference(std::string_view filed, std::string_view made) {
-  if (filed == made) return {};
-  const auto a = Rows(filed), b = Rows(made);
+std::string PageDifference(const PageSlot& filed, std::string_view made) {
+  if (SameRows(filed, made)) return {};
+  const auto a = Rows(filed), b = Rows(PageSlot{made, false, {}});
   for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
     if (i >= a.size() || i >= b.size())
       return "row " + std::to_string(i + 1) + ": filed " +
@@ -328,7 +348,7 @@ bool MadeAsFiled(std::string_view line, const std::string& filedLine, bool sheet
   try {
     const vg::KeptRecord made = Remake(content, data, head->version, ch);
     if (WithParty(made.line, head->party) != filedLine) return false;
-    return !sheets || (page != nullptr && page->fault.empty() && page->text == made.page);
+    return !sheets || (page != nullptr && page->fault.empty() && SameRows(*page, made.page));
   } catch (const vt::RunError&) {
     return false;
   }
@@ -339,10 +359,13 @@ bool MadeAsFiled(std::string_view line, const std::string& filedLine, bool sheet
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,
                           const std::function<void(FaultIn, const std::string&)>& report,
+                          const std::function<void(const std::string&)>& note,
                           const std::function<void(const MadeAgain&)>& seen) {
   Verified v;
-  std::vector<PageSlot> pages;
-  if (sheets) pages = PagesOf(*sheets);
+  SheetPages file;
+  if (sheets) file = PagesOf(*sheets);
+  if (!file.note.empty() && note) note(file.note);
+  const std::vector<PageSlot>& pages = file.pages;
   v.pages = static_cast<long long>(pages.size());
   const std::vector<std::string_view> all = JsonLines(lines);
   std::string filedLine;
@@ -409,7 +432,7 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
             fault("the sheet file has no page " + pageNumber);
           else if (!pages[i].fault.empty())
             fault("page " + pageNumber + " of the sheet file is not whole");
-          else if (const std::string row = PageDifference(pages[i].text, made.page);
+          else if (const std::string row = PageDifference(pages[i], made.page);
                    !row.empty())
             fault("the page differs at " + row);
         }
@@ -432,6 +455,10 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     else
       continue;
     ++v.pageFaults;
+  }
+  for (const std::string& stray : file.strays) {
+    report(FaultIn::Sheets, stray);
+    ++v.strays;
   }
   return v;
 }
@@ -465,9 +492,14 @@ int VerifyCommand(const std::string& prog, const VerifyFiles& files) {
   }
   const std::unique_ptr<vg::GameData> data = vg::LoadGameData(found.folder);
   const Verified v = VerifyCharacters(
-      lines, sheets, *data, found.folder, [&](FaultIn in, const std::string& l) {
+      lines, sheets, *data, found.folder,
+      [&](FaultIn in, const std::string& l) {
         std::printf("%s: %s\n", (in == FaultIn::Lines ? files.lines : *files.sheets).c_str(),
                     l.c_str());
+      },
+      [&](const std::string& note) {
+        std::fprintf(stderr, "%s: warning: %s: %s\n", prog.c_str(), files.sheets->c_str(),
+                     note.c_str());
       });
   if (!vt::FlushOutput(stdout)) return 1;
   const auto plural = [](long long n) { return n == 1 ? "" : "s"; };
@@ -479,7 +511,10 @@ int VerifyCommand(const std::string& prog, const VerifyFiles& files) {
     std::fprintf(stderr, "%s: %lld of %lld page%s in %s not vouched for by a line of %s\n",
                  prog.c_str(), v.pageFaults, v.pages, plural(v.pages), files.sheets->c_str(),
                  files.lines.c_str());
-  if (v.differing > 0 || v.pageFaults > 0) return 1;
+  if (v.strays > 0)
+    std::fprintf(stderr, "%s: %s holds lines that are no page\n", prog.c_str(),
+                 files.sheets->c_str());
+  if (v.differing > 0 || v.pageFaults > 0 || v.strays > 0) return 1;
   std::printf("%s: %lld character%s in %s made again from their codes, as filed\n", prog.c_str(),
               v.characters, plural(v.characters), files.lines.c_str());
   return vt::FlushOutput(stdout) ? 0 : 1;

@@ -20,6 +20,7 @@ struct Verified {
   long long differing = 0;   // lines with a difference (or that could not be made)
   long long pages = 0;       // pages of the sheet file (a short last one too)
   long long pageFaults = 0;  // pages no line vouches for, or not whole
+  long long strays = 0;      // runs of blank lines before or between pages
 };
 
 // The file a report is about.
@@ -35,9 +36,12 @@ inline constexpr int kDeepestLine = 4;
 // compares the page and the line.  Every field of the line is compared but
 // a batch's "party", which no code holds.  `sheets`, a sheet file's bytes,
 // holds the pages in the order of the lines: page N is line N's, and a page
-// beyond the lines is one that no line vouches for.  Each difference goes to
-// `report` as one line naming the character (its line number and name), or
-// the page, and where the first row or field differs.
+// beyond the lines is one that no line vouches for.  The pages are split as
+// the sheet readers split them (SplitPages): a torn page keeps its number
+// and costs no later page, and pages of LF line ends are read as if they
+// were CR LF, `note` then saying so once.  Each difference goes to `report`
+// as one line naming the character (its line number and name), or the
+// page, and where the first row or field differs.
 // `seen`, when given, is told of every line once it is gone through: with
 // its code and the character made again from it when it could be made.
 struct MadeAgain {
@@ -50,6 +54,7 @@ struct MadeAgain {
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,
                           const std::function<void(FaultIn, const std::string&)>& report,
+                          const std::function<void(const std::string&)>& note = nullptr,
                           const std::function<void(const MadeAgain&)>& seen = {});
 
 // What `vortel-data verify` was asked to do.

@@ -474,6 +474,27 @@ class Pairing(SheetFiles):
             [code for _, code in self.order])
 
 
+    def test_crlf_lines_and_one_blank_line_at_the_end_are_read_as_verify_reads_them(self):
+        with open(self.path("b.jsonl"), "rb") as f:
+            lines = f.read().splitlines()
+        codes = [code for _, code in self.order]
+        for what, text, status in (
+                ("a blank line", b"\n".join(lines) + b"\n\n", 0),
+                ("CR LF", b"\r\n".join(lines) + b"\r\n", 0),
+                ("CR LF and a blank line", b"\r\n".join(lines) + b"\r\n\r\n", 0),
+                ("two blank lines", b"\n".join(lines) + b"\n\n\n", 1)):
+            json_file = self.write("t.jsonl", text)
+            for args in (["sheets", "--csv"], ["print", "-o", self.path("out.pdf")]):
+                with self.subTest(lines=what, command=args[0]):
+                    r = tool(*args, "--json", json_file, self.sheets)
+                    self.assertEqual(r.returncode, status, r.stderr)
+                    if status:
+                        self.assertEqual(r.stderr.decode(), "vortel-data: %s line 5: not a "
+                                                            "JSON object\n" % json_file)
+                    elif args[0] == "sheets":
+                        self.assertEqual([row["code"] for row in csv_table(r.stdout)], codes)
+
+
 class TornFiles(SheetFiles):
     """A page torn in the middle of a file costs that page alone, and a file
     whose line ends were made LF alone is read with one warning."""

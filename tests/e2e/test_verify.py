@@ -134,6 +134,43 @@ class Verify(unittest.TestCase):
                          ["c.jsonl: line 2 (%s): page 2 of the sheet file is not whole" % name,
                           "VRTLCHAR.TXT: page 2, row 66: the line does not end in CR LF"])
 
+    def test_lf_line_ends_are_read_with_the_readers_one_warning(self):
+        self.batch("--batch", "3", "--seed", "14", "--json", "c.jsonl")
+        path = os.path.join(self.dir, "VRTLCHAR.TXT")
+        with open(path, "rb") as f:
+            pages = f.read()
+        with open(os.path.join(self.dir, "lf.txt"), "wb") as f:
+            f.write(pages.replace(b"\r\n", b"\n"))
+        warning = ("vortel-data: warning: lf.txt: its lines end in LF alone, not CR LF as "
+                   "vortelgen writes them; read all the same\n")
+        self.assertEqual(data_tool("sheets", "lf.txt", cwd=self.dir).stderr, warning)
+        r = self.verify("c.jsonl", "lf.txt")
+        self.assertEqual((r.returncode, r.stderr), (0, warning))
+        self.assertEqual(r.stdout, "vortel-data: 3 characters in c.jsonl made again from their "
+                                   "codes, as filed\n")
+
+    def test_a_torn_page_is_named_as_the_readers_name_it_and_costs_no_later_page(self):
+        self.batch("--batch", "4", "--seed", "15", "--json", "c.jsonl")
+        path = os.path.join(self.dir, "VRTLCHAR.TXT")
+        with open(path, "rb") as f:
+            rows = f.read().split(b"\r\n")
+        del rows[99]  # line 100: page 2's row 34
+        with open(os.path.join(self.dir, "torn.txt"), "wb") as f:
+            f.write(b"\r\n".join(rows))
+        r = data_tool("sheets", "--summary", "torn.txt", cwd=self.dir)
+        self.assertEqual(r.stderr, "vortel-data: torn.txt page 2 (lines 67-131) has 65 rows, "
+                                   "not 66\n")
+        r = self.verify("c.jsonl", "torn.txt")
+        self.assertEqual(r.returncode, 1, r.stderr)
+        name = json.loads(self.lines()[1])["name"]
+        self.assertEqual(r.stdout.splitlines(),
+                         ["c.jsonl: line 2 (%s): page 2 of the sheet file is not whole" % name,
+                          "torn.txt: page 2, only 65 of its 66 rows (lines 67-131)"])
+        self.assertEqual(r.stderr.splitlines(),
+                         ["vortel-data: 1 of 4 characters in c.jsonl not made again as filed",
+                          "vortel-data: 1 of 4 pages in torn.txt not vouched for by a line of "
+                          "c.jsonl"])
+
     def test_a_party_batch_verifies_and_a_field_put_in_anywhere_does_not(self):
         self.batch("--batch", "6", "--party", "3", "--seed", "9", "--json", "c.jsonl")
         self.assertEqual(self.verify("c.jsonl", "VRTLCHAR.TXT").returncode, 0)

@@ -222,6 +222,49 @@ TEST(CodePairing, CodesAreTextsOrNumbers) {
   EXPECT_TRUE(vd::CodePairing("").unpaired().empty());
 }
 
+// The lines end in LF or CR LF, and one blank line at the end is no line,
+// as verify reads them; a blank line before that is no JSON object.
+TEST(CodePairing, CrLfLinesAndOneBlankLineAtTheEndAreRead) {
+  const vg::Character a = Named("Ann Arbor"), b = Named("Bo Berg");
+  const std::string lf = LineOf(a, "code a") + LineOf(b, "code b");
+  std::string crlf = lf;
+  for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+    crlf.insert(at, "\r");
+  for (const std::string& text : {lf, lf + "\n", crlf, crlf + "\r\n"}) {
+    vd::CodePairing pairing(text);
+    EXPECT_EQ(CodeOf(pairing, b), "code b") << text;
+    EXPECT_EQ(CodeOf(pairing, a), "code a") << text;
+    EXPECT_TRUE(pairing.unpaired().empty()) << text;
+  }
+  for (const std::string& text : {lf + "\n\n", crlf + "\r\n\r\n"}) {
+    try {
+      vd::CodePairing pairing(text);
+      ADD_FAILURE() << "no fault";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "line 3: not a JSON object");
+    }
+  }
+}
+
+// Lines laid out as vortelgen writes them are paired by their bytes, others
+// by their fields read as JSON; either way a page takes the first line of
+// its character, in the file's order.
+TEST(CodePairing, LinesOfEveryLayoutTakeTheirTurnInOrder) {
+  const vg::Character a = Named("Ann Arbor");
+  const std::string written = LineOf(a, "code 2");
+  std::string spaced = LineOf(a, "code 1");
+  spaced.replace(spaced.find("\"age\":47"), 8, "\"age\": 47.0");
+  std::string moved = LineOf(a, "code 3");  // the party after the date
+  moved.replace(moved.find(",\"name\""), 0, ",\"party\":2");
+  vd::CodePairing pairing(spaced + written + moved + written);
+  EXPECT_EQ(CodeOf(pairing, a), "code 1");
+  EXPECT_EQ(CodeOf(pairing, a), "code 2");
+  EXPECT_EQ(CodeOf(pairing, a), "code 3");
+  EXPECT_EQ(CodeOf(pairing, a), "code 2");
+  EXPECT_EQ(CodeOf(pairing, a), "(none)");
+  EXPECT_EQ(CodeOf(pairing, Named("Bo Berg")), "(none)");
+}
+
 struct Changed {
   std::string what;
   std::string from, to;  // a text of the line replaced

@@ -63,7 +63,31 @@ TEST(SheetStats, CountsEachCharacterByCareerGenderHomeworldNationAndAge) {
             "  35-39                                    0    0.0%\n"
             "  40-44                                    0    0.0%\n"
             "  45-49                                    1   25.0%\n"
-            "  youngest 20, median 31, mean 30.0, oldest 47\n");
+            "  youngest 20, median 26.5, mean 30.0, oldest 47\n");
+}
+
+// The median of an even number of ages is halfway between the two middle
+// ones: a whole number when whole, else with one decimal.
+TEST(SheetStats, TheMedianAgeIsTheMiddleOrHalfwayBetweenTheTwoMiddleOnes) {
+  const struct {
+    std::vector<int> ages;
+    const char* median;
+  } cases[] = {
+      {{41}, "median 41,"},
+      {{24, 29, 37}, "median 29,"},
+      {{41, 24, 37, 29}, "median 33,"},
+      {{24, 29, 36, 41}, "median 32.5,"},
+      {{30, 31}, "median 30.5,"},
+      {{22, 22, 22, 60}, "median 22,"},
+      {{20, 21, 25, 26, 30, 99}, "median 25.5,"},
+  };
+  for (const auto& c : cases) {
+    vd::SheetStats stats;
+    for (int age : c.ages) stats.add(Made("Scout", nullptr, "Kenya", age, true));
+    const std::string ages = SectionOf(stats.table(), "Age");
+    EXPECT_NE(ages.find(std::string(", ") + c.median + " mean "), std::string::npos)
+        << testing::PrintToString(c.ages) << "\n" << ages;
+  }
 }
 
 // Every skill at a character's highest level counts: a tie counts for each.
@@ -96,21 +120,39 @@ TEST(SheetStats, EverySkillTiedAtTheBestLevelCounts) {
 TEST(SheetStats, NamesAreUtf8AndLineUp) {
   vd::SheetStats stats;
   stats.add(Made("Scout", nullptr, "Fr\x82" "eland", 30, true));  // code page 437: é
-  vg::Character far = Made("Scout", nullptr, "Kenya", 30, true);
-  far.traits.homeWorld = std::string(26, '\xe1');  // ß
-  stats.add(far);
+  stats.add(Made("Scout", nullptr, "Kenya", 30, true));
   const std::string table = stats.table();
   EXPECT_EQ(SectionOf(table, "Nation"),
             "Nation                                 count   share\n"
             "  Fr\u00e9eland                                 1   50.0%\n"
             "  Kenya                                    1   50.0%\n");
-  // "ß" 26 times and " (Tau Ceti)", cut to the column's 34 characters.
+}
+
+// A name longer than the column's 34 characters widens the column of the
+// whole table, counted in characters; it is never cut.
+TEST(SheetStats, ALongNameWidensTheNameColumnOfEverySection) {
+  vd::SheetStats stats;
+  vg::Character far = Made("Scout", nullptr, "Kenya", 30, true);
+  far.traits.homeWorld = "Nouvelle Aquitaine";
+  far.traits.homeSystem = "Alpha Centauri";
+  stats.add(far);
+  vg::Character wide = Made("Scout", nullptr, "Kenya", 30, true);
+  wide.traits.homeWorld = std::string(26, '\xe1');  // code page 437: ß
+  stats.add(wide);
+  const std::string table = stats.table();
   std::string world;
   for (int i = 0; i < 26; ++i) world += "\u00df";
-  EXPECT_NE(SectionOf(table, "Home world (star system)")
-                .find("\n  " + world + " (Tau Ce       1   50.0%\n"),
-            std::string::npos)
+  // " (Tau Ceti)" after the 26: 37 characters, three more than 34.
+  EXPECT_EQ(SectionOf(table, "Home world (star system)"),
+            "Home world (star system)                  count   share\n"
+            "  Nouvelle Aquitaine (Alpha Centauri)         1   50.0%\n"
+            "  " + world + " (Tau Ceti)       1   50.0%\n")
       << table;
+  EXPECT_EQ(SectionOf(table, "Career"),
+            "Career                                    first  second   share\n"
+            "  Scout                                       2       0  100.0%\n")
+      << table;
+  EXPECT_NE(table.find("\n  youngest 30, median 30, mean 30.0, oldest 30\n"), std::string::npos);
 }
 
 TEST(SheetStats, ALongSectionEndsWithTheOthersSummed) {

@@ -184,6 +184,40 @@ std::vector<Tampering> Tamperings() {
        [](Files& f) { f.pages.back().resize(RowStart(f.pages.back(), 41)); },
        {"line 4 (NAME4): page 4 of the sheet file is not whole",
         "sheets: page 4, only 40 of its 66 rows"}},
+      {"a torn page in the middle",
+       [](Files& f) {
+         std::string& p = f.pages[1];
+         p.erase(RowStart(p, 34), RowStart(p, 35) - RowStart(p, 34));
+       },
+       {"line 2 (NAME2): page 2 of the sheet file is not whole",
+        "sheets: page 2, only 65 of its 66 rows (lines 67-131)"}},
+      {"a blank line between pages",
+       [](Files& f) { f.pages[1] += "\r\n"; },
+       {"sheets: line 133: a blank line between pages"}},
+      {"every line end made LF alone",
+       [](Files& f) {
+         for (std::string& p : f.pages)
+           for (std::size_t at = p.find("\r\n"); at != std::string::npos; at = p.find("\r\n", at))
+             p.erase(at, 1);
+       },
+       {}},
+      {"a page of LF line ends without its last LF",
+       [](Files& f) {
+         std::string& p = f.pages.back();
+         for (std::size_t at = p.find("\r\n"); at != std::string::npos; at = p.find("\r\n", at))
+           p.erase(at, 1);
+         p.pop_back();
+       },
+       {"line 4 (NAME4): page 4 of the sheet file is not whole",
+        "sheets: page 4, row 66: the line does not end in LF as the page's other lines do"}},
+      {"a changed row of a page of LF line ends",
+       [](Files& f) {
+         std::string& p = f.pages[2];
+         for (std::size_t at = p.find("\r\n"); at != std::string::npos; at = p.find("\r\n", at))
+           p.erase(at, 1);
+         p.insert(p.find('\n', p.find('\n', p.find('\n', p.find('\n') + 1) + 1) + 1), " ");
+       },
+       {"line 3 (NAME3): the page differs at row 4, column "}},
       {"a party inserted in the attributes",
        [](Files& f) {
          ordered_json j = ordered_json::parse(f.lines[1]);
@@ -294,6 +328,43 @@ TEST_P(VerifyFile, ReportsEachDifferenceByLineAndName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tampered, VerifyFile, testing::ValuesIn(Tamperings()), vgtest::ByWhat());
+
+// A sheet file whose line ends were made LF alone, all of them or a
+// page's, is read all the same, with one note that says so.
+TEST(VerifyPages, LfLineEndsAreReadWithOneNote) {
+  static const std::unique_ptr<vg::GameData> data = vg::LoadGameData(VORTEL_GAME_DATA);
+  const Files f = Batch(40, 4);
+  std::string lines, crlf;
+  for (const std::string& l : f.lines) lines += l + "\n";
+  for (const std::string& p : f.pages) crlf += p;
+  const auto lf = [](std::string text) {
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.erase(at, 1);
+    return text;
+  };
+  const struct {
+    std::string sheets, note;
+  } cases[] = {
+      {crlf, ""},
+      {lf(crlf),
+       "its lines end in LF alone, not CR LF as vortelgen writes them; read all the same"},
+      {f.pages[0] + lf(f.pages[1]) + f.pages[2] + f.pages[3],
+       "the lines of 1 of its 4 pages end in LF alone, not CR LF as vortelgen writes them (the "
+       "first is page 2, line 67); read all the same"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> reports, notes;
+    const vd::Verified v = vd::VerifyCharacters(
+        lines, c.sheets, *data, VORTEL_GAME_DATA,
+        [&](vd::FaultIn, const std::string& r) { reports.push_back(r); },
+        [&](const std::string& n) { notes.push_back(n); });
+    EXPECT_TRUE(reports.empty()) << testing::PrintToString(reports);
+    EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{c.note});
+    EXPECT_EQ(v.pages, 4);
+    EXPECT_EQ(v.pageFaults + v.differing + v.strays, 0);
+  }
+}
 
 TEST(VerifyLines, WithoutPagesTheLinesAloneAreCompared) {
   Files f = Batch(70, 3, 2);
