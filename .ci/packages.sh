@@ -46,10 +46,12 @@ for want in "$@"; do
         pkg-config --exists ncursesw || missing+=(libncurses-dev)
         pkg-config --exists cairo-pdf || missing+=(libcairo2-dev)
         pkg-config --exists pangocairo || missing+=(libpango1.0-dev)
+        pkg-config --exists nettle || missing+=(nettle-dev)
       else
         need_file libncurses-dev /usr/include/ncursesw/curses.h
         need_file libcairo2-dev /usr/include/cairo/cairo-pdf.h
         need_file libpango1.0-dev /usr/include/pango-1.0/pango/pangocairo.h
+        need_file nettle-dev /usr/include/nettle/sha2.h
       fi
       need_file fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
       need_file libtoml11-dev /usr/include/toml.hpp /usr/include/toml11/toml.hpp

@@ -65,8 +65,10 @@ class PipeSignalHeld {
   void raised();
 
  private:
+#if !defined(__EMSCRIPTEN__)  // the web page has no signals to hold
   sigset_t pipe_{}, old_{};
   bool held_ = false, waiting_ = false;
+#endif
 };
 
 // While it lives, a write past the file size limit fails (EFBIG) instead of

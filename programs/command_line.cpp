@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/core/table_seed.h"
 #include "base/text_files.h"
 
 // The installed layout of --json; the build names it from the install prefix.
@@ -194,7 +195,7 @@ std::string SetNation(CommandLine& cl, const char* arg) {
 }
 
 std::string SetPlayer(CommandLine& cl, const char* arg) {
-  cl.options.batchAnswers = true;
+  cl.options.playerGiven = true;
   const std::string_view a(arg);
   // What the name field takes: at most 26 of the characters 32..125.
   bool typeable = a.size() <= 26;
@@ -203,6 +204,13 @@ std::string SetPlayer(CommandLine& cl, const char* arg) {
     return "--player takes at most 26 characters that can be typed into the name field "
            "(printable ASCII other than ~)";
   cl.options.player = a;
+  return {};
+}
+
+std::string SetTable(CommandLine& cl, const char* arg) {
+  const std::string problem = PhraseProblem(arg);
+  if (!problem.empty()) return "the table's phrase given with --table " + problem;
+  cl.options.table = arg;
   return {};
 }
 
@@ -285,7 +293,15 @@ const std::vector<OptionRow>& Rows() {
        SetSkill},
       {"nation", 0, "NAME", "with --batch: only characters of the nationality NAME",
        SetNation},
-      {"player", 0, "NAME", "with --batch: the sheet's player row (empty)", SetPlayer},
+      {"table", 0, "PHRASE",
+       "throw the dice from the game master's PHRASE and the --player NAME (the "
+       "same phrase and name give the same dice; a re-roll repeats them), with NAME "
+       "in the Player's Name field to begin with",
+       SetTable},
+      {"player", 0, "NAME",
+       "with --table: the player the dice are made for; with --batch: the sheet's "
+       "player row (empty)",
+       SetPlayer},
       {"party", 0, "SIZE",
        "make characters for one table, SIZE to a party: first careers all different "
        "while the edition (or --career) has more, names all different, and a table "
@@ -433,8 +449,22 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     Refuse(cl, std::string("extra operand '") + argv[optind] + "'");
   } else if (cl.options.batchAnswers && !cl.options.batch && !cl.options.party) {
     Refuse(cl,
-           "--edition, --gender, --homeworld, --career, --player, --age, --terms, --skill, "
+           "--edition, --gender, --homeworld, --career, --age, --terms, --skill, "
            "--nation and --unique-names go with --batch");
+  } else if (cl.options.table && cl.options.seed) {
+    Refuse(cl, "--table takes the seed from its phrase: --seed cannot go with it");
+  } else if (cl.options.table && cl.options.replay) {
+    Refuse(cl, "--replay takes the seed from its code: --table cannot go with it");
+  } else if (cl.options.table && (cl.options.batch || cl.options.party)) {
+    Refuse(cl, cl.options.batch ? "--table makes one character: --batch cannot go with it"
+                                : "--table makes one character: --party cannot go with it");
+  } else if (cl.options.table && !cl.options.playerGiven) {
+    Refuse(cl, "--table needs --player NAME: the dice follow from the phrase and the name");
+  } else if (cl.options.table && !PlayerNameProblem(cl.options.player).empty()) {
+    Refuse(cl, "the player's name given with --player " + PlayerNameProblem(cl.options.player));
+  } else if (cl.options.playerGiven && !cl.options.table && !cl.options.batch &&
+             !cl.options.party) {
+    Refuse(cl, "--player goes with --table or --batch");
   } else if (cl.options.replay && (cl.options.batch || cl.options.party)) {
     Refuse(cl, cl.options.batch ? "--replay and --batch cannot go together"
                                 : "--replay and --party cannot go together");

@@ -38,6 +38,9 @@ struct RunOptions {
   std::optional<long long> party;     // --party: characters in parties of N
   bool uniqueNames = false;           // --unique-names
   std::string player;                 // --player: the sheet's player row
+  bool playerGiven = false;           // --player given (with --batch or --table)
+  // --table: the dice from this phrase and --player's name (table_seed.h).
+  std::optional<std::string> table;
   bool batchAnswers = false;          // any of the five given
 };
 

@@ -40,6 +40,8 @@
 #include "tools/sheet_print.h"
 #include "tools/sheet_reader.h"
 #include "tools/sheet_stats.h"
+#include "app/core/table_seed.h"
+#include "tools/table_check.h"
 #include "tools/verify.h"
 
 namespace {
@@ -56,6 +58,9 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
          "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
          "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
+         "       " + prog + " verify --table PHRASE [--players LIST] [--allow-typed]\n"
+         "                          [--data DIR] <JSON Lines file>... [<sheet file>]\n"
+         "       " + prog + " table PHRASE --players LIST [--url BASE]\n"
          "       " + prog + " roster [--table PHRASE] [--data DIR] [--paper a4|letter]\n"
          "                          [-o <file>] <JSON Lines file>...\n"
          "       " + prog + " --help | --version\n";
@@ -106,7 +111,18 @@ int Help(const std::string& prog) {
               "         status is then 1.  It writes no file.  It shows that each\n"
               "         page follows from its seed and its answers, not that the\n"
               "         seed was the first one tried.  The game data is looked for\n"
-              "         as vortelgen looks for it (--data DIR names the folder)\n"
+              "         as vortelgen looks for it (--data DIR names the folder).\n"
+              "         With --table PHRASE it also checks each character of the\n"
+              "         files (one a player) against the table's phrase and prints\n"
+              "         one line a character, \"fair\" or why not, then the counts:\n"
+              "         the status is 1 for dice not from the phrase and the\n"
+              "         player's name, a player not in --players (names between\n"
+              "         commas), a player's second character (a re-roll), rolls\n"
+              "         typed by hand (listed but taken with --allow-typed), or a\n"
+              "         player's name on the sheet other than the dice's\n"
+              "  table  print each player's vortelgen command line and the\n"
+              "         page's link (--url BASE, by default index.html) for the\n"
+              "         table of PHRASE, to paste into the group's chat\n"
               "  roster gather the players' JSON Lines files into the party's\n"
               "         tables: each character's name, player, careers with their\n"
               "         terms, age, the eight attributes and coolness under fire;\n"
@@ -152,7 +168,7 @@ int Version(const std::string& prog) {
 }
 
 constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "verify",
-                                   "roster"};
+                                    "roster", "table"};
 
 // The bytes of a file named on the command line, or nothing after a line
 // on stderr saying why not.
@@ -445,10 +461,77 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
   return faults == 0 ? 0 : 1;
 }
 
+// vortel-data verify --table: the characters of a table's files made
+// again, and each checked against the phrase.
+int VerifyTable(const std::string& prog, const CommandLine& line) {
+  vd::TableVerify asked;
+  asked.phrase = line.values.at("--table");
+  if (const std::string why = vg::PhraseProblem(asked.phrase); !why.empty())
+    return BadCommandLine(prog, "verify", "the table's phrase given with --table " + why);
+  if (const auto players = line.values.find("--players"); players != line.values.end()) {
+    std::string problem;
+    asked.players = vd::ReadPlayers(players->second, problem);
+    if (!asked.players) return BadCommandLine(prog, "verify", problem);
+  }
+  if (const auto data = line.values.find("--data"); data != line.values.end()) {
+    if (data->second.empty()) return BadCommandLine(prog, "verify", "--data names no folder");
+    asked.dataFolder = data->second;
+  }
+  asked.allowTyped = !line.flags.empty();
+  if (line.operands.empty()) return BadCommandLine(prog, "verify", "no JSON Lines file named");
+  // Each file is a JSON Lines file, but a last one that holds pages: the
+  // sheet file of a single JSON Lines file.
+  for (const std::string& f : line.operands) {
+    int err = 0;
+    const std::optional<std::string> bytes = vt::ReadWholeFile(f, &err);
+    const bool lines = !bytes || bytes->find_first_not_of(" \t\r\n") == std::string::npos ||
+                       (*bytes)[bytes->find_first_not_of(" \t\r\n")] == '{';
+    if (lines && !asked.sheets) {
+      asked.lineFiles.push_back(f);
+    } else if (!asked.sheets && &f == &line.operands.back()) {
+      asked.sheets = f;
+    } else {
+      return BadCommandLine(prog, "verify", "'" + f + "' holds no JSON Lines (a sheet file is "
+                            "named last, after one JSON Lines file)");
+    }
+  }
+  if (asked.sheets && asked.lineFiles.size() != 1)
+    return BadCommandLine(prog, "verify", "a sheet file goes with one JSON Lines file");
+  return vd::VerifyTableCommand(prog, asked);
+}
+
+// vortel-data table PHRASE --players LIST [--url BASE]: each player's
+// command line and link.
+int Table(const std::string& prog, const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args, {"--players", "--url"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "table", line.fault);
+  if (line.operands.size() != 1)
+    return BadCommandLine(prog, "table", line.operands.empty() ? "no phrase given"
+                                                               : "more than one phrase given "
+                                                                 "(quote a phrase of several words)");
+  const std::string& phrase = line.operands[0];
+  if (const std::string why = vg::PhraseProblem(phrase); !why.empty())
+    return BadCommandLine(prog, "table", "the table's phrase " + why);
+  const auto list = line.values.find("--players");
+  if (list == line.values.end()) return BadCommandLine(prog, "table", "no --players given");
+  std::string problem;
+  const auto players = vd::ReadPlayers(list->second, problem);
+  if (!players) return BadCommandLine(prog, "table", problem);
+  const auto url = line.values.find("--url");
+  const std::string base = url != line.values.end() ? url->second : "index.html";
+  if (base.find_first_of(" \t\r\n") != std::string::npos || base.find('#') != std::string::npos)
+    return BadCommandLine(prog, "table", "--url takes the page's address, with no blank or '#'");
+  return vd::TableCommandLines(prog, phrase, *players, base);
+}
+
 // vortel-data verify: the characters of a JSON Lines file made again.
 int Verify(const std::string& prog, const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args, {"--data"}, {});
+  const CommandLine line =
+      ParseCommandLine(args, {"--data", "--table", "--players"}, {"--allow-typed"});
   if (!line.fault.empty()) return BadCommandLine(prog, "verify", line.fault);
+  if (line.values.count("--table") != 0) return VerifyTable(prog, line);
+  if (line.values.count("--players") != 0 || !line.flags.empty())
+    return BadCommandLine(prog, "verify", "--players and --allow-typed go with --table");
   if (line.operands.empty() || line.operands.size() > 2)
     return BadCommandLine(prog, "verify",
                           line.operands.empty() ? "no JSON Lines file named"
@@ -670,6 +753,7 @@ int main(int argc, char** argv) {
     if (args[0] == "print") return Print(prog, rest);
     if (args[0] == "sheets") return Sheets(prog, rest);
     if (args[0] == "verify") return Verify(prog, rest);
+    if (args[0] == "table") return Table(prog, rest);
     if (args[0] == "roster") return Roster(prog, rest);
     if (args[0] == "check" && args.size() == 2) {
       vd::Findings found = vd::CheckFolder(args[1]);

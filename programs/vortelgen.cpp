@@ -16,6 +16,7 @@
 #include "app/batch/batch_run.h"
 #include "app/core/dice.h"
 #include "app/core/record.h"
+#include "app/core/table_seed.h"
 #include "app/data/data_folder.h"
 #include "app/data/game_data.h"
 #include "app/run/driver.h"
@@ -59,7 +60,8 @@ int Print(const std::string& text) {
 // The line after a finished run: who went where, the seed to repeat it and
 // the code that makes it again.
 std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
-                    std::uint64_t seed) {
+                    const vg::SeededSource& source) {
+  const std::uint64_t seed = source.lastSeed();
   std::string name;
   std::mbstate_t state{};
   for (char c : vt::CEW(ch.traits.name.view())) {
@@ -80,7 +82,8 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   if (ec) where = filed.file;
   std::string line = prog + ": " + name + " appended to " + where + " (";
   if (filed.page) line += "page " + std::to_string(*filed.page) + ", ";
-  line += "dice seed " + std::to_string(seed);
+  line += source.table() ? "dice from the table (seed " + std::to_string(seed) + ")"
+                         : "dice seed " + std::to_string(seed);
   if (const std::string code = vg::CodeWords(filed); !code.empty()) line += ", " + code;
   return line + ")\n";
 }
@@ -152,7 +155,7 @@ int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::Ga
     auto character = std::make_unique<vg::Character>();
     // Nobody sees the screens of a replay: they are gone through undrawn.
     const vg::RunEnd end = vg::Replay(code, data, source, filing, *character, vt::Cells::NotDrawn);
-    return Summary(prog, *character, end.filed, source.lastSeed());
+    return Summary(prog, *character, end.filed, source);
   }));
 }
 
@@ -285,12 +288,22 @@ int main(int argc, char** argv) {
     std::optional<vg::TakeBackBackend> takeBack;
     if (played) takeBack.emplace(*played, *backend);
     vt::Console con(takeBack ? static_cast<vt::Backend*>(&*takeBack) : backend.get());
-    vg::SeededSource source(replay ? std::optional<std::uint64_t>(replay->seed) : cl.options.seed);
+    std::optional<std::uint64_t> seed = cl.options.seed;
+    if (replay) seed = replay->seed;
+    if (cl.options.table) seed = vg::TableSeed(*cl.options.table, cl.options.player);
+    vg::SeededSource source(seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
+    if (replay) {
+      vg::StartFromCode(*replay, source, *character);
+    } else if (cl.options.table) {
+      // The dice of the table; the name field starts with the player's name.
+      source.setTable(vg::TableOrigin{cl.options.player, vg::PhraseMark(*cl.options.table)});
+      character->traits.player = cl.options.player;
+    }
     vg::RunFiling filing(outputs, kVersion, &source);
     const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing);
-    return Summary(prog, *character, end.filed, source.lastSeed());
+    return Summary(prog, *character, end.filed, source);
   });
   backend->restore();
   return Report(outcome);

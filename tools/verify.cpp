@@ -30,12 +30,12 @@ using ordered_json = nlohmann::ordered_json;
 // The record a code makes, as --replay files it: the rules and the key
 // handling of a run, with no screen drawn and no file written.
 vg::KeptRecord Remake(const vg::CodeContent& code, const vg::GameData& data,
-                      const std::string& version) {
+                      const std::string& version, vg::Character& ch) {
   vg::KeptRecord kept;
   vg::SeededSource source(code.seed);
   vg::RunFiling filing(kept, version, &source);
-  auto ch = std::make_unique<vg::Character>();
-  vg::Replay(code, data, source, filing, *ch, vt::Cells::NotDrawn);
+  ch = vg::Character{};
+  vg::Replay(code, data, source, filing, ch, vt::Cells::NotDrawn);
   return kept;
 }
 
@@ -339,14 +339,14 @@ std::string WithParty(const std::string& line, std::optional<std::uint64_t> part
 // True when the line, and its page when `sheets`, are byte for byte what
 // its code makes, the line read the quick way.
 bool MadeAsFiled(std::string_view line, const std::string& filedLine, bool sheets,
-                 const PageSlot* page, const vg::GameData& data) {
+                 const PageSlot* page, const vg::GameData& data, vg::CodeContent& content,
+                 vg::Character& ch) {
   const std::optional<QuickHead> head = Quick(line);
-  vg::CodeContent content;
   if (!head || vg::ReadCharacterCode(head->code, content) != vg::CodeFault::None ||
       content.data != data.fingerprint)
     return false;
   try {
-    const vg::KeptRecord made = Remake(content, data, head->version);
+    const vg::KeptRecord made = Remake(content, data, head->version, ch);
     if (WithParty(made.line, head->party) != filedLine) return false;
     return !sheets || (page != nullptr && page->fault.empty() && SameRows(*page, made.page));
   } catch (const vt::RunError&) {
@@ -359,7 +359,8 @@ bool MadeAsFiled(std::string_view line, const std::string& filedLine, bool sheet
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,
                           const std::function<void(FaultIn, const std::string&)>& report,
-                          const std::function<void(const std::string&)>& note) {
+                          const std::function<void(const std::string&)>& note,
+                          const std::function<void(const MadeAgain&)>& seen) {
   Verified v;
   SheetPages file;
   if (sheets) file = PagesOf(*sheets);
@@ -368,14 +369,18 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
   v.pages = static_cast<long long>(pages.size());
   const std::vector<std::string_view> all = JsonLines(lines);
   std::string filedLine;
+  auto ch = std::make_unique<vg::Character>();
   for (std::size_t i = 0; i < all.size(); ++i) {
     ++v.characters;
     const std::string_view line = all[i];
     filedLine.assign(line);
     filedLine += '\n';
+    vg::CodeContent content;
     if (MadeAsFiled(line, filedLine, sheets.has_value(), i < pages.size() ? &pages[i] : nullptr,
-                    data))
+                    data, content, *ch)) {
+      if (seen) seen(MadeAgain{i, line, &content, ch.get(), true});
       continue;
+    }
     LineHead head;
     const bool json = head.read(line);
     std::string who = "line " + std::to_string(i + 1);
@@ -385,7 +390,8 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     const std::string pageNumber = std::to_string(i + 1);
 
     const std::string& code = head.code;
-    vg::CodeContent content;
+    content = vg::CodeContent{};
+    bool remade = false;
     vg::CodeFault codeFault = vg::CodeFault::None;
     if (head.tooDeep) {
       fault("nested deeper than a character's line can be (more than " +
@@ -404,7 +410,8 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
       fault(refusal);
     } else {
       try {
-        const vg::KeptRecord made = Remake(content, data, head.version);
+        const vg::KeptRecord made = Remake(content, data, head.version, *ch);
+        remade = true;
         const std::string expected = WithParty(made.line, head.party);
         if (expected != filedLine) {
           const ordered_json filed = ordered_json::parse(line, nullptr, false);
@@ -435,6 +442,9 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     }
     if (!faults.empty()) ++v.differing;
     for (const std::string& f : faults) report(FaultIn::Lines, f);
+    if (seen)
+      seen(MadeAgain{i, line, remade ? &content : nullptr, remade ? ch.get() : nullptr,
+                     faults.empty()});
   }
   for (std::size_t p = 0; p < pages.size(); ++p) {
     const std::string page = "page " + std::to_string(p + 1);

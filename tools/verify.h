@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/record.h"
 #include "app/data/game_data.h"
+#include "app/sheet/character_code.h"
 
 namespace vd {
 
@@ -40,10 +42,20 @@ inline constexpr int kDeepestLine = 4;
 // were CR LF, `note` then saying so once.  Each difference goes to `report`
 // as one line naming the character (its line number and name), or the
 // page, and where the first row or field differs.
+// `seen`, when given, is told of every line once it is gone through: with
+// its code and the character made again from it when it could be made.
+struct MadeAgain {
+  std::size_t index = 0;                 // the line's, from 0
+  std::string_view line;                 // as filed, without its line end
+  const vg::CodeContent* code = nullptr;  // the code read from it, when made again
+  const vg::Character* character = nullptr;
+  bool asFiled = false;                  // made again as filed (page and line)
+};
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,
                           const std::function<void(FaultIn, const std::string&)>& report,
-                          const std::function<void(const std::string&)>& note = nullptr);
+                          const std::function<void(const std::string&)>& note = nullptr,
+                          const std::function<void(const MadeAgain&)>& seen = {});
 
 // What `vortel-data verify` was asked to do.
 struct VerifyFiles {

@@ -120,6 +120,7 @@ void GetBasicStats(vt::Console& con, Dice& dice, MainStats& traits) {
   AttrRolls scores{};
 
   const std::uint8_t method = AskRollMethod(con, " Select how to generate character attributes");
+  traits.attributesTyped = method != 1;
 
   if (method == 1) {
     for (std::size_t i = 1; i <= 8; ++i) rolls[i] = RollAttribute(dice);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/table_seed.h"
+
 namespace vg {
 
 class RandomSource {
@@ -32,10 +34,15 @@ class SeededSource : public RandomSource {
   std::uint64_t lastSeed() const { return lastSeed_; }
   // Folds hours, minutes, seconds and hundredths of the local time of day.
   static std::uint64_t timeOfDaySeed();
+  // With the fixed seed of a table's phrase (table_seed.h): where it came
+  // from, for the character code and the JSON line.
+  void setTable(std::optional<TableOrigin> table) { table_ = std::move(table); }
+  const std::optional<TableOrigin>& table() const { return table_; }
 
  private:
   std::uint64_t next();
   std::optional<std::uint64_t> fixedSeed_;
+  std::optional<TableOrigin> table_;
   std::uint64_t lastSeed_ = 0;
   std::uint64_t s_[4]{};
 };

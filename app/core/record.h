@@ -87,6 +87,7 @@ struct MainStats {
   std::int16_t firstTerms = 0;
   std::int16_t secondTerms = 0;
   TermTable allTerms{};
+  bool attributesTyped = false;  // the user entered the attribute rolls
   String8 gender;
   String26 natLang;
 };

@@ -13,8 +13,10 @@ namespace {
 constexpr int kNameChars = 26;
 constexpr int kNameColumn = 30;
 
+// The field starts with `name` as it stands: empty, or for the player of
+// a table's dice the name they were made for.
 void AskName(vt::Console& con, int row, std::string_view label, String26& name) {
-  vt::String80 text;
+  vt::String80 text(name.view());
   std::int16_t value = 0;
   std::int16_t code = 0;
   con.gotoXY(1, row);

@@ -82,8 +82,14 @@ std::string ReplayRefusal(const CodeContent& code, const GameData& data,
          (folder.empty() ? std::string("the current folder") : folder);
 }
 
+void StartFromCode(const CodeHead& code, SeededSource& source, Character& ch) {
+  source.setTable(code.table);
+  ch.traits.player = code.table ? std::string_view(code.table->player) : std::string_view();
+}
+
 RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
               RunFiling& filing, Character& ch, vt::Cells cells) {
+  StartFromCode(code, source, ch);
   ReplayBackend script(code.keys, false);
   vt::Console con(&script, cells);
   Dice dice(source);
@@ -105,6 +111,7 @@ std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& d
   Dice dice(source);
   RunFiling nowhere(Outputs{}, {}, &source);  // never reached: nothing is filed
   auto ch = std::make_unique<Character>();
+  StartFromCode(code, source, *ch);
   const SheetDate day = code.day;
   const BuildWordOf word(code);
   try {

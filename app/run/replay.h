@@ -29,6 +29,10 @@ struct CodeRefused : vt::RunError {
 std::string ReplayRefusal(const CodeContent& code, const GameData& data,
                           const std::string& folder);
 
+// Before a run of `code`'s answers: a table's dice are told where their
+// seed came from, and the player's name field starts with its name.
+void StartFromCode(const CodeHead& code, SeededSource& source, Character& ch);
+
 // Makes the run of `code` again into `ch` and files it through `filing`.
 // `source` is SeededSource(code.seed), the one `filing` was given.  Throws
 // CodeRefused when the answers do not make one whole run (too few of them,

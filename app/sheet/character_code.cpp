@@ -209,8 +209,13 @@ void KeyRuns::appendBytes(std::vector<std::uint8_t>& out) const {
 void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out) {
   const std::size_t from = out.size();
   BitWriter w(out);
-  w.put(CODEFORMAT, 6);
+  w.put(head.table ? 2 : 1, 6);
   w.put(head.slowBuild ? 1 : 0, 1);
+  if (head.table) {
+    w.put(head.table->phraseMark, 32);
+    w.gamma(head.table->player.size() + 1);
+    for (char ch : head.table->player) w.put(static_cast<std::uint8_t>(ch), 7);
+  }
   const auto seedBits = static_cast<int>(std::bit_width(head.seed));
   w.put(static_cast<unsigned>(seedBits), 7);
   if (seedBits > 1) w.putWide(head.seed, seedBits - 1);
@@ -253,6 +258,16 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
   if (format > CODEFORMAT) return CodeFault::Newer;
   CodeContent c;
   c.slowBuild = r.get(1) == 1;
+  if (format == 2) {
+    TableOrigin table;
+    table.phraseMark = static_cast<std::uint32_t>(r.get(32));
+    const std::uint64_t length = r.gamma() - 1;
+    if (!r.ok() || length > TABLENAMECHARS) return CodeFault::Damaged;
+    for (std::uint64_t j = 0; j < length; ++j)
+      table.player += static_cast<char>(r.get(7));
+    if (!r.ok() || !PlayerNameProblem(table.player).empty()) return CodeFault::Damaged;
+    c.table = std::move(table);
+  }
   const auto seedBits = static_cast<int>(r.get(7));
   if (seedBits > 64) return CodeFault::Damaged;
   if (seedBits > 0)

@@ -23,6 +23,13 @@
 //     byte or scan code in 8 bits, then how many times);
 //   zero bits to the end of the last character.
 //
+// Format 2 is the code of a run whose dice came from a table's phrase
+// (app/core/table_seed.h); after the build word it holds the phrase's mark
+// (32 bits) and the player's name the dice were made for, as given (its
+// length in Elias gamma, then 7 bits a character), and then all that format
+// 1 holds after its build word.  A run with other dice is still written in
+// format 1, so that its code is the one it always was.
+//
 // The encoding is this program's own rather than deflate: the keys of a run
 // are mostly a few arrow keys and Enter in runs, which a prefix code with
 // run lengths takes in fewer bits than deflate's headers and tables would
@@ -31,17 +38,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/core/sheet_date.h"
+#include "app/core/table_seed.h"
 
 namespace vg {
 
-// The format this program writes (and the newest it reads).
-inline constexpr int CODEFORMAT = 1;
+// The newest format this program writes and reads; the code of a run with
+// dice of its own is still of format 1.
+inline constexpr int CODEFORMAT = 2;
 
 // What a code holds besides the keys.
 struct CodeHead {
@@ -50,6 +60,8 @@ struct CodeHead {
   std::uint32_t data = 0;  // DataFingerprint of the game data
                            // (app/data/data_fingerprint.h)
   bool slowBuild = false;  // the title line's build word is SLOW, not FAST
+  // The seed came from a table's phrase and this player's name (format 2).
+  std::optional<TableOrigin> table;
 };
 
 struct CodeContent : CodeHead {
@@ -142,7 +154,8 @@ void AppendCodeChecksum(std::string& body);
 
 enum class CodeFault {
   None,
-  Damaged,  // a character outside the alphabet, a wrong checksum, a bad field,
+  Damaged,  // a character outside the alphabet, a wrong checksum, a bad field
+            // (a table's player name the name field cannot hold),
             // more keys than MOSTCODEKEYS, a day not in the calendar or
             // outside SHEETYEARFIRST..SHEETYEARLAST, or any layout other
             // than the one this program writes for what the code holds

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstring>
 
+#include "app/core/table_seed.h"
 #include "app/sheet/json_texts.h"
 #include "base/text_files.h"
 
@@ -189,6 +190,7 @@ void AppendCharacterJsonLine(const Character& ch, const RunFacts& facts, std::st
     w << "\"" << *facts.code << "\"";
   else
     w << "null";
+  if (facts.phraseMark) w << ",\"table\":\"" << MarkText(*facts.phraseMark) << "\"";
   if (facts.party) w << ",\"party\":" << *facts.party;
   w << ",\"date\":{\"year\":" << facts.date.year << ",\"month\":" << facts.date.month
     << ",\"day\":" << facts.date.day;

@@ -23,6 +23,8 @@ struct RunFacts {
   std::optional<std::string> version;  // the program's version
   std::optional<std::string> code;     // the character code (--replay)
   std::optional<long long> party;      // the batch's party (--party), from 1
+  // The dice came from a table's phrase with this mark (table_seed.h).
+  std::optional<std::uint32_t> phraseMark;
 };
 
 // The object as one line of text, ending in a line feed.

@@ -546,6 +546,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     head.day = date;
     head.data = data;
     head.slowBuild = vt::BuildWord() == "SLOW";
+    head.table = seed_->table();
     noCode = CodeRefusalOf(head, answers.size());
     if (noCode.empty()) code = MakeCharacterCode(head, answers);
   }
@@ -558,6 +559,7 @@ Filed RunFiling::file(const vt::Screen& page, const Character& ch, SheetDate dat
     if (seed_ != nullptr) {
       facts.seed = seed_->lastSeed();
       if (!code.empty()) facts.code = code;
+      if (seed_->table()) facts.phraseMark = seed_->table()->phraseMark;
     }
     if (!version_.empty()) facts.version = version_;
     line = CharacterJsonLine(ch, facts);

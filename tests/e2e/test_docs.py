@@ -179,7 +179,7 @@ def data_tool_options(command):
     options = set()
     # A usage line and the lines that go on with it (indented, no command).
     for line in re.findall(r"vortel-data %s (.*(?:\n {20,}\[.*)*)" % command, data_tool_usage()):
-        options |= set(re.findall(r"--[a-z]+", line))
+        options |= set(re.findall(r"--[a-z][a-z-]*[a-z]", line))
     return sorted(options)
 
 

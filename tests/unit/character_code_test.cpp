@@ -74,6 +74,12 @@ vg::CodeHead Head(std::uint64_t seed, vg::SheetDate day, std::uint32_t data, boo
   h.slowBuild = slow;
   return h;
 }
+// The same for dice from a table.
+vg::CodeHead TableHead(std::uint64_t seed, std::string player, std::uint32_t mark) {
+  vg::CodeHead h = Head(seed, {5, 4, 2027}, 77);
+  h.table = vg::TableOrigin{std::move(player), mark};
+  return h;
+}
 
 std::vector<RoundTrip> RoundTrips() {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
@@ -92,6 +98,9 @@ std::vector<RoundTrip> RoundTrips() {
        Join({{8, 8, 27, 24, 3, 127, 255, 1}, Ext(59), Ext(0xFF, 2), Ext(73), Ext(0), {9}})},
       {"a lone zero byte at the end", Head(5, {3, 9, 2021}, 1), Join({Ext(80), {0}})},
       {"a run longer than any screen", Head(12, {1, 2, 2003}, 3), Ext(80, 4000)},
+      {"a table's dice", TableHead(kMax, " Pat  O'Hara", 0xDEADBEEFu), Join({Text("x"), {13}})},
+      {"a table's dice, the longest name",
+       TableHead(1, "abcdefghijklmnopqrstuvwxy}", 0), {13}},
   };
 }
 
@@ -114,7 +123,10 @@ TEST_P(CodeRoundTrip, ReadsBackWhatWasMade) {
   EXPECT_EQ(read.day.day, c.head.day.day);
   EXPECT_EQ(read.data, c.head.data);
   EXPECT_EQ(read.slowBuild, c.head.slowBuild);
+  EXPECT_EQ(read.table, c.head.table);
   EXPECT_EQ(read.keys, c.keys);
+  // Only a table's code is of the newer format: every other is as it was.
+  EXPECT_EQ(code[0], c.head.table ? 'C' : 'B');
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodeRoundTrip, testing::ValuesIn(RoundTrips()),
@@ -167,10 +179,19 @@ TEST(CharacterCode, CutAddedToAndForeignCodesAreDamaged) {
   EXPECT_EQ(vg::ReadCharacterCode(Checksummed(body), read), vg::CodeFault::None);
 }
 
+// A table's name the name field could not hold (a '~', or none) is damage.
+TEST(CharacterCode, ATableNameNoFieldHoldsIsDamaged) {
+  for (const char* name : {"Pat~", "", "   "}) {
+    const std::string code = vg::MakeCharacterCode(TableHead(3, name, 9), Bytes{13});
+    vg::CodeContent read;
+    EXPECT_EQ(vg::ReadCharacterCode(code, read), vg::CodeFault::Damaged) << "'" << name << "'";
+  }
+}
+
 TEST(CharacterCode, ANewerFormatIsToldApartFromDamage) {
   const std::string body = SampleCode().substr(0, SampleCode().size() - 4);
   vg::CodeContent read;
-  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("C" + body.substr(1)), read),
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("D" + body.substr(1)), read),
             vg::CodeFault::Newer);
   EXPECT_EQ(vg::ReadCharacterCode(Checksummed("_x"), read), vg::CodeFault::Newer);
   EXPECT_NE(vg::CodeFaultText(vg::CodeFault::Newer), vg::CodeFaultText(vg::CodeFault::Damaged));
