@@ -303,11 +303,25 @@ class TwoWriters(test_batch.InDataFolder):
                 y = None
                 taken = 0
                 try:
-                    # Its page file is there once it has opened the pipe too.
-                    wait_until(lambda: os.path.exists(self.path("P")), "the first page")
+                    # The batch opens the pipe at its first record, just
+                    # after its page file: until then a read finds no writer.
+                    first = []
+
+                    def first_lines():
+                        try:
+                            got = os.read(reader, 65536)
+                        except BlockingIOError:
+                            return False
+                        if got:
+                            first.append(got)
+                            return True
+                        self.assertIsNone(x.poll(), "the batch ended before the reader went")
+                        return False
+
+                    wait_until(first_lines, "the first JSON lines")
                     os.set_blocking(reader, True)
                     while True:
-                        chunk = os.read(reader, 65536)
+                        chunk = first.pop() if first else os.read(reader, 65536)
                         self.assertTrue(chunk, "the batch ended before the reader went")
                         taken += len(chunk)
                         if y is None and taken > 100000:
