@@ -222,11 +222,12 @@ std::optional<vg::Sha256Digest> BrowserSha256(const std::string& bytes, std::str
   return std::nullopt;
 }
 
-// The command line's words for its options, as the address names them.
+// The command line's words for its options, as the address names them
+// (the page makes no batches).
 std::string AddressWords(std::string text) {
   static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
       {"--player NAME", "player=NAME"}, {"--table", "table="},  {"--player", "player="},
-      {"--seed", "seed="},              {"--replay", "code="}};
+      {"--seed", "seed="},              {"--replay", "code="},  {" or --batch", ""}};
   for (const auto& [option, name] : kNames) {
     for (std::size_t at = text.find(option); at != std::string::npos;
          at = text.find(option, at + name.size()))
