@@ -382,13 +382,20 @@
     return true;
   }
   // The page's address with `name` set to `value` (or taken out), and
-  // without the other of ?seed= and ?code=.
+  // without the other of ?seed= and ?code=.  A table's address keeps its
+  // ?table= and ?player= for a run (their dice are its seed), and a code
+  // goes without them (it holds the table).
   function address(name, value) {
     const url = new URL(window.location.href);
+    const table = url.searchParams.has('table');
     url.searchParams.delete('seed');
     url.searchParams.delete('code');
     url.searchParams.delete('take-back');
-    if (value !== undefined) url.searchParams.set(name, value);
+    if (name === 'code') {
+      url.searchParams.delete('table');
+      url.searchParams.delete('player');
+    }
+    if (value !== undefined && !(table && name === 'seed')) url.searchParams.set(name, value);
     return url.toString();
   }
   function freshRun() { return address('seed'); }
@@ -634,6 +641,17 @@
     codeText: function () {
       return new URLSearchParams(window.location.search).get('code');
     },
+    // The address is a table's (?table= or ?player=).
+    tableAsked: function () {
+      const q = new URLSearchParams(window.location.search);
+      return q.has('table') || q.has('player');
+    },
+    // A table's run: its dice come from the phrase and the player's name.
+    tableUsed: function (player) {
+      const line = $('tableline');
+      line.hidden = false;
+      line.textContent = 'Dice from the table\'s phrase, for ' + player;
+    },
     code: null,        // the character code of the character filed
     codeFiled: function (code) {
       this.code = code;
@@ -669,10 +687,13 @@
       $('back').hidden = true;
       $('again').hidden = false;
       // (A run of a code that failed otherwise, a save, says so as any run does.)
+      const tableRefused = status === 2 && this.paints === 0 && this.tableAsked() &&
+        !/^(runtime|internal) error/.test(message);
       const codeRefused = status === 2 && this.codeText() !== null &&
         !/^(runtime|internal) error/.test(message);
       const seedRefused = status === 2 && this.paints === 0 && this.seedText() !== null;
-      const words = codeRefused ? codeProblem(message) : seedRefused ? seedProblem()
+      const words = tableRefused ? 'The table\'s link cannot be used: ' + message + '.'
+        : codeRefused ? codeProblem(message) : seedRefused ? seedProblem()
         : message ? 'The run ended: ' + message : 'The run has ended.';
       $('state').textContent = words;
       if (status === 0 && !message) {

@@ -10,11 +10,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "app/core/dice.h"
 #include "app/core/record.h"
+#include "app/core/table_seed.h"
 #include "app/data/game_data.h"
 #include "app/run/driver.h"
 #include "app/run/replay.h"
@@ -42,6 +45,28 @@ EM_JS(int, vortel_address_text, (const char* name, char* buf, int cap), {
   if (s === null) return -1;
   if (lengthBytesUTF8(s) >= cap) return -2;
   return stringToUTF8(s, buf, cap);
+});
+// The length in bytes of the address's ?NAME=, -1 when there is none.
+EM_JS(int, vortel_address_size, (const char* name), {
+  const s = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+  return s === null ? -1 : lengthBytesUTF8(s);
+});
+// SHA-256 of the `size` bytes at `bytes` into the 32 at `digest`, by the
+// browser's Web Crypto: 1 when done, 0 where the browser gives the page
+// none (an address neither https nor this machine's), -1 when it failed.
+EM_ASYNC_JS(int, vortel_sha256, (const std::uint8_t* bytes, int size, std::uint8_t* digest), {
+  if (!(globalThis.crypto && crypto.subtle && crypto.subtle.digest)) return 0;
+  try {
+    const d = await crypto.subtle.digest('SHA-256', HEAPU8.slice(bytes, bytes + size));
+    HEAPU8.set(new Uint8Array(d), digest);
+    return 1;
+  } catch (e) {
+    console.error('SHA-256 by Web Crypto failed: ' + e);
+    return -1;
+  }
+});
+EM_JS(void, vortel_table_used, (const char* player), {
+  globalThis.VortelPage.tableUsed(UTF8ToString(player));
 });
 EM_JS(void, vortel_seed_used, (const char* text), {
   globalThis.VortelPage.seedUsed(UTF8ToString(text));
@@ -83,6 +108,7 @@ struct TakenBack {
 void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
           const std::function<void()>& readData, vg::RunFiling& filing,
           std::vector<std::uint8_t> played = {}) {
+  const vg::Character start = ch;  // a table's run starts with the player's name
   for (;;) {
     vt::WebBackend page;
     std::optional<vg::TakeBackBackend> back;
@@ -105,7 +131,7 @@ void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
       return;
     } catch (TakenBack& taken) {
       played = std::move(taken.played);
-      ch = vg::Character{};
+      ch = start;
     }
   }
 }
@@ -173,10 +199,101 @@ int ReplayCode(const std::string& text, bool takeBack) {
   return status;
 }
 
+// The address's ?NAME=, of any length.
+std::optional<std::string> AddressText(const char* name) {
+  const int size = vortel_address_size(name);
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  const int n = vortel_address_text(name, text.data(), size + 1);
+  text.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+  return text;
+}
+
+// The SHA-256 of `bytes` by the browser, or nothing (and `problem` says
+// why).
+std::optional<vg::Sha256Digest> BrowserSha256(const std::string& bytes, std::string& problem) {
+  vg::Sha256Digest digest{};
+  const int done = vortel_sha256(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), digest.data());
+  if (done == 1) return digest;
+  problem = done == 0 ? "the table's dice need the browser's Web Crypto, which it gives only "
+                        "to a page from https or from this machine (localhost)"
+                      : "the browser's Web Crypto could not hash the table's phrase";
+  return std::nullopt;
+}
+
+// The command line's words for its options, as the address names them
+// (the page makes no batches).
+std::string AddressWords(std::string text) {
+  static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"--player NAME", "player=NAME"}, {"--table", "table="},  {"--player", "player="},
+      {"--seed", "seed="},              {"--replay", "code="},  {" or --batch", ""}};
+  for (const auto& [option, name] : kNames) {
+    for (std::size_t at = text.find(option); at != std::string::npos;
+         at = text.find(option, at + name.size()))
+      text.replace(at, option.size(), name);
+  }
+  return text;
+}
+
+// ?table=PHRASE&player=NAME: the run of `--table PHRASE --player NAME`,
+// the same dice from the same SHA-256 (the browser's), the Player's Name
+// field filled in, and the code and JSON line telling of the table.  The
+// address is read as that command line is, ?seed= and ?code= as --seed and
+// --replay, and refused as it would be.
+int TableRun() {
+  std::vector<std::string> words{"vortelgen"};
+  for (const auto& [name, option] : {std::pair{"table", "--table"}, std::pair{"player", "--player"},
+                                     std::pair{"seed", "--seed"}, std::pair{"code", "--replay"}}) {
+    if (auto text = AddressText(name)) {
+      words.emplace_back(option);
+      words.push_back(std::move(*text));
+    }
+  }
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const vg::CommandLine cl = vg::ReadCommandLine(static_cast<int>(words.size()), argv.data());
+  if (cl.action != vg::CommandLine::Action::Run || !cl.options.table) {
+    const std::string problem =
+        cl.action == vg::CommandLine::Action::UsageError ? cl.problem : "table= and player= go together";
+    vortel_finished(2, AddressWords(problem).c_str());
+    return 2;
+  }
+  const std::string phrase = *cl.options.table;
+  const std::string player = cl.options.player;
+  std::string problem;
+  const auto seedDigest = BrowserSha256(vg::TableSeedMessage(phrase, player), problem);
+  const auto markDigest =
+      seedDigest ? BrowserSha256(vg::PhraseMarkMessage(phrase), problem) : std::nullopt;
+  if (!markDigest) {
+    vortel_finished(2, problem.c_str());
+    return 2;
+  }
+  const vg::TableOrigin origin{player, vg::MarkOfDigest(*markDigest)};
+  const std::uint64_t seed = vg::SeedOfDigest(*seedDigest);
+  vortel_seed_used(std::to_string(seed).c_str());
+  vortel_table_used(player.c_str());
+
+  std::string message;
+  const int status = Filing(seed, message, [&origin](vg::SeededSource& source, vg::Character& ch,
+                                                     const vg::GameData& data,
+                                                     const std::function<void()>& readData,
+                                                     vg::RunFiling& filing) {
+    // The dice of the table; the name field starts with the player's name.
+    source.setTable(origin);
+    ch.traits.player = origin.player;
+    Play(source, ch, data, readData, filing);
+  });
+  vortel_finished(status, message.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main() {
   vt::SetBuildWord("FAST");
+  if (vortel_address_size("table") != -1 || vortel_address_size("player") != -1) return TableRun();
   char buf[4096];
   const int c = vortel_address_text("code", buf, sizeof buf);
   if (c == -2) {

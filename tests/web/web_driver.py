@@ -195,8 +195,12 @@ def replay_in_terminal(seed, keys, timeout=240):
     """Run the terminal program in tmux with `seed` and `keys` (the
     browser's key names), and --json; returns its VRTLCHAR.TXT, its JSON
     Lines and its exit status."""
-    with harness.Run(args=["--seed", str(seed), "--json", "VRTLCHAR.jsonl"], rows=25,
-                     build="fast") as r:
+    return play_in_terminal(["--seed", str(seed)], keys, timeout)
+
+
+def play_in_terminal(args, keys, timeout=240):
+    """The same with the command line's `args` instead of a seed."""
+    with harness.Run(args=[*args, "--json", "VRTLCHAR.jsonl"], rows=25, build="fast") as r:
         r.wait_for("Press enter/return key to continue.")
         for k in keys:
             if k in TMUX_KEYS:
