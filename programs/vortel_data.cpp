@@ -61,8 +61,8 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " verify --table PHRASE [--players LIST] [--allow-typed]\n"
          "                          [--data DIR] <JSON Lines file>... [<sheet file>]\n"
          "       " + prog + " table PHRASE --players LIST [--url BASE]\n"
-         "       " + prog + " roster [--table PHRASE] [--data DIR] [--paper a4|letter]\n"
-         "                          [-o <file>] <JSON Lines file>...\n"
+         "       " + prog + " roster [--table PHRASE [--players LIST]] [--data DIR]\n"
+         "                          [--paper a4|letter] [-o <file>] <JSON Lines file>...\n"
          "       " + prog + " --help | --version\n";
 }
 
@@ -133,9 +133,10 @@ int Help(const std::string& prog) {
               "         given twice (the same code) is counted once, with a\n"
               "         warning.  -o FILE.pdf (a name ending in .pdf) prints the\n"
               "         tables on one page of paper (--paper, or the locale's);\n"
-              "         any other -o is the text.  --table PHRASE first makes each\n"
-              "         character again from its code as verify does, and leaves\n"
-              "         out, with its lines and status 1, one that differs\n"
+              "         any other -o is the text.  --table PHRASE (and --players\n"
+              "         LIST) first checks each character as verify --table does,\n"
+              "         and leaves out one that is not fair, with verify's line\n"
+              "         for it on standard error and status 1\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when an output cannot be written), 2 for a bad\n"
