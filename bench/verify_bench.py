@@ -19,25 +19,26 @@ import tempfile
 import bench_io
 
 
-def cpu(args, cwd):
-    """The user + system CPU seconds of `args`, which must succeed."""
+def cpu(args, cwd, statuses=(0,)):
+    """The user + system CPU seconds of `args`, which must end with one of
+    `statuses` (0, success, by default)."""
     core = os.environ.get("BENCH_CORE", "0")
     p = subprocess.Popen(["taskset", "-c", core, *args], cwd=cwd, stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE)
     _, status, usage = os.wait4(p.pid, 0)
     err = p.stderr.read().decode(errors="replace")
     p.stderr.close()
-    if status != 0:
+    if os.waitstatus_to_exitcode(status) not in statuses:
         raise SystemExit("%s failed: %s" % (" ".join(args), err))
     return usage.ru_utime + usage.ru_stime
 
 
-def best(args, cwd, repeat, before=None):
+def best(args, cwd, repeat, before=None, statuses=(0,)):
     times = []
     for _ in range(repeat):
         if before:
             before()
-        times.append(cpu(args, cwd))
+        times.append(cpu(args, cwd, statuses))
     return min(times)
 
 

@@ -61,8 +61,8 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " verify --table PHRASE [--players LIST] [--allow-typed]\n"
          "                          [--data DIR] <JSON Lines file>... [<sheet file>]\n"
          "       " + prog + " table PHRASE --players LIST [--url BASE]\n"
-         "       " + prog + " roster [--table PHRASE] [--data DIR] [--paper a4|letter]\n"
-         "                          [-o <file>] <JSON Lines file>...\n"
+         "       " + prog + " roster [--table PHRASE [--players LIST]] [--data DIR]\n"
+         "                          [--paper a4|letter] [-o <file>] <JSON Lines file>...\n"
          "       " + prog + " --help | --version\n";
 }
 
@@ -133,9 +133,10 @@ int Help(const std::string& prog) {
               "         given twice (the same code) is counted once, with a\n"
               "         warning.  -o FILE.pdf (a name ending in .pdf) prints the\n"
               "         tables on one page of paper (--paper, or the locale's);\n"
-              "         any other -o is the text.  --table PHRASE first makes each\n"
-              "         character again from its code as verify does, and leaves\n"
-              "         out, with its lines and status 1, one that differs\n"
+              "         any other -o is the text.  --table PHRASE (and --players\n"
+              "         LIST) first checks each character as verify --table does,\n"
+              "         and leaves out one that is not fair, with verify's line\n"
+              "         for it on standard error and status 1\n"
               "\n"
               "Exit status: 0 when all went well, 1 for a fault in the sources or\n"
               "the files (or when an output cannot be written), 2 for a bad\n"
@@ -465,19 +466,19 @@ int SheetsTable(const std::string& prog, const std::vector<std::string>& args) {
 // again, and each checked against the phrase.
 int VerifyTable(const std::string& prog, const CommandLine& line) {
   vd::TableVerify asked;
-  asked.phrase = line.values.at("--table");
-  if (const std::string why = vg::PhraseProblem(asked.phrase); !why.empty())
+  asked.rules.phrase = line.values.at("--table");
+  if (const std::string why = vg::PhraseProblem(asked.rules.phrase); !why.empty())
     return BadCommandLine(prog, "verify", "the table's phrase given with --table " + why);
   if (const auto players = line.values.find("--players"); players != line.values.end()) {
     std::string problem;
-    asked.players = vd::ReadPlayers(players->second, problem);
-    if (!asked.players) return BadCommandLine(prog, "verify", problem);
+    asked.rules.players = vd::ReadPlayers(players->second, problem);
+    if (!asked.rules.players) return BadCommandLine(prog, "verify", problem);
   }
   if (const auto data = line.values.find("--data"); data != line.values.end()) {
     if (data->second.empty()) return BadCommandLine(prog, "verify", "--data names no folder");
     asked.dataFolder = data->second;
   }
-  asked.allowTyped = !line.flags.empty();
+  asked.rules.allowTyped = !line.flags.empty();
   if (line.operands.empty()) return BadCommandLine(prog, "verify", "no JSON Lines file named");
   // Each file is a JSON Lines file, but a last one that holds pages: the
   // sheet file of a single JSON Lines file.
@@ -557,12 +558,25 @@ bool NamesPdf(const std::string& file) {
 // vortel-data roster: the party's tables from the players' JSON Lines
 // files, as text or, for -o FILE.pdf, on one page of paper.
 int Roster(const std::string& prog, const std::vector<std::string>& args) {
-  CommandLine line = ParseCommandLine(args, {"--table", "--paper", "--data", "-o"}, {});
+  CommandLine line =
+      ParseCommandLine(args, {"--table", "--players", "--paper", "--data", "-o"}, {});
   if (!line.fault.empty()) return BadCommandLine(prog, "roster", line.fault);
   if (line.operands.empty()) return BadCommandLine(prog, "roster", "no JSON Lines file named");
   const auto table = line.values.find("--table");
-  if (table != line.values.end() && table->second.empty())
-    return BadCommandLine(prog, "roster", "--table names no phrase");
+  vd::TableRules rules;
+  if (table != line.values.end()) {
+    rules.phrase = table->second;
+    if (rules.phrase.empty()) return BadCommandLine(prog, "roster", "--table names no phrase");
+    if (const std::string why = vg::PhraseProblem(rules.phrase); !why.empty())
+      return BadCommandLine(prog, "roster", "the table's phrase given with --table " + why);
+  }
+  if (const auto players = line.values.find("--players"); players != line.values.end()) {
+    if (table == line.values.end())
+      return BadCommandLine(prog, "roster", "--players goes with --table");
+    std::string problem;
+    rules.players = vd::ReadPlayers(players->second, problem);
+    if (!rules.players) return BadCommandLine(prog, "roster", problem);
+  }
   const auto data = line.values.find("--data");
   if (data != line.values.end() && data->second.empty())
     return BadCommandLine(prog, "roster", "--data names no folder");
@@ -608,16 +622,16 @@ int Roster(const std::string& prog, const std::vector<std::string>& args) {
       return 1;
     }
     const std::unique_ptr<vg::GameData> game = vg::LoadGameData(found.folder);
-    hold = vd::HoldAtTable(files, gathered.lines, table->second, *game, found.folder,
+    hold = vd::HoldAtTable(files, gathered.lines, rules, *game, found.folder,
                            [&prog](const std::string& message) {
                              std::fprintf(stderr, "%s: %s\n", prog.c_str(), message.c_str());
                            });
     const auto unfair = std::count(hold.begin(), hold.end(), false);
     if (unfair > 0) {
-      std::fprintf(stderr, "%s: roster: %ld of %zu character%s not made again as filed; "
+      std::fprintf(stderr, "%s: roster: %ld of %zu character%s not fair under the table %s; "
                            "left out\n",
                    prog.c_str(), static_cast<long>(unfair), hold.size(),
-                   hold.size() == 1 ? "" : "s");
+                   hold.size() == 1 ? "" : "s", vg::MarkText(vg::PhraseMark(rules.phrase)).c_str());
       faults = true;
     }
   }

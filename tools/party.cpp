@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/table_check.h"
 #include "tools/verify.h"
 
 namespace vd {
@@ -308,23 +309,31 @@ std::vector<std::string> PartyTables(const std::vector<PartyMember>& party) {
 }
 
 std::vector<bool> HoldAtTable(const std::vector<LinesFile>& files,
-                              const std::vector<PartyLine>& lines,
-                              [[maybe_unused]] const std::string& phrase,
+                              const std::vector<PartyLine>& lines, const TableRules& rules,
                               const vg::GameData& data, const std::string& dataFolder,
                               const std::function<void(const std::string&)>& report) {
   // Each character is made again from its code, as vortel-data verify does,
-  // and its faults are told under its own file and line.
-  std::vector<bool> hold;
-  hold.reserve(lines.size());
+  // its faults told under its own file and line, and then checked as
+  // verify --table checks the characters of its files.
+  std::vector<TableEntry> entries;
+  entries.reserve(lines.size());
   for (const PartyLine& line : lines) {
-    const std::string where = files[line.file].name + " line " + std::to_string(line.line);
-    const Verified v = VerifyCharacters(
-        line.text + "\n", std::nullopt, data, dataFolder, [&](FaultIn, const std::string& f) {
+    std::string where = files[line.file].name + " line " + std::to_string(line.line);
+    VerifyCharacters(
+        line.text + "\n", std::nullopt, data, dataFolder,
+        [&](FaultIn, const std::string& f) {
           // "line 1 (NAME): why", the line being the only one given.
           constexpr std::string_view kFirst = "line 1";
           report(f.starts_with(kFirst) ? where + f.substr(kFirst.size()) : where + ": " + f);
-        });
-    hold.push_back(v.differing == 0);
+        },
+        nullptr, [&](const MadeAgain& m) { entries.push_back(TableEntryOf(m, where)); });
+  }
+  const std::vector<TableVerdict> verdicts = JudgeAtTable(entries, rules);
+  std::vector<bool> hold;
+  hold.reserve(lines.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!verdicts[i].fair) report(entries[i].where + ": " + verdicts[i].line);
+    hold.push_back(verdicts[i].fair);
   }
   return hold;
 }

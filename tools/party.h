@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/data/game_data.h"
+#include "tools/table_check.h"
 
 namespace vd {
 
@@ -91,11 +92,15 @@ std::vector<Spoken> LanguagesSpoken(const std::vector<PartyMember>& party);
 // padded with blanks to line up in a monospace font.
 std::vector<std::string> PartyTables(const std::vector<PartyMember>& party);
 
-// Checks each gathered line against the dice of the table of `phrase`; each
-// line that does not hold gets its messages ("FILE line N (NAME): why") on
-// `report`, and false in the answer, which has one entry a line.
+// Checks each gathered line as vortel-data verify --table checks a line of
+// its files: made again from its code, then its dice against the table's
+// phrase and its player, the list of players, the player's other lines (a
+// re-roll), its typed rolls and the player's name on its sheet.  A line
+// that is not fair gets its faults in making it again ("FILE line N (NAME):
+// why") and the check's line ("FILE line N: NAME (player 'P'): not fair:
+// why") on `report`, and false in the answer, which has one entry a line.
 std::vector<bool> HoldAtTable(const std::vector<LinesFile>& files,
-                              const std::vector<PartyLine>& lines, const std::string& phrase,
+                              const std::vector<PartyLine>& lines, const TableRules& rules,
                               const vg::GameData& data, const std::string& dataFolder,
                               const std::function<void(const std::string&)>& report);
 

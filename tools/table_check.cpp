@@ -2,12 +2,13 @@
 // links, and the check of a table's characters against its phrase.
 #include "tools/table_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
-
-#include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "app/core/table_seed.h"
 #include "app/data/data_folder.h"
@@ -100,22 +101,99 @@ int TableCommandLines(const std::string& prog, const std::string& phrase,
 
 namespace {
 
-// A character of the table's files, as the check sees it.
-struct Entry {
-  std::string where;  // "FILE line N"
-  std::string name, player;  // as filed (the sheet's player row)
-  bool torn = false;         // the file ends inside its line
-  bool json = false;         // its line is an object of JSON
-  std::optional<vg::CodeContent> code;  // when made again
-  bool asFiled = false;
-  bool attributesTyped = false, termsTyped = false;
-  std::string codeText;
-  std::optional<std::size_t> copyOf;  // an earlier entry with the same line
-};
-
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
+
+TableEntry TableEntryOf(const MadeAgain& made, std::string where) {
+  TableEntry e;
+  e.where = std::move(where);
+  e.asFiled = made.asFiled;
+  e.name = made.name;
+  e.player = made.player;
+  if (made.code != nullptr && made.character != nullptr) {
+    e.code = static_cast<const vg::CodeHead&>(*made.code);
+    e.attributesTyped = made.character->traits.attributesTyped;
+    e.termsTyped = made.character->traits.allTerms[0] == 1;
+  }
+  return e;
+}
+
+std::vector<TableVerdict> JudgeAtTable(const std::vector<TableEntry>& entries,
+                                       const TableRules& rules) {
+  const std::uint32_t mark = vg::PhraseMark(rules.phrase);
+  // The characters of each player under the phrase, by the normalised name
+  // the dice were made for.
+  std::map<std::string, std::vector<std::size_t>> ofPlayer;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TableEntry& e = entries[i];
+    if (e.copyOf || !e.code || !e.code->table || e.code->table->phraseMark != mark) continue;
+    ofPlayer[vg::NormalPlayerName(e.code->table->player)].push_back(i);
+  }
+  std::vector<std::string> listed;
+  if (rules.players)
+    for (const std::string& p : *rules.players) listed.push_back(vg::NormalPlayerName(p));
+
+  std::vector<TableVerdict> verdicts;
+  verdicts.reserve(entries.size());
+  for (const TableEntry& e : entries) {
+    TableVerdict v;
+    if (e.copyOf) {
+      v.copy = true;
+      v.line = "a copy of " + entries[*e.copyOf].where + ", counted once";
+      verdicts.push_back(std::move(v));
+      continue;
+    }
+    std::vector<std::string> why, noted;
+    if (e.torn) {
+      why.emplace_back("a torn line: the file ends inside it");
+    } else if (!e.code) {
+      why.emplace_back("not made again from its code (see above)");
+    } else if (!e.code->table) {
+      why.push_back("dice not from a table (seed " + std::to_string(e.code->seed) +
+                    ", given with --seed or from the time of day)");
+    } else if (e.code->table->phraseMark != mark) {
+      why.push_back("dice from another table's phrase (mark " +
+                    vg::MarkText(e.code->table->phraseMark) + ", not " + vg::MarkText(mark) +
+                    ")");
+    } else {
+      const vg::TableOrigin& t = *e.code->table;
+      const std::string player = vg::NormalPlayerName(t.player);
+      if (!e.asFiled) why.emplace_back("not as its code makes it (see above)");
+      if (e.code->seed != vg::TableSeed(rules.phrase, t.player))
+        why.push_back("its seed is not the one the phrase and the name " + Quoted(t.player) +
+                      " give");
+      if (rules.players && std::find(listed.begin(), listed.end(), player) == listed.end())
+        why.push_back("the player " + Quoted(t.player) + " is not on the list");
+      const std::vector<std::size_t>& same = ofPlayer[player];
+      if (same.size() > 1) {
+        std::string all;
+        for (std::size_t j : same) all += (all.empty() ? "" : ", ") + entries[j].where;
+        why.push_back("a re-roll: " + std::to_string(same.size()) + " characters of the player " +
+                      Quoted(t.player) + " under this phrase (" + all + ")");
+      }
+      std::string typed;
+      if (e.attributesTyped) typed = "the attributes";
+      if (e.termsTyped) typed += std::string(typed.empty() ? "" : ", ") + "the term lengths";
+      if (!typed.empty()) (rules.allowTyped ? noted : why).push_back("rolls typed by hand: " + typed);
+      if (vg::NormalPlayerName(e.player) != player)
+        why.push_back("the player's name on the sheet, " + Quoted(e.player) +
+                      ", is not the name the dice were made for, " + Quoted(t.player));
+    }
+    v.fair = why.empty();
+    v.line = (e.name.empty() ? std::string("no name") : e.name) + " (player " +
+             (e.player.empty() ? std::string("none") : Quoted(e.player)) + "): ";
+    if (v.fair) {
+      v.line += "fair";
+    } else {
+      v.line += "not fair: ";
+      for (std::size_t k = 0; k < why.size(); ++k) v.line += (k > 0 ? "; " : "") + why[k];
+    }
+    for (const std::string& n : noted) v.line += "; " + n;
+    verdicts.push_back(std::move(v));
+  }
+  return verdicts;
+}
 
 int VerifyTableCommand(const std::string& prog, const TableVerify& asked) {
 #ifdef VORTEL_INSTALLED_DATADIR
@@ -141,125 +219,52 @@ int VerifyTableCommand(const std::string& prog, const TableVerify& asked) {
     }
   }
 
-  std::vector<Entry> entries;
-  std::map<std::string, std::size_t> byLine;  // the first entry of each line
+  std::vector<TableEntry> entries;
+  // The files' bytes, kept for the lines seen, and the first entry of each line.
+  std::deque<std::string> kept;
+  std::unordered_map<std::string_view, std::size_t> byLine;
   bool unreadable = false;
   for (const std::string& file : asked.lineFiles) {
     int err = 0;
-    const std::optional<std::string> bytes = vt::ReadWholeFile(file, &err);
+    std::optional<std::string> bytes = vt::ReadWholeFile(file, &err);
     if (!bytes) {
       std::fprintf(stderr, "%s: cannot open %s: %s\n", prog.c_str(), file.c_str(),
                    std::strerror(err));
       unreadable = true;
       continue;
     }
-    const bool endsInLine = !bytes->empty() && bytes->back() != '\n';
-    std::size_t lineCount = 0;
+    const std::string& lines = kept.emplace_back(std::move(*bytes));
+    const bool endsInLine = !lines.empty() && lines.back() != '\n';
+    bool lastJson = true;
     const std::size_t first = entries.size();
     VerifyCharacters(
-        *bytes, sheets, *data, found.folder,
+        lines, sheets, *data, found.folder,
         [&](FaultIn in, const std::string& l) {
           std::printf("%s: %s\n", (in == FaultIn::Lines ? file : *asked.sheets).c_str(),
                       l.c_str());
         },
         [&](const std::string& n) { std::printf("%s: %s\n", asked.sheets->c_str(), n.c_str()); },
         [&](const MadeAgain& m) {
-          Entry e;
-          e.where = file + " line " + std::to_string(m.index + 1);
-          lineCount = m.index + 1;
-          e.asFiled = m.asFiled;
-          if (m.code != nullptr && m.character != nullptr) {
-            e.code = *m.code;
-            e.attributesTyped = m.character->traits.attributesTyped;
-            e.termsTyped = m.character->traits.allTerms[0] == 1;
-            // A line made again is no deeper than a character's line.
-            const auto obj = nlohmann::json::parse(m.line, nullptr, false);
-            if (obj.is_object()) {
-              e.json = true;
-              if (obj.contains("name") && obj["name"].is_string()) e.name = obj["name"];
-              if (obj.contains("player") && obj["player"].is_string()) e.player = obj["player"];
-            }
-          }
-          const auto [it, isNew] = byLine.emplace(std::string(m.line), entries.size());
+          TableEntry e = TableEntryOf(m, file + " line " + std::to_string(m.index + 1));
+          lastJson = m.json;
+          const auto [it, isNew] = byLine.emplace(m.line, entries.size());
           if (!isNew && !m.line.empty()) e.copyOf = it->second;
           entries.push_back(std::move(e));
         });
-    if (endsInLine && lineCount > 0 && !entries[first + lineCount - 1].json)
-      entries[first + lineCount - 1].torn = true;
+    if (endsInLine && entries.size() > first && !lastJson) entries.back().torn = true;
   }
 
-  const std::uint32_t mark = vg::PhraseMark(asked.phrase);
-  // The characters of each player under the phrase, by the normalised name
-  // the dice were made for.
-  std::map<std::string, std::vector<std::size_t>> ofPlayer;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    if (e.copyOf || !e.code || !e.code->table || e.code->table->phraseMark != mark) continue;
-    ofPlayer[vg::NormalPlayerName(e.code->table->player)].push_back(i);
-  }
-
+  const std::vector<TableVerdict> verdicts = JudgeAtTable(entries, asked.rules);
   long long fair = 0, unfair = 0, copies = 0;
   std::string out;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    std::vector<std::string> why, noted;
-    if (e.copyOf) {
-      out += e.where + ": a copy of " + entries[*e.copyOf].where + ", counted once\n";
-      ++copies;
-      continue;
-    }
-    if (e.torn) {
-      why.push_back("a torn line: the file ends inside it");
-    } else if (!e.code) {
-      why.push_back("not made again from its code (see above)");
-    } else if (!e.code->table) {
-      why.push_back("dice not from a table (seed " + std::to_string(e.code->seed) +
-                    ", given with --seed or from the time of day)");
-    } else if (e.code->table->phraseMark != mark) {
-      why.push_back("dice from another table's phrase (mark " +
-                    vg::MarkText(e.code->table->phraseMark) + ", not " + vg::MarkText(mark) +
-                    ")");
-    } else {
-      const vg::TableOrigin& t = *e.code->table;
-      if (!e.asFiled) why.push_back("not as its code makes it (see above)");
-      if (e.code->seed != vg::TableSeed(asked.phrase, t.player))
-        why.push_back("its seed is not the one the phrase and the name " + Quoted(t.player) +
-                      " give");
-      if (asked.players) {
-        bool listed = false;
-        for (const std::string& p : *asked.players)
-          listed = listed || vg::NormalPlayerName(p) == vg::NormalPlayerName(t.player);
-        if (!listed) why.push_back("the player " + Quoted(t.player) + " is not on the list");
-      }
-      const std::vector<std::size_t>& same = ofPlayer[vg::NormalPlayerName(t.player)];
-      if (same.size() > 1) {
-        std::string all;
-        for (std::size_t j : same) all += (all.empty() ? "" : ", ") + entries[j].where;
-        why.push_back("a re-roll: " + std::to_string(same.size()) + " characters of the player " +
-                      Quoted(t.player) + " under this phrase (" + all + ")");
-      }
-      std::string typed;
-      if (e.attributesTyped) typed = "the attributes";
-      if (e.termsTyped) typed += std::string(typed.empty() ? "" : ", ") + "the term lengths";
-      if (!typed.empty()) (asked.allowTyped ? noted : why).push_back("rolls typed by hand: " + typed);
-      if (vg::NormalPlayerName(e.player) != vg::NormalPlayerName(t.player))
-        why.push_back("the player's name on the sheet, " + Quoted(e.player) +
-                      ", is not the name the dice were made for, " + Quoted(t.player));
-    }
-    out += e.where + ": " + (e.name.empty() ? std::string("no name") : e.name) + " (player " +
-           (e.player.empty() ? std::string("none") : Quoted(e.player)) + "): ";
-    if (why.empty()) {
-      ++fair;
-      out += "fair";
-      for (const std::string& n : noted) out += "; " + n;
-    } else {
-      ++unfair;
-      out += "not fair: ";
-      for (std::size_t k = 0; k < why.size(); ++k) out += (k > 0 ? "; " : "") + why[k];
-      for (const std::string& n : noted) out += "; " + n;
-    }
-    out += '\n';
+    const TableVerdict& v = verdicts[i];
+    out += entries[i].where + ": " + v.line + '\n';
+    if (v.copy) ++copies;
+    else if (v.fair) ++fair;
+    else ++unfair;
   }
+  const std::uint32_t mark = vg::PhraseMark(asked.rules.phrase);
   const auto plural = [](long long n) { return n == 1 ? "" : "s"; };
   out += prog + ": " + std::to_string(fair + unfair) + " character" + plural(fair + unfair) +
          " under the table " + vg::MarkText(mark) + ": " + std::to_string(fair) + " fair, " +

@@ -130,7 +130,7 @@ class LineHead : public nlohmann::json_sax<ordered_json> {
     return ordered_json::sax_parse(line.begin(), line.end(), this) && object_;
   }
   bool tooDeep = false;
-  std::string code, version, name;
+  std::string code, version, name, player;
   std::optional<std::uint64_t> party;
 
   bool null() override { return top([] {}); }
@@ -145,6 +145,7 @@ class LineHead : public nlohmann::json_sax<ordered_json> {
       if (key_ == "code") code = text;
       else if (key_ == "version") version = text;
       else if (key_ == "name") name = text;
+      else if (key_ == "player") player = text;
     });
   }
   bool binary(binary_t&) override { return false; }
@@ -173,6 +174,7 @@ class LineHead : public nlohmann::json_sax<ordered_json> {
     else if (key_ == "code") code.clear();
     else if (key_ == "version") version.clear();
     else if (key_ == "name") name.clear();
+    else if (key_ == "player") player.clear();
     keep();
     return true;
   }
@@ -368,7 +370,7 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
   const std::vector<PageSlot>& pages = file.pages;
   v.pages = static_cast<long long>(pages.size());
   const std::vector<std::string_view> all = JsonLines(lines);
-  std::string filedLine;
+  std::string filedLine, name, player;
   auto ch = std::make_unique<vg::Character>();
   for (std::size_t i = 0; i < all.size(); ++i) {
     ++v.characters;
@@ -378,7 +380,15 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     vg::CodeContent content;
     if (MadeAsFiled(line, filedLine, sheets.has_value(), i < pages.size() ? &pages[i] : nullptr,
                     data, content, *ch)) {
-      if (seen) seen(MadeAgain{i, line, &content, ch.get(), true});
+      if (seen) {
+        // The line is byte for byte the one made again: its name and
+        // player are the character's, as the line writes them.
+        name.clear();
+        vt::AppendUtf8FromCp437(vt::TrimmedRight(ch->traits.name.view()), name);
+        player.clear();
+        vt::AppendUtf8FromCp437(vt::TrimmedRight(ch->traits.player.view()), player);
+        seen(MadeAgain{i, line, &content, ch.get(), true, true, name, player});
+      }
       continue;
     }
     LineHead head;
@@ -444,7 +454,8 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
     for (const std::string& f : faults) report(FaultIn::Lines, f);
     if (seen)
       seen(MadeAgain{i, line, remade ? &content : nullptr, remade ? ch.get() : nullptr,
-                     faults.empty()});
+                     faults.empty(), json, json ? head.name : std::string_view(),
+                     json ? head.player : std::string_view()});
   }
   for (std::size_t p = 0; p < pages.size(); ++p) {
     const std::string page = "page " + std::to_string(p + 1);

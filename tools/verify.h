@@ -43,13 +43,16 @@ inline constexpr int kDeepestLine = 4;
 // as one line naming the character (its line number and name), or the
 // page, and where the first row or field differs.
 // `seen`, when given, is told of every line once it is gone through: with
-// its code and the character made again from it when it could be made.
+// its code and the character made again from it when it could be made, and
+// the name and the player's name it was filed with, read as verify read it.
 struct MadeAgain {
   std::size_t index = 0;                 // the line's, from 0
   std::string_view line;                 // as filed, without its line end
   const vg::CodeContent* code = nullptr;  // the code read from it, when made again
   const vg::Character* character = nullptr;
   bool asFiled = false;                  // made again as filed (page and line)
+  bool json = false;                     // the line is an object of JSON
+  std::string_view name, player;         // its "name" and "player", when texts
 };
 Verified VerifyCharacters(std::string_view lines, const std::optional<std::string>& sheets,
                           const vg::GameData& data, const std::string& dataFolder,

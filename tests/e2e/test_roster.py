@@ -1,8 +1,8 @@
 """vortel-data roster on the real binaries: three players' JSON Lines files
 made by batches gathered into the party's tables, checked against a recount
 of the JSON here; the tables on one page of PDF as poppler reads it back;
-the lines that hold no character, each with its own message; --table; the
-command lines refused."""
+the lines that hold no character, each with its own message; --table, each
+character checked as verify --table checks it; the command lines refused."""
 
 import json
 import os
@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 import harness
+from tables import phrase_mark, table_run
 
 PLAYERS = (("pat.jsonl", "Pat", 4, 11), ("sam.jsonl", "Sam Ng", 3, 40), ("kim.jsonl", "Kim", 5, 77))
 ATTRIBUTES = ("size", "strength", "dexterity", "endurance", "determination", "intelligence",
@@ -183,28 +184,6 @@ class Roster(unittest.TestCase):
                 else:
                     self.assertEqual([row[0] for row in sections(r.stdout)[0]], listed)
 
-    def test_table_makes_each_character_again_and_leaves_out_one_that_differs(self):
-        files, party = self.three_files()
-        r = self.roster("--data", self.data, "--table", "Friday at Kim's", *files)
-        self.assertEqual((r.returncode, r.stderr), (0, ""))
-        self.assertEqual(r.stdout, self.roster(*files).stdout)
-        with open(self.path("sam.jsonl"), encoding="utf-8") as f:
-            lines = f.read().splitlines()
-        changed = json.loads(lines[1])
-        changed["age"] += 1
-        lines[1] = json.dumps(changed, ensure_ascii=False, separators=(",", ":"))
-        with open(self.path("sam.jsonl"), "w", encoding="utf-8") as f:
-            f.write("\n".join(lines) + "\n")
-        r = self.roster("--data", self.data, "--table", "Friday at Kim's", *files)
-        self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr,
-                         "vortel-data: sam.jsonl line 2 (%s): the JSON line differs at age: "
-                         "filed %d, made again %d\n"
-                         "vortel-data: roster: 1 of 12 characters not made again as filed; "
-                         "left out\n" % (changed["name"], changed["age"], changed["age"] - 1))
-        self.assertEqual([row[0] for row in sections(r.stdout)[0]],
-                         [c["name"] for c in party if c["code"] != changed["code"]])
-
     def test_refused_command_lines_say_so_in_one_line(self):
         self.batch("--batch", "1", "--seed", "2", "--json", "a.jsonl", "-o", "a.txt")
         cases = [
@@ -216,6 +195,9 @@ class Roster(unittest.TestCase):
             (("-o", "a.jsonl", "a.jsonl"), "the output would be written over a.jsonl"),
             (("--pdf", "a.jsonl"), "unknown option '--pdf'"),
             (("a.jsonl", "--table"), "option '--table' needs a value"),
+            (("--players", "Pat", "a.jsonl"), "--players goes with --table"),
+            (("--table", "x", "--players", "Pat,,Sam", "a.jsonl"),
+             "a player's name in --players is empty"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):
@@ -227,6 +209,107 @@ class Roster(unittest.TestCase):
                          (1, "", "vortel-data: cannot open missing.jsonl: No such file or "
                                  "directory\n"))
         self.assertEqual(sorted(os.listdir(self.dir)), ["a.jsonl", "a.txt"])
+
+
+class RosterAtTable(unittest.TestCase):
+    """Characters of one table, made once in tmux; each case a set of files
+    of them, the roster's status, its lines on standard error and the names
+    it lists."""
+
+    PHRASE = "Friday at Kim's"
+    OTHER = "Saturday at Sam's"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="vortel-roster-table-")
+        t = unittest.TestCase()
+        cls.lines = {
+            "pat": table_run(t, cls.PHRASE, "Pat")[0],
+            "sam": table_run(t, cls.PHRASE, "Sam")[0],
+            "kim": table_run(t, cls.PHRASE, "Kim")[0],
+            "pat2": table_run(t, cls.PHRASE, "PAT", edition_down=True)[0],
+            "ann": table_run(t, cls.OTHER, "Ann")[0],
+        }
+        older = json.loads(cls.lines["sam"])
+        older["age"] += 1
+        cls.lines["sam, older"] = json.dumps(older, ensure_ascii=False,
+                                             separators=(",", ":")) + "\n"
+        r = subprocess.run([harness.binary_path("fast"), "--data",
+                            os.path.join(harness.build_dir(), "gamedata"), "--batch", "1",
+                            "--seed", "5", "--player", "Lee", "--json", "b.jsonl", "-o", "b.txt"],
+                           cwd=cls.dir, capture_output=True, text=True, timeout=600)
+        assert r.returncode == 0, r.stderr
+        with open(os.path.join(cls.dir, "b.jsonl"), encoding="utf-8") as f:
+            cls.lines["seeded"] = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    def roster(self, files, *extra):
+        names = []
+        for name, keys in files.items():
+            with open(os.path.join(self.dir, name), "w", encoding="utf-8") as f:
+                f.write("".join(self.lines[k] for k in keys))
+            names.append(name)
+        return data_tool("roster", "--data", os.path.join(harness.build_dir(), "gamedata"),
+                         "--table", self.PHRASE, *extra, *names, cwd=self.dir)
+
+    def who(self, key):
+        obj = json.loads(self.lines[key])
+        return "%s (player '%s')" % (obj["name"] or "no name", obj["player"])
+
+    def test_each_case_gets_its_status_and_lines(self):
+        mark = phrase_mark(self.PHRASE)
+        seeded = json.loads(self.lines["seeded"])
+        older = json.loads(self.lines["sam, older"])
+
+        def left_out(n, of):
+            return "vortel-data: roster: %d of %d characters not fair under the table %s; " \
+                   "left out\n" % (n, of, mark)
+
+        cases = [
+            # (what, files {name: keys}, more arguments, status, stderr, the names listed)
+            ("a fair table, one file a player",
+             {"pat.jsonl": ["pat"], "sam.jsonl": ["sam"], "kim.jsonl": ["kim"]},
+             ("--players", "Pat, Sam, Kim"), 0, "", ["pat", "sam", "kim"]),
+            ("a character of another phrase",
+             {"pat.jsonl": ["pat"], "ann.jsonl": ["ann"], "sam.jsonl": ["sam"]}, (), 1,
+             "vortel-data: ann.jsonl line 1: %s: not fair: dice from another table's phrase "
+             "(mark %s, not %s)\n" % (self.who("ann"), phrase_mark(self.OTHER), mark) +
+             left_out(1, 3), ["pat", "sam"]),
+            ("a re-roll: two characters of one player",
+             {"pat.jsonl": ["pat", "sam"], "kim.jsonl": ["kim"], "pat2.jsonl": ["pat2"]}, (), 1,
+             "vortel-data: pat.jsonl line 1: %s: not fair: a re-roll: 2 characters of the player "
+             "'Pat' under this phrase (pat.jsonl line 1, pat2.jsonl line 1)\n" % self.who("pat") +
+             "vortel-data: pat2.jsonl line 1: %s: not fair: a re-roll: 2 characters of the "
+             "player 'PAT' under this phrase (pat.jsonl line 1, pat2.jsonl line 1)\n"
+             % self.who("pat2") + left_out(2, 4), ["sam", "kim"]),
+            ("a player not on the list", {"a.jsonl": ["pat", "sam"]}, ("--players", "Pat,Kim"),
+             1, "vortel-data: a.jsonl line 2: %s: not fair: the player 'Sam' is not on the list\n"
+             % self.who("sam") + left_out(1, 2), ["pat"]),
+            ("a --seed character", {"a.jsonl": ["kim", "seeded"]}, (), 1,
+             "vortel-data: a.jsonl line 2: %s: not fair: dice not from a table "
+             "(seed %d, given with --seed or from the time of day)\n"
+             % (self.who("seeded"), seeded["seed"]) + left_out(1, 2), ["kim"]),
+            ("a line its code does not make", {"a.jsonl": ["pat", "sam, older"]}, (), 1,
+             "vortel-data: a.jsonl line 2 (%s): the JSON line differs at age: filed %d, made "
+             "again %d\n" % (older["name"] or "no name", older["age"], older["age"] - 1) +
+             "vortel-data: a.jsonl line 2: %s: not fair: not as its code makes it (see above)\n"
+             % self.who("sam") + left_out(1, 2), ["pat"]),
+        ]
+        for what, files, extra, status, stderr, listed in cases:
+            with self.subTest(what):
+                r = self.roster(files, *extra)
+                self.assertEqual((r.returncode, r.stderr.splitlines()), (status, stderr.splitlines()))
+                # The tables of the characters kept, as a roster of them alone has them.
+                with open(os.path.join(self.dir, "kept.jsonl"), "w", encoding="utf-8") as f:
+                    f.write("".join(self.lines[k] for k in listed))
+                alone = data_tool("roster", "kept.jsonl", cwd=self.dir)
+                self.assertEqual((alone.returncode, alone.stderr), (0, ""))
+                self.assertEqual(r.stdout, alone.stdout)
+                self.assertTrue(r.stdout.startswith("The party: %d character%s\n"
+                                                    % (len(listed), "" if len(listed) == 1 else "s")))
 
 
 if __name__ == "__main__":
