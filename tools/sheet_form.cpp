@@ -192,8 +192,8 @@ Form MakeForm(const ReadSheet& sheet, double width, double height, int page, int
     // Each of the two with a tick box for every point, to mark as it is lost.
     const auto ticked = [&](double x, double w, const char* label, int count) {
       f.boxes.push_back({{kMargin + x, b.y, w, kBoxHeight}, label, Number(count), {}});
-      const double from = kMargin + x + 44;
-      const double room = w - 48;
+      const double from = kMargin + x + 52;
+      const double room = w - 56;
       const int n = std::max(count, 0);
       const double side = n == 0 ? kTick : std::min(kTick, room / (n * 1.25));
       f.ticks.push_back({{from, b.y + (kBoxHeight - side) / 2, room, side}, n});
