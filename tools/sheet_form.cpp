@@ -152,7 +152,7 @@ Form MakeForm(const ReadSheet& sheet, double width, double height, int page, int
            {0.25, {"Planet", Text(t.homeWorld.view())}},
            {0.22, {"Gravity", Real(t.gravityVal, 2) + "g " + Text(t.gravity.view())}},
            {0.12, {"Core/frontier", Text(t.frontierCore.view())}},
-           {0.16, {"Size", Text(t.homeSize.view())}}});
+           {0.16, {"Colony size", Text(t.homeSize.view())}}});
     b.row(W * 0.78, W * 0.22, b.y, kBoxHeight, {{1.0, {"Nation", Text(t.nationality.view())}}});
     b.y += kBoxHeight;
     Close(h, b.y);
