@@ -2,11 +2,13 @@
 # Makes sure the system packages a command needs are there.
 #   .ci/packages.sh SET...   with SET one of:
 #     build   what configuring and building the programs and the data needs,
-#             and the font that vortel-data print draws with
+#             and the font that vortel-data print draws with, libqrencode
+#             and libpaper
 #     test    the test stack: GoogleTest, Python with jsonschema, tmux, man-db
 #             (manual page check), dpkg-dev and file (the package test),
-#             poppler-utils (reading the printed PDF back) and locales (the
-#             sources of a locale whose paper is letter)
+#             poppler-utils (reading the printed PDF back), qpdf (its outline
+#             and page labels), zbar-tools (its QR codes read back) and
+#             locales (the sources of a locale whose paper is letter)
 #     deb     what `make deb` needs besides the build: dpkg-dev and file
 #     clang   clang++ and clang-tidy for the second compiler's build
 #     fuzz    clang++ and libclang-rt-14-dev (libFuzzer, sanitizer runtimes) for
@@ -47,12 +49,15 @@ for want in "$@"; do
         pkg-config --exists cairo-pdf || missing+=(libcairo2-dev)
         pkg-config --exists pangocairo || missing+=(libpango1.0-dev)
         pkg-config --exists nettle || missing+=(nettle-dev)
+        pkg-config --exists libqrencode || missing+=(libqrencode-dev)
       else
         need_file libncurses-dev /usr/include/ncursesw/curses.h
         need_file libcairo2-dev /usr/include/cairo/cairo-pdf.h
         need_file libpango1.0-dev /usr/include/pango-1.0/pango/pangocairo.h
         need_file nettle-dev /usr/include/nettle/sha2.h
+        need_file libqrencode-dev /usr/include/qrencode.h
       fi
+      need_file libpaper-dev /usr/include/paper.h
       need_file fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
       need_file libtoml11-dev /usr/include/toml.hpp /usr/include/toml11/toml.hpp
       need_file nlohmann-json3-dev /usr/include/nlohmann/json.hpp
@@ -70,6 +75,8 @@ for want in "$@"; do
       need_cmd dpkg-shlibdeps dpkg-dev
       need_cmd file file
       need_cmd pdftotext poppler-utils
+      need_cmd qpdf qpdf
+      need_cmd zbarimg zbar-tools
       need_file locales /usr/share/i18n/locales/en_US
       ;;
     deb)

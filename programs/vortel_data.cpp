@@ -55,7 +55,7 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " sheets [--json|--summary|--stats] [-o <file>] <sheet file>\n"
          "       " + prog + " sheets --csv [--json <JSON Lines file>]\n"
          "                          [-o <file>] <sheet file>\n"
-         "       " + prog + " print [--paper a4|letter] [-o <PDF file>]\n"
+         "       " + prog + " print [--layout form|page] [--paper <paper>] [-o <PDF file>]\n"
          "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
          "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
          "       " + prog + " verify --table PHRASE [--players LIST] [--allow-typed]\n"
@@ -92,10 +92,15 @@ int Help(const std::string& prog) {
               "         gender, homeworld and nation, the ages, the best skills\n"
               "  print  make a PDF of the pages of a sheet file, one page of\n"
               "         paper each: every page, or the list <pages> (3, 2-5,\n"
-              "         1,4 or 7- for page 7 to the last); the paper is the\n"
-              "         locale's (LC_PAPER) unless --paper says; the PDF goes\n"
-              "         to the file of -o, or to standard output when that is\n"
-              "         no terminal; --json adds each character's code\n"
+              "         1,4 or 7- for page 7 to the last); --layout form (the\n"
+              "         default) prints each character as a form of labelled\n"
+              "         boxes with room for gear and notes, --layout page the\n"
+              "         page's own lines; the paper is libpaper's (PAPERSIZE,\n"
+              "         /etc/papersize), else the locale's (LC_PAPER), unless\n"
+              "         --paper says (a4, letter or another libpaper name); the\n"
+              "         PDF goes to the file of -o, or to standard output when\n"
+              "         that is no terminal; --json adds each character's code,\n"
+              "         in full, and on the form its QR code\n"
               "  -o     dump, sheets, print and roster write to the file of -o in place\n"
               "         of standard output (-o - is standard output), whole or\n"
               "         not at all: a write that fails leaves the file as it was;\n"
@@ -337,23 +342,35 @@ std::optional<std::string> OutputOf(const CommandLine& line,
   return o->second;
 }
 
-// vortel-data print: the pages of a sheet file as a PDF.
+// The paper of --paper, else the system's; nothing after a line on stderr
+// when --paper names none.
+std::optional<vd::Paper> PaperOf(const std::string& prog, const char* command,
+                                  const CommandLine& line) {
+  const auto named = line.values.find("--paper");
+  if (named == line.values.end()) return vd::SystemPaper();
+  const std::optional<vd::Paper> paper = vd::PaperNamed(named->second);
+  if (!paper)
+    BadCommandLine(prog, command,
+                   "unknown paper '" + named->second + "' (a4, letter or a name libpaper knows)");
+  return paper;
+}
+
+// vortel-data print: the pages of a sheet file as a PDF, each character's
+// form (--layout form) or its text page (--layout page).
 int Print(const std::string& prog, const std::vector<std::string>& args) {
-  CommandLine line = ParseCommandLine(args, {"--paper", "-o", "--json"}, {});
+  CommandLine line = ParseCommandLine(args, {"--paper", "-o", "--json", "--layout"}, {});
   if (!line.fault.empty()) return BadCommandLine(prog, "print", line.fault);
   if (line.operands.empty() || line.operands.size() > 2)
     return BadCommandLine(prog, "print",
                           line.operands.empty() ? "no sheet file named"
                                                 : "more than a sheet file and a page list");
   const std::string& file = line.operands[0];
-  vd::Paper paper = vd::PaperOfLocale();
-  if (line.values.count("--paper") != 0) {
-    const std::optional<vd::Paper> named = vd::PaperNamed(line.values["--paper"]);
-    if (!named)
-      return BadCommandLine(prog, "print",
-                            "unknown paper '" + line.values["--paper"] + "' (a4 or letter)");
-    paper = *named;
-  }
+  const std::string layout = line.values.count("--layout") != 0 ? line.values["--layout"] : "form";
+  if (layout != "form" && layout != "page")
+    return BadCommandLine(prog, "print", "unknown layout '" + layout + "' (form or page)");
+  const bool form = layout == "form";
+  const std::optional<vd::Paper> paper = PaperOf(prog, "print", line);
+  if (!paper) return 2;
   vd::PageList pages;
   if (line.operands.size() == 2) {
     const std::optional<vd::PageList> list = vd::PageList::Parse(line.operands[1]);
@@ -379,12 +396,30 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
     pairing = ReadPairing(prog, codesFile);
     if (!pairing) return 1;
   }
+  // A first pass counts the pages to print, for each form's "page k of n",
+  // holding none of them.
+  int total = 0;
+  vd::SplitPages(
+      *bytes,
+      [&](int page, long, const std::vector<std::string>& lines) {
+        if (!pages.has(page)) return;
+        if (form) {
+          try {
+            vd::ReadPage(lines);
+          } catch (const vd::SheetFault&) {
+            return;
+          }
+        }
+        ++total;
+      },
+      [](const vd::PageFault&) {});
+
   PageCodes codes(prog, file, codesFile, std::move(pairing), "printed");
   int faults = 0, count = 0, printed = 0;
   try {
     // Each page is drawn as it is read, and its part of the document
     // written: the document is never held whole.
-    vd::SheetsPdfWriter pdf(paper, std::filesystem::path(file).filename().string(),
+    vd::SheetsPdfWriter pdf(*paper, std::filesystem::path(file).filename().string(),
                             [&out](std::string_view part) { return out.write(part); });
     vd::SplitPages(
         *bytes,
@@ -393,14 +428,33 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
           // Every page is looked at for its line, so that no line of a page
           // left out is told of as having none.
           std::optional<std::string> code;
+          std::optional<vd::ReadSheet> sheet;
           try {
-            code = codes.of(page, vd::ReadPage(lines), pages.has(page));
+            sheet = vd::ReadPage(lines);
+            code = codes.of(page, *sheet, pages.has(page));
           } catch (const vd::SheetFault& e) {
-            if (pages.has(page)) codes.unread(vd::FaultOfPage(page, firstLine, e.row, e.what()));
+            if (pages.has(page)) {
+              const vd::PageFault read = vd::FaultOfPage(page, firstLine, e.row, e.what());
+              if (form) {
+                // No form can be made of it: named, and left out.
+                ++faults;
+                std::fprintf(stderr, "%s: %s %s; not printed\n", prog.c_str(), file.c_str(),
+                             read.message.c_str());
+                return;
+              }
+              codes.unread(read);
+            }
           }
           if (!pages.has(page)) return;
-          pdf.add(lines, code);
+          vd::PageMarks marks;
+          marks.label = std::to_string(page);
+          if (sheet) marks.outline = vt::Utf8FromCp437(vt::CEW(sheet->character.traits.name.view()));
+          if (marks.outline.empty()) marks.outline = "page " + std::to_string(page);
           ++printed;
+          if (form)
+            pdf.add(vd::MakeForm(*sheet, paper->width, paper->height, printed, total, code), marks);
+          else
+            pdf.add(lines, code, marks);
         },
         [&, report = PageFaults(prog, file, faults)](const vd::PageFault& torn) {
           count = std::max(count, torn.page);
@@ -584,13 +638,14 @@ int Roster(const std::string& prog, const std::vector<std::string>& args) {
   const std::optional<std::string> outName = OutputOf(line, line.operands, fault);
   if (!outName) return BadCommandLine(prog, "roster", fault);
   const bool pdf = NamesPdf(*outName);
-  vd::Paper paper = vd::PaperOfLocale();
+  vd::Paper paper = vd::SystemPaper();
   if (const auto named = line.values.find("--paper"); named != line.values.end()) {
     if (!pdf)
       return BadCommandLine(prog, "roster", "--paper is for a PDF: name one with -o FILE.pdf");
     const std::optional<vd::Paper> p = vd::PaperNamed(named->second);
     if (!p)
-      return BadCommandLine(prog, "roster", "unknown paper '" + named->second + "' (a4 or letter)");
+      return BadCommandLine(prog, "roster", "unknown paper '" + named->second +
+                                                "' (a4, letter or a name libpaper knows)");
     paper = *p;
   }
   vt::WholeOutput out(*outName);

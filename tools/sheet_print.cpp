@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include <cairo.h>
 #include <glib.h>
 #include <pango/pangocairo.h>
+#include <paper.h>
 
 #include "base/code_page_text.h"
 #include "base/text_files.h"
@@ -24,10 +26,6 @@ namespace {
 
 constexpr double kMargin = 36.0;  // half an inch all round
 constexpr double kCodeSize = 0.75;  // the code's type against the sheet's
-constexpr double kPointsPerMm = 72.0 / 25.4;
-// Sizes in points.
-constexpr double kA4Width = 210 * kPointsPerMm, kA4Height = 297 * kPointsPerMm;
-constexpr double kLetterWidth = 612, kLetterHeight = 792;
 // LC_PAPER gives the page in whole millimetres.
 constexpr int kLetterWidthMm = 216, kLetterHeightMm = 279;
 // The font is measured at this size, where its rounding is far below a point.
@@ -59,9 +57,10 @@ class Typeface {
   }
 
   // A layout of one line in the font at `points`.
-  Owned<PangoLayout> layout(double points) const {
+  Owned<PangoLayout> layout(double points, bool bold = false) const {
     Owned<PangoLayout> layout(pango_layout_new(context_.get()));
     const Owned<PangoFontDescription> font(Description(points));
+    if (bold) pango_font_description_set_weight(font.get(), PANGO_WEIGHT_BOLD);
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     return layout;
@@ -110,13 +109,134 @@ void Show(cairo_t* cr, PangoLayout* layout, std::string_view text, double x, dou
   pango_cairo_show_layout(cr, layout);
 }
 
+// Writes `text` within `area`: at `points` when it fits on one line, else
+// smaller down to `smallest`, then wrapped, smaller again while its lines
+// are too many for the area's height; never cut nor run over its edge.
+// Returns the width its widest line took.
+double Fitted(cairo_t* cr, const Typeface& face, std::string_view text, const FormRect& area,
+              double points, double smallest, bool bold = false) {
+  if (text.empty() || area.w <= 0) return 0;
+  const Owned<PangoLayout> l = face.layout(points, bold);
+  pango_layout_set_text(l.get(), text.data(), static_cast<int>(text.size()));
+  PangoRectangle ink{}, logical{};
+  pango_layout_get_extents(l.get(), &ink, &logical);
+  const double wide = logical.width / static_cast<double>(PANGO_SCALE);
+  double size = points;
+  Owned<PangoLayout> use;
+  if (wide > area.w) size = std::max(smallest, points * area.w / wide * 0.999);
+  use = face.layout(size, bold);
+  pango_layout_set_text(use.get(), text.data(), static_cast<int>(text.size()));
+  pango_layout_get_extents(use.get(), nullptr, &logical);
+  if (logical.width / static_cast<double>(PANGO_SCALE) > area.w) {
+    // Wrapped, and smaller while the lines are too many.
+    constexpr double kStep = 0.95;
+    for (;;) {
+      use = face.layout(size, bold);
+      pango_layout_set_single_paragraph_mode(use.get(), FALSE);
+      pango_layout_set_wrap(use.get(), PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_width(use.get(), static_cast<int>(area.w * PANGO_SCALE));
+      pango_layout_set_text(use.get(), text.data(), static_cast<int>(text.size()));
+      pango_layout_get_extents(use.get(), nullptr, &logical);
+      if (logical.height / static_cast<double>(PANGO_SCALE) <= area.h || size < 1) break;
+      size *= kStep;
+    }
+  }
+  cairo_move_to(cr, area.x, area.y);
+  pango_cairo_show_layout(cr, use.get());
+  return logical.width / static_cast<double>(PANGO_SCALE);
+}
+
+void Stroke(cairo_t* cr, const FormRect& r, double line) {
+  cairo_set_line_width(cr, line);
+  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+  cairo_stroke(cr);
+}
+
+void DrawForm(cairo_t* cr, const Typeface& face, const Form& f) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  Fitted(cr, face, f.title, {36, 36, f.paperWidth * 0.6, 20}, 13, 8, true);
+  for (const FormHeading& h : f.headings) {
+    Fitted(cr, face, h.text, {h.at.x, h.at.y + 1, h.at.w, h.at.h - 1}, FORMHEADINGSIZE, 5, true);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, h.at.x, h.at.y + h.at.h - 0.6);
+    cairo_line_to(cr, h.at.x + h.at.w, h.at.y + h.at.h - 0.6);
+    cairo_stroke(cr);
+  }
+  for (const FormBox& b : f.boxes) {
+    Stroke(cr, b.at, 0.5);
+    if (!b.label.empty())
+      Fitted(cr, face, b.label, {b.at.x + 2, b.at.y + 1.5, b.at.w - 4, FORMLABELSIZE + 1},
+             FORMLABELSIZE, 3);
+    FormRect v = b.valueArea();
+    const double valueSize = b.label.empty() ? std::min(FORMVALUESIZE, v.h * 0.8) : FORMVALUESIZE;
+    if (!b.level.empty()) {
+      // The level at the right, the name in what is left.
+      const Owned<PangoLayout> l = face.layout(valueSize, true);
+      pango_layout_set_text(l.get(), b.level.data(), static_cast<int>(b.level.size()));
+      PangoRectangle logical{};
+      pango_layout_get_extents(l.get(), nullptr, &logical);
+      const double w = logical.width / static_cast<double>(PANGO_SCALE);
+      cairo_move_to(cr, v.x + v.w - w, v.y);
+      pango_cairo_show_layout(cr, l.get());
+      v.w = std::max(0.0, v.w - w - 3);
+    }
+    Fitted(cr, face, b.value, v, valueSize, FORMSMALLESTVALUE);
+  }
+  for (const FormTicks& t : f.ticks) {
+    const double side = t.at.h;
+    for (int i = 0; i < t.count; ++i)
+      Stroke(cr, {t.at.x + i * side * 1.25, t.at.y, side, side}, 0.5);
+  }
+  for (const FormRuled& r : f.ruled) {
+    Stroke(cr, r.at, 0.5);
+    Fitted(cr, face, r.title, {r.at.x + 2, r.at.y + 1.5, r.at.w - 4, FORMHEADINGSIZE + 2},
+           FORMHEADINGSIZE, 5, true);
+    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_line_width(cr, 0.4);
+    for (double y = r.at.y + 12 + r.pitch; y < r.at.y + r.at.h - 2; y += r.pitch) {
+      cairo_move_to(cr, r.at.x + 4, y);
+      cairo_line_to(cr, r.at.x + r.at.w - 4, y);
+    }
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+  }
+  if (f.code) Fitted(cr, face, *f.code, f.codeArea, 7, 5.5);
+  if (f.qr) {
+    const FormQr& q = *f.qr;
+    // Two modules of white all round.
+    const double module = std::min(q.at.w, q.at.h) / (q.size + 4);
+    for (int r = 0; r < q.size; ++r)
+      for (int c = 0; c < q.size; ++c)
+        if (q.module(r, c))
+          cairo_rectangle(cr, q.at.x + (c + 2) * module, q.at.y + (r + 2) * module, module,
+                          module);
+    cairo_fill(cr);
+  }
+}
+
 }  // namespace
 
 std::optional<Paper> PaperNamed(std::string_view name) {
   const std::string n(name);
   if (g_ascii_strcasecmp(n.c_str(), "a4") == 0) return Paper::A4;
   if (g_ascii_strcasecmp(n.c_str(), "letter") == 0) return Paper::Letter;
-  return std::nullopt;
+  if (n.empty()) return std::nullopt;
+  paperinit();
+  const struct paper* known = paperinfo(n.c_str());
+  std::optional<Paper> found;
+  if (known != nullptr) found = Paper{paperpswidth(known), paperpsheight(known)};
+  paperdone();
+  return found;
+}
+
+Paper SystemPaper() {
+  paperinit();
+  char* named = systempapername();
+  const std::string name = named != nullptr ? named : "";
+  std::free(named);
+  paperdone();
+  const std::optional<Paper> paper = PaperNamed(name);
+  return paper ? *paper : PaperOfLocale();
 }
 
 Paper PaperOfLocale() {
@@ -139,8 +259,8 @@ Paper PaperOfLocale() {
 
 SheetLayout LayOut(Paper paper, double advance) {
   SheetLayout l{};
-  l.paperWidth = paper == Paper::Letter ? kLetterWidth : kA4Width;
-  l.paperHeight = paper == Paper::Letter ? kLetterHeight : kA4Height;
+  l.paperWidth = paper.width;
+  l.paperHeight = paper.height;
   l.pitch = (l.paperHeight - 2 * kMargin) / vt::VHEIGHT;
   l.fontSize = std::min((l.paperWidth - 2 * kMargin) / (vt::TextInfo::visibleX * advance), l.pitch);
   l.columnWidth = advance * l.fontSize;
@@ -157,9 +277,30 @@ struct SheetsPdfWriter::Parts {
   Owned<cairo_t> cr;
   std::unique_ptr<Typeface> face;
   SheetLayout layout{};
+  Paper paper;
   double lift = 0;
-  Owned<PangoLayout> line, small;
+  Owned<PangoLayout> line;
   std::string text;  // one line, as UTF-8
+  int pages = 0;     // the pages drawn so far
+
+  // The marks of the page being drawn, then the page ended.
+  void endPage(const PageMarks& marks) {
+    ++pages;
+    if (!marks.outline.empty()) {
+      const Owned<char> name(g_utf8_make_valid(marks.outline.data(),
+                                               static_cast<gssize>(marks.outline.size())));
+      const std::string link = "page=" + std::to_string(pages);
+      cairo_pdf_surface_add_outline(surface.get(), CAIRO_PDF_OUTLINE_ROOT, name.get(),
+                                    link.c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
+    }
+    if (!marks.label.empty()) {
+      const Owned<char> label(g_utf8_make_valid(marks.label.data(),
+                                                static_cast<gssize>(marks.label.size())));
+      cairo_pdf_surface_set_page_label(surface.get(), label.get());
+    }
+    cairo_show_page(cr.get());
+    check(cairo_status(cr.get()));
+  }
 
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
     Parts& p = *static_cast<Parts*>(closure);
@@ -187,6 +328,7 @@ SheetsPdfWriter::SheetsPdfWriter(Paper paper, std::string_view title, Sink sink)
     const SheetLayout size = LayOut(paper, 1);
     p.surface.reset(
         cairo_pdf_surface_create_for_stream(Parts::Write, &p, size.paperWidth, size.paperHeight));
+    p.paper = paper;
     const Owned<char> validTitle(g_utf8_make_valid(title.data(), static_cast<gssize>(title.size())));
     cairo_pdf_surface_set_metadata(p.surface.get(), CAIRO_PDF_METADATA_TITLE, validTitle.get());
     cairo_pdf_surface_set_metadata(p.surface.get(), CAIRO_PDF_METADATA_CREATOR, "vortel-data");
@@ -198,7 +340,6 @@ SheetsPdfWriter::SheetsPdfWriter(Paper paper, std::string_view title, Sink sink)
     // Each line is centred in its cell, whatever the font's own spacing.
     p.lift = (p.layout.pitch - lineHeight * p.layout.fontSize) / 2;
     p.line = p.face->layout(p.layout.fontSize);
-    p.small = p.face->layout(p.layout.fontSize * kCodeSize);
   } catch (...) {
     // The fonts are missing: not a byte of a document goes to the sink.
     p.finished = true;
@@ -212,7 +353,7 @@ SheetsPdfWriter::~SheetsPdfWriter() {
 }
 
 void SheetsPdfWriter::add(const std::vector<std::string>& lines,
-                          const std::optional<std::string>& code) {
+                          const std::optional<std::string>& code, const PageMarks& marks) {
   Parts& p = *parts_;
   const SheetLayout& l = p.layout;
   for (std::size_t r = 0; r < lines.size(); ++r) {
@@ -223,17 +364,26 @@ void SheetsPdfWriter::add(const std::vector<std::string>& lines,
            l.top + static_cast<double>(r) * l.pitch + p.lift);
   }
   if (code && !code->empty()) {
+    // Under the lines, as wide as they are, down to the paper's edge less
+    // a little: wrapped there, and smaller when its lines are many.
     const Owned<char> valid(g_utf8_make_valid(code->data(), static_cast<gssize>(code->size())));
-    Show(p.cr.get(), p.small.get(), valid.get(), l.left, l.top + vt::VHEIGHT * l.pitch + l.pitch / 2);
+    const double top = l.top + vt::VHEIGHT * l.pitch + l.pitch / 2;
+    const double width = vt::TextInfo::visibleX * l.columnWidth;
+    Fitted(p.cr.get(), *p.face, valid.get(), {l.left, top, width, l.paperHeight - top - 6},
+           l.fontSize * kCodeSize, l.fontSize * kCodeSize);
   }
-  cairo_show_page(p.cr.get());
-  p.check(cairo_status(p.cr.get()));
+  p.endPage(marks);
+}
+
+void SheetsPdfWriter::add(const Form& form, const PageMarks& marks) {
+  Parts& p = *parts_;
+  DrawForm(p.cr.get(), *p.face, form);
+  p.endPage(marks);
 }
 
 void SheetsPdfWriter::finish() {
   Parts& p = *parts_;
   p.check(cairo_status(p.cr.get()));
-  p.small.reset();
   p.line.reset();
   p.face.reset();
   p.cr.reset();

@@ -11,20 +11,41 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sheet_form.h"
+
 namespace vd {
 
 // The font of the printed sheets: monospace, with every character of code
 // page 437 (Debian package fonts-dejavu-core).
 inline constexpr std::string_view PRINTFONT = "DejaVu Sans Mono";
 
-enum class Paper { A4, Letter };
+// A size of paper, in points.
+struct Paper {
+  double width = 0, height = 0;
+  static const Paper A4, Letter;
+  friend bool operator==(const Paper&, const Paper&) = default;
+};
+inline constexpr Paper Paper::A4{210 * 72 / 25.4, 297 * 72 / 25.4};
+inline constexpr Paper Paper::Letter{612, 792};
 
-// The paper named on the command line ("a4", "letter", in any case).
+// The paper named on the command line: "a4", "letter" or another of
+// libpaper's names (a5, legal...), in any case.
 std::optional<Paper> PaperNamed(std::string_view name);
 // The paper of the locale's LC_PAPER: letter when its page is US Letter,
 // otherwise (and when the locale cannot be had) A4.  The program's own
 // LC_PAPER category is left as it was.
 Paper PaperOfLocale();
+// The system's paper: libpaper's (PAPERSIZE, then the file PAPERCONF or
+// /etc/papersize names) when it names a paper it knows, otherwise the
+// locale's.
+Paper SystemPaper();
+
+// How the PDF's reader finds a page: its entry in the document's outline
+// (none when empty) and its label.
+struct PageMarks {
+  std::string outline;  // UTF-8
+  std::string label;
+};
 
 // Where the lines go on the paper, in points from its top left corner.
 struct SheetLayout {
@@ -63,8 +84,12 @@ class SheetsPdfWriter {
   SheetsPdfWriter& operator=(const SheetsPdfWriter&) = delete;
 
   // One page: its lines of code page 437 without their line ends, and the
-  // character's code (UTF-8) under them when there is one.
-  void add(const std::vector<std::string>& lines, const std::optional<std::string>& code);
+  // character's code (UTF-8) under them when there is one, wrapped within
+  // the width of the lines.
+  void add(const std::vector<std::string>& lines, const std::optional<std::string>& code,
+           const PageMarks& marks = {});
+  // One page: a character's form, as it is laid out for this paper.
+  void add(const Form& form, const PageMarks& marks = {});
   // Ends the document.  Throws std::runtime_error when it could not be
   // made, or when the sink refused its bytes.
   void finish();

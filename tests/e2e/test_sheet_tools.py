@@ -72,6 +72,12 @@ def shown(lines):
     return [" ".join(line.split()) for line in lines if line.strip()]
 
 
+def code_joined(printed, sheet):
+    """A printed text page as its sheet's lines and the code under them,
+    its wrapped lines joined."""
+    return printed[:len(sheet)], "".join(printed[len(sheet):])
+
+
 def saved_text(page):
     """A saved page (its lines of code page 437 bytes) as text."""
     return [line.decode("cp437") for line in page]
@@ -100,6 +106,10 @@ class SheetFiles(InDataFolder):
 
 
 class Print(SheetFiles):
+    """The text page (--layout page)."""
+
+    def print_pdf(self, *args):
+        return super().print_pdf("--layout", "page", *args)
 
     def test_one_page_a_character_and_every_line_back(self):
         sheets = self.make(12, 400)
@@ -177,7 +187,8 @@ class Print(SheetFiles):
                                                               sheets))]
         with open(self.path("own.jsonl"), encoding="utf-8") as f:
             own = [json.loads(line)["code"] for line in f]
-        self.assertEqual(printed, [page + [code] for page, code in zip(saved, own)])
+        self.assertEqual([code_joined(p, s) for p, s in zip(printed, saved)],
+                         list(zip(saved, own)))
         # The same lines with other codes: a text, none, a number.
         with open(self.path("own.jsonl"), "rb") as f:
             lines = f.read().splitlines(keepends=True)
@@ -195,10 +206,24 @@ class Print(SheetFiles):
             self.assertGreater(mark[1], max(w[3] for w in sheet) - 1)
             self.assertLess(mark[3], A4[1])
             self.assertLess(mark[3] - mark[1], 0.85 * (sheet[0][3] - sheet[0][1]))
+        # The longest code is wrapped within the lines' width, never cut.
+        long_code = "Z" * 900
+        lines[0] = re.sub(rb'"code":"[^"]*"', b'"code":"' + long_code.encode() + b'"', lines[0])
+        long_out = self.print_pdf("--json", self.write("long.jsonl", b"".join(lines)), sheets,
+                                  "1")
+        words = words_on_pages(long_out)[0]
+        code_words = [w for w in words if set(w[4]) == {"Z"}]
+        self.assertEqual("".join(w[4] for w in code_words), long_code)
+        self.assertGreater(len(code_words), 1)
+        # Within the 80 columns, centred on the paper.
+        right = A4[0] - min(w[0] for w in words)
+        for w in code_words:
+            self.assertLessEqual(w[2], right + 0.5)
+            self.assertLess(w[3], A4[1])
 
     def test_the_pdf_goes_to_standard_output_but_never_to_a_terminal(self):
         sheets = self.make(2, 31)
-        for args in ([sheets], ["-o", "-", sheets]):
+        for args in ([sheets], ["-o", "-", sheets], ["--layout", "page", sheets]):
             r = tool("print", *args)
             self.assertEqual((r.returncode, r.stderr), (0, b""))
             self.assertTrue(r.stdout.startswith(b"%PDF-"))
@@ -224,13 +249,24 @@ class Print(SheetFiles):
                               text=True, timeout=300)
         self.assertTrue(os.path.exists(os.path.join(locales, "en_US.UTF-8", "LC_PAPER")),
                         made.stderr)
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("LC_") and k not in ("LANG", "PAPERSIZE")}
         env["LOCPATH"] = locales
+        # No paper of libpaper's: the locale's.
+        env["PAPERCONF"] = self.path("no-papersize")
+        papersize = self.write("papersize", b"letter\n")
         for setting, args, size in (({"LC_PAPER": "en_US.UTF-8"}, [], LETTER),
                                     ({"LANG": "en_US.UTF-8"}, [], LETTER),
                                     ({"LC_PAPER": "en_US.UTF-8"}, ["--paper", "A4"], A4),
                                     ({"LC_PAPER": "C"}, [], A4),
-                                    ({}, [], A4)):
+                                    ({}, [], A4),
+                                    # libpaper's before the locale's, --paper before both.
+                                    ({"PAPERSIZE": "letter", "LC_PAPER": "C"}, [], LETTER),
+                                    ({"PAPERSIZE": "letter"}, ["--paper", "a4"], A4),
+                                    ({"PAPERSIZE": "a4", "LC_PAPER": "en_US.UTF-8"}, [], A4),
+                                    ({"PAPERCONF": papersize, "LC_PAPER": "C"}, [], LETTER),
+                                    ({"PAPERSIZE": "legal"}, [], (612.0, 1008.0)),
+                                    ({}, ["--paper", "A5"], (419.528, 595.276))):
             with self.subTest(setting=setting, args=args):
                 out = self.path("paper.pdf")
                 r = tool("print", "-o", out, *args, sheets, env=dict(env, **setting))
@@ -243,7 +279,9 @@ class Print(SheetFiles):
         bad = self.write("bad.jsonl", b'{"code":"A"}\nnot json\n')
         out = self.path("out.pdf")
         cases = [
-            (["--paper", "a5", sheets], 2, "print: unknown paper 'a5' (a4 or letter)"),
+            (["--paper", "b99", sheets], 2,
+             "print: unknown paper 'b99' (a4, letter or a name libpaper knows)"),
+            (["--layout", "poster", sheets], 2, "print: unknown layout 'poster' (form or page)"),
             (["--paper"], 2, "print: option '--paper' needs a value"),
             (["--frobnicate", sheets], 2, "print: unknown option '--frobnicate'"),
             ([], 2, "print: no sheet file named"),
@@ -295,13 +333,126 @@ class Print(SheetFiles):
         data = data[:cut - 2] + data[cut - 1:] + b"".join(l + b"\r\n" for l in saved[0][:30])
         odd = self.write("odd.txt", data)
         out = self.path("out.pdf")
-        r = tool("print", "-o", out, odd)
+        r = tool("print", "--layout", "page", "-o", out, odd)
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode().splitlines(),
                          ["vortel-data: %s page 2 row 10 (line 76): the line does not end in "
                           "CR LF" % odd,
                           "vortel-data: %s page 4 (lines 199-228) has 30 rows, not 66" % odd])
         self.assertEqual(len(pdf_pages(out)), 2)
+
+
+class Form(SheetFiles):
+    """The form (--layout form, the default)."""
+
+    def sheets_json(self, sheets):
+        r = tool("sheets", sheets)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return [json.loads(line) for line in r.stdout.decode().splitlines()]
+
+    @staticmethod
+    def values(ch):
+        """What the page shows of a character, each as the form writes it."""
+        bonus = lambda a: "%d/+%d" % (a["value"], a["value"] // 4)
+        a, d = ch["attributes"], ch["derived"]
+        v = [ch["name"], ch["player"], ch["gender"], str(ch["age"]), str(ch["birthYear"]),
+             ch["appearance"], ch["eyesight"], ch["hearing"], ch["body"],
+             "%d kg" % d["massKg"], "%d kg" % d["encumbranceKg"], "%d m" % d["throwM"],
+             "%.1f DPV" % d["strikeDamage"], ch["homeSystem"], ch["homePlanet"],
+             "%.2fg %s" % (ch["gravity"]["g"], ch["gravity"]["class"]),
+             ch["homeworldCategory"], ch["colonySize"], ch["nationality"],
+             str(d["consciousness"]), str(d["lifeLevel"]), str(d["coolnessUnderFire"]),
+             "%d-%d-%d" % (ch["date"]["month"], ch["date"]["day"], ch["date"]["year"])]
+        for attr in ("strength", "dexterity"):
+            v += [bonus(a[attr][g]) for g in ("zeroG", "lowG", "normalG", "highG")]
+        v += [bonus(a[k]) for k in ("size", "endurance", "determination", "intelligence",
+                                    "eloquence", "education")]
+        for c in ch["careers"]:
+            v += [c["name"], str(c["terms"]), "%d yrs" % c["years"]]
+        v += ["%s %d" % (s["name"], s["level"]) for s in ch["skills"]]
+        v += [l["name"] for l in ch["languages"]]
+        return [x for x in v if x]
+
+    def test_every_value_of_a_hundred_characters_on_its_own_form(self):
+        sheets = self.make(100, 3000, "--json", "own.jsonl")
+        characters = self.sheets_json(sheets)
+        with open(self.path("own.jsonl"), encoding="utf-8") as f:
+            codes = [json.loads(line)["code"] for line in f]
+        out = self.print_pdf("--json", self.path("own.jsonl"), sheets)
+        self.assertEqual(pdf_facts(out)["Pages"], "100")
+        forms = words_on_pages(out)
+        self.assertEqual(len(forms), 100)
+        for number, (ch, code, words) in enumerate(zip(characters, codes, forms), 1):
+            with self.subTest(page=number):
+                # Line by line, each line's words in order: a value lies on
+                # one line of its box (or, wrapped, on lines that follow).
+                lines = {}
+                for w in words:
+                    lines.setdefault(round(w[1]), []).append(w[4])
+                text = " ".join(" ".join(l) for _, l in sorted(lines.items()))
+                text = text.replace("&amp;", "&").replace("&apos;", "'").replace("&quot;", '"')
+                for value in self.values(ch):
+                    self.assertIn(value, text)
+                self.assertIn("page %d of 100" % number, text)
+                self.assertIn(code, "".join(w[4] for w in words))
+
+    def test_the_qr_code_holds_the_code(self):
+        if shutil.which("zbarimg") is None:
+            self.skipTest("zbarimg (zbar-tools) is not installed")
+        sheets = self.make(2, 61, "--json", "own.jsonl")
+        with open(self.path("own.jsonl"), encoding="utf-8") as f:
+            codes = [json.loads(line)["code"] for line in f]
+        out = self.print_pdf("--json", self.path("own.jsonl"), sheets)
+        subprocess.run(["pdftoppm", "-r", "150", "-png", out, self.path("form")], check=True,
+                       timeout=120)
+        for n, code in enumerate(codes, 1):
+            p = subprocess.run(["zbarimg", "-q", "--raw", self.path("form-%d.png" % n)],
+                               capture_output=True, timeout=120)
+            self.assertEqual(p.stdout.decode().strip(), code)
+        # Without a code, no QR code.
+        out = self.print_pdf(sheets, "1")
+        subprocess.run(["pdftoppm", "-r", "150", "-png", out, self.path("bare")], check=True,
+                       timeout=120)
+        p = subprocess.run(["zbarimg", "-q", "--raw", self.path("bare-1.png")],
+                           capture_output=True, timeout=120)
+        self.assertEqual(p.stdout, b"")
+
+    def test_one_outline_entry_a_character_and_the_pages_labelled(self):
+        if shutil.which("qpdf") is None:
+            self.skipTest("qpdf is not installed")
+        sheets = self.make(5, 12)
+        names = [ch["name"] for ch in self.sheets_json(sheets)]
+        for layout in ("form", "page"):
+            with self.subTest(layout=layout):
+                out = self.print_pdf("--layout", layout, sheets, "2,4-5")
+                facts = json.loads(poppler("qpdf", "--json", out))
+                self.assertEqual([o["title"] for o in facts["outlines"]],
+                                 [names[1], names[3], names[4]])
+                self.assertEqual([o["destpageposfrom1"] for o in facts["outlines"]], [1, 2, 3])
+                # Each page labelled with its number in the sheet file, in
+                # ranges of decimal numbers.
+                ranges = facts["pagelabels"]
+                labels = []
+                for page in range(3):
+                    r = [r for r in ranges if r["index"] <= page][-1]
+                    self.assertEqual(r["label"]["/S"], "/D")
+                    labels.append(r["label"]["/St"] + page - r["index"])
+                self.assertEqual(labels, [2, 4, 5])
+
+    def test_a_page_the_reader_refuses_is_named_and_not_printed(self):
+        sheets = self.make(3, 44)
+        saved = pages(sheets)
+        saved[1][9] = b"stray text where the sheet has none"
+        odd = self.write("odd.txt", b"".join(l + b"\r\n" for p in saved for l in p))
+        out = self.path("out.pdf")
+        r = tool("print", "-o", out, odd)
+        self.assertEqual(r.returncode, 1)
+        lines = r.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1)
+        self.assertTrue(lines[0].startswith("vortel-data: %s page 2 row 10" % odd), lines)
+        self.assertTrue(lines[0].endswith("; not printed"), lines)
+        self.assertEqual(pdf_facts(out)["Pages"], "2")
+        self.assertIn("page 2 of 2", poppler("pdftotext", out, "-"))
 
 
 class Table(SheetFiles):
@@ -441,17 +592,32 @@ class Pairing(SheetFiles):
 
     def test_each_printed_code_is_under_its_own_characters_sheet(self):
         out = self.path("out.pdf")
-        r = tool("print", "-o", out, "--json", self.path("b.jsonl"), self.sheets)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        self.assertEqual(r.stderr.decode().splitlines(), self.warnings("printed"))
-        printed = [shown(p) for p in pdf_pages(out)]
-        self.assertEqual(printed, [shown(saved_text(p)) + ([code] if code else [])
-                                   for p, code in self.order])
+        for layout in ("page", "form"):
+            with self.subTest(layout=layout):
+                r = tool("print", "--layout", layout, "-o", out, "--json", self.path("b.jsonl"),
+                         self.sheets)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stderr.decode().splitlines(), self.warnings("printed"))
+                if layout == "form":
+                    # Each form's text, its words run together, holds its own code.
+                    texts = ["".join(w[4] for w in page) for page in words_on_pages(out)]
+                    for text, (_p, code) in zip(texts, self.order):
+                        if code:
+                            self.assertIn(code, text)
+                    self.assertEqual(sum(1 for t in texts for _, c in self.order if c and c in t),
+                                     4)
+                    continue
+                printed = [shown(p) for p in pdf_pages(out)]
+                self.assertEqual([code_joined(p, shown(saved_text(s)))
+                                  for p, (s, _c) in zip(printed, self.order)],
+                                 [(shown(saved_text(p)), code) for p, code in self.order])
         # A page list: the lines of the pages left out are no lines without a page.
-        r = tool("print", "-o", out, "--json", self.path("b.jsonl"), self.sheets, "4-5")
+        r = tool("print", "--layout", "page", "-o", out, "--json", self.path("b.jsonl"),
+                 self.sheets, "4-5")
         self.assertEqual((r.returncode, r.stderr), (0, b""))
-        self.assertEqual([shown(p) for p in pdf_pages(out)],
-                         [shown(saved_text(p)) + [code] for p, code in self.order[3:5]])
+        self.assertEqual([code_joined(shown(p), shown(saved_text(s)))
+                          for p, (s, _c) in zip(pdf_pages(out), self.order[3:5])],
+                         [(shown(saved_text(p)), code) for p, code in self.order[3:5]])
 
     def test_a_line_without_its_page_is_named(self):
         r = self.run_batch("--batch", "1", "--seed", "777", "-o", "other.txt",
@@ -510,7 +676,8 @@ class TornFiles(SheetFiles):
         out = {}
         for what, args in (("csv", ["sheets", "--csv"]), ("json", ["sheets", "--json"]),
                            ("stats", ["sheets", "--stats"]),
-                           ("print", ["print", "-o", self.path("out.pdf")])):
+                           ("print", ["print", "--layout", "page", "-o", self.path("out.pdf")]),
+                           ("form", ["print", "-o", self.path("form.pdf")])):
             r = tool(*args, path)
             out[what] = (r.returncode, r.stdout, r.stderr.decode().splitlines())
         return out
@@ -532,6 +699,7 @@ class TornFiles(SheetFiles):
         self.assertTrue(out["stats"][1].startswith(b"Characters: 11\n"))
         self.assertEqual([shown(p) for p in pdf_pages(self.path("out.pdf"))],
                          [shown(saved_text(self.saved[k - 1])) for k in kept])
+        self.assertEqual(pdf_facts(self.path("form.pdf"))["Pages"], "11")
 
     def test_line_feeds_alone_are_read_with_one_warning(self):
         lf = self.write("lf.txt", read(self.sheets).replace(b"\r\n", b"\n"))

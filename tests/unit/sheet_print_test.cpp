@@ -58,7 +58,13 @@ TEST(SheetPrint, PapersByName) {
   EXPECT_EQ(vd::PaperNamed("A4"), vd::Paper::A4);
   EXPECT_EQ(vd::PaperNamed("letter"), vd::Paper::Letter);
   EXPECT_EQ(vd::PaperNamed("Letter"), vd::Paper::Letter);
-  EXPECT_FALSE(vd::PaperNamed("a5"));
+  // Other papers by libpaper's names.
+  EXPECT_EQ(vd::PaperNamed("legal"), (vd::Paper{612, 1008}));
+  const std::optional<vd::Paper> a5 = vd::PaperNamed("A5");
+  ASSERT_TRUE(a5);
+  EXPECT_NEAR(a5->width, 148 * 72 / 25.4, 0.5);
+  EXPECT_NEAR(a5->height, 210 * 72 / 25.4, 0.5);
+  EXPECT_FALSE(vd::PaperNamed("b99"));
   EXPECT_FALSE(vd::PaperNamed(""));
   EXPECT_FALSE(vd::PaperNamed("a4 "));
 }
