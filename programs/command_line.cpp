@@ -264,7 +264,8 @@ const std::vector<OptionRow>& Rows() {
       {"replay", 0, "CODE",
        "make the character of the character code CODE again, with no screen and no "
        "terminal (the code is in the line after a run and in its JSON line): the "
-       "same page and JSON line, filed as a run files them",
+       "same page and JSON line, filed as a run files them; the code of a run broken "
+       "off goes on from where it stopped, on the terminal",
        SetReplay},
       {"take-back", 0, "N",
        "with --replay, on the terminal: play all but the last N answers of the code "

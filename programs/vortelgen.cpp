@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/batch/batch_run.h"
 #include "app/core/dice.h"
 #include "app/core/record.h"
@@ -88,12 +90,70 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   return line + ")\n";
 }
 
+// `text` as one word of a POSIX shell: as it is when nothing in it means
+// anything to a shell, else in single quotes.
+std::string ShellWord(const std::string& text) {
+  if (!text.empty() &&
+      text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                             "0123456789-_./=+,:@%") == std::string::npos)
+    return text;
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+// A file's name made whole, so that a command naming it may be given in
+// any folder.
+std::string WholePath(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(name, ec);
+  return ec ? name : whole.lexically_normal().string();
+}
+
 // How a run ended: its summary line, or its exit status with the line
-// that says why and the record a failed save could not keep.
+// that says why and the record a failed save could not keep; and for a
+// run that ended before its character was filed, the line that says how to
+// go on.
 struct Outcome {
+  enum class Ending { Filed, BrokenOff, SaveFailed, Other };
+  Ending ending = Ending::Filed;
   int status = 0;
-  std::string summary, message, unsaved;
+  std::string summary, message, unsaved, goOn;
 };
+
+// The line after a run that ended before its character was filed: the
+// code of the keys read so far (marked unfinished when the run was broken
+// off before its sheet), and the command that goes on from there, with the
+// run's own -o, --json and --data, their files named whole.
+std::string GoOnLine(const std::string& prog, const Outcome& o, const vg::RunProgress& progress,
+                     std::size_t answers, const vg::SeededSource& source,
+                     const vg::GameData& data, const vg::RunOptions& options) {
+  vg::CodeHead head;
+  // A run broken off before its dice were thrown throws them from the
+  // seed it would have had.
+  head.seed = source.seeded() ? source.lastSeed()
+                              : source.fixedSeed().value_or(vg::SeededSource::timeOfDaySeed());
+  head.day = progress.date.value_or(vg::Today());
+  head.data = data.fingerprint;
+  head.slowBuild = vt::BuildWord() == "SLOW";
+  head.table = source.table();
+  head.unfinished = !progress.answered;
+  std::string line = prog + ": ";
+  line += o.ending == Outcome::Ending::BrokenOff ? "broken off after " : "nothing filed after ";
+  line += std::to_string(answers) + (answers == 1 ? " answer" : " answers");
+  if (o.ending == Outcome::Ending::BrokenOff) line += ", nothing filed";
+  if (const std::string refusal = vg::CodeRefusalOf(head, progress.keys.size());
+      !refusal.empty())
+    return line + "; no character code holds them: " + refusal;
+  line += "; go on with: " + prog + " --replay " + vg::MakeCharacterCode(head, progress.keys);
+  if (!options.outputFile.empty()) line += " -o " + ShellWord(WholePath(options.outputFile));
+  if (!options.jsonFile.empty()) line += " --json " + ShellWord(WholePath(options.jsonFile));
+  if (!options.dataFolder.empty()) line += " --data " + ShellWord(WholePath(options.dataFolder));
+  return line;
+}
 
 // Runs `make` (which returns the summary line), catching what ends a run.
 template <class Make>
@@ -102,21 +162,27 @@ Outcome Caught(const std::string& prog, Make&& make) {
   try {
     o.summary = make();
   } catch (const vt::Interrupted& e) {
+    o.ending = Outcome::Ending::BrokenOff;
     o.status = e.status;
   } catch (const vg::CodeRefused& e) {
+    o.ending = Outcome::Ending::Other;
     o.status = e.code;
     o.message = prog + ": " + e.what();
   } catch (const vg::SaveError& e) {
+    o.ending = Outcome::Ending::SaveFailed;
     o.status = e.code;
     o.message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
     o.unsaved = e.page + e.line;
   } catch (const vt::RunError& e) {
+    o.ending = Outcome::Ending::Other;
     o.status = e.code;
     o.message = prog + ": runtime error " + std::to_string(e.code) + ": " + e.what();
   } catch (const std::exception& e) {
+    o.ending = Outcome::Ending::Other;
     o.status = 70;
     o.message = prog + ": internal error: " + e.what();
   } catch (...) {
+    o.ending = Outcome::Ending::Other;
     o.status = 70;
     o.message = prog + ": internal error: unknown exception";
   }
@@ -125,7 +191,7 @@ Outcome Caught(const std::string& prog, Make&& make) {
 
 // Reports how the run ended; returns the exit status.
 int Report(const Outcome& o) {
-  if (!o.message.empty() || !o.unsaved.empty()) {
+  if (!o.message.empty() || !o.unsaved.empty() || !o.goOn.empty()) {
     // Standard error may be a file at its size limit too: a failed echo
     // shows in the status, never as the signal.
     const vt::FileSizeSignalIgnored sizeSignal;
@@ -135,7 +201,11 @@ int Report(const Outcome& o) {
     if (!o.unsaved.empty() &&
         std::fwrite(o.unsaved.data(), 1, o.unsaved.size(), stderr) != o.unsaved.size())
       return errno != 0 ? errno : 1;
-    if (std::fflush(stderr) != 0) return errno != 0 ? errno : 1;
+    if (!o.goOn.empty()) std::fprintf(stderr, "%s\n", o.goOn.c_str());
+    // A run broken off keeps the status of what broke it off, whatever
+    // became of its line.
+    if (std::fflush(stderr) != 0 && o.ending != Outcome::Ending::BrokenOff)
+      return errno != 0 ? errno : 1;
   }
   if (!o.summary.empty()) return Print(o.summary);
   return o.status;
@@ -249,12 +319,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: runtime error %d: %s\n", prog.c_str(), e.code, e.what());
     return e.code;
   }
-  // --take-back: the answers to play before the terminal takes over.
+  // --take-back, and the code of a run broken off: the answers to play
+  // before the terminal takes over.
   std::optional<std::vector<std::uint8_t>> played;
-  if (replay && cl.options.takeBack) {
+  if (replay && (cl.options.takeBack || replay->unfinished)) {
     std::string refusal = vg::ReplayRefusal(*replay, *data, dataFolder);
+    if (refusal.empty() && replay->unfinished &&
+        (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0))
+      refusal = "the character code is of a run broken off before its end: going on with it "
+                "needs a terminal";
     try {
-      if (refusal.empty()) {
+      if (refusal.empty() && !cl.options.takeBack) {
+        played.emplace(replay->keys);  // the whole run so far
+      } else if (refusal.empty()) {
         const std::vector<std::size_t> starts = vg::AnswerStarts(*replay, *data);
         const auto back = static_cast<std::size_t>(*cl.options.takeBack);
         if (back > starts.size())
@@ -284,14 +361,19 @@ int main(int argc, char** argv) {
   }
   std::set_terminate(OnTerminate);
 
-  const Outcome outcome = Caught(prog, [&] {
+  // What the run had, should it end before filing.
+  vg::RunProgress progress;
+  std::vector<std::size_t> answers;
+  std::optional<vg::SeededSource> runSource;
+  Outcome outcome = Caught(prog, [&] {
     std::optional<vg::TakeBackBackend> takeBack;
     if (played) takeBack.emplace(*played, *backend);
     vt::Console con(takeBack ? static_cast<vt::Backend*>(&*takeBack) : backend.get());
+    con.recordAnswers(&answers);
     std::optional<std::uint64_t> seed = cl.options.seed;
     if (replay) seed = replay->seed;
     if (cl.options.table) seed = vg::TableSeed(*cl.options.table, cl.options.player);
-    vg::SeededSource source(seed);
+    vg::SeededSource& source = runSource.emplace(seed);
     vg::Dice dice(source);
     auto character = std::make_unique<vg::Character>();
     if (replay) {
@@ -302,9 +384,13 @@ int main(int argc, char** argv) {
       character->traits.player = cl.options.player;
     }
     vg::RunFiling filing(outputs, kVersion, &source);
-    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing);
+    const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing, vg::Today, &progress);
     return Summary(prog, *character, end.filed, source);
   });
   backend->restore();
+  if ((outcome.ending == Outcome::Ending::BrokenOff ||
+       outcome.ending == Outcome::Ending::SaveFailed) &&
+      !progress.filed && runSource)
+    outcome.goOn = GoOnLine(prog, outcome, progress, answers.size(), *runSource, *data, cl.options);
   return Report(outcome);
 }

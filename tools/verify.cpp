@@ -415,6 +415,8 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
             "run whose answers a code cannot hold)");
     } else if ((codeFault = vg::ReadCharacterCode(code, content)) != vg::CodeFault::None) {
       fault(vg::CodeFaultText(codeFault));
+    } else if (content.unfinished) {
+      fault(vg::UnfinishedCodeText());
     } else if (const std::string refusal = vg::ReplayRefusal(content, data, dataFolder);
                !refusal.empty()) {
       fault(refusal);

@@ -30,6 +30,7 @@ void SeededSource::seedWith(std::uint64_t value) {
 }
 
 void SeededSource::seed() {
+  seeded_ = true;
   seedWith(fixedSeed_ ? *fixedSeed_ : timeOfDaySeed());
 }
 

@@ -32,6 +32,9 @@ class SeededSource : public RandomSource {
   void seedWith(std::uint64_t value);
   // The seed of the last seeding (the --seed that throws the same dice).
   std::uint64_t lastSeed() const { return lastSeed_; }
+  // Whether seed() was called yet, and the fixed seed it takes.
+  bool seeded() const { return seeded_; }
+  const std::optional<std::uint64_t>& fixedSeed() const { return fixedSeed_; }
   // Folds hours, minutes, seconds and hundredths of the local time of day.
   static std::uint64_t timeOfDaySeed();
   // With the fixed seed of a table's phrase (table_seed.h): where it came
@@ -44,6 +47,7 @@ class SeededSource : public RandomSource {
   std::optional<std::uint64_t> fixedSeed_;
   std::optional<TableOrigin> table_;
   std::uint64_t lastSeed_ = 0;
+  bool seeded_ = false;
   std::uint64_t s_[4]{};
 };
 

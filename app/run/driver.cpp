@@ -36,11 +36,15 @@ class KeyRecording {
 }  // namespace
 
 RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& data,
-                RunFiling& filing, const std::function<SheetDate()>& today) {
+                RunFiling& filing, const std::function<SheetDate()>& today,
+                RunProgress* progress) {
   // The answers: every key up to the sheet, from which the character code
   // makes the run again.  The keys after them change nothing on the page
   // (the sheet display's depend on the terminal's size).
-  std::vector<std::uint8_t> answers;
+  RunProgress own;
+  if (progress == nullptr) progress = &own;
+  *progress = RunProgress{};
+  std::vector<std::uint8_t>& answers = progress->keys;
   std::optional<KeyRecording> recording;
   recording.emplace(con, answers);
   con.setMode(25);
@@ -58,6 +62,7 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
   MakeSkills(con, dice, ch.skills, ch.langs, ch.traits, data, ch.skillFileName.view(),
              ch.careerFileName.view());
   recording.reset();
+  progress->answered = true;
 
   // The notice before the sheet.
   vt::Header(con);
@@ -78,11 +83,13 @@ RunEnd Generate(vt::Console& con, Dice& dice, Character& ch, const GameData& dat
   {
     vt::Screen page;
     end.date = today();
+    progress->date = end.date;
     MakeSheet(page, ch.traits, ch.skills, ch.langs, end.date);
     con.textColor(vt::color::White);
     con.textBackground(vt::color::Black);
     ShowSheet(con, page);  // until a key goes on
     end.filed = filing.file(page, ch, end.date, answers, data.fingerprint);
+    progress->filed = true;
   }
   con.clrScr();
   con.setMode(25);

@@ -89,6 +89,7 @@ void StartFromCode(const CodeHead& code, SeededSource& source, Character& ch) {
 
 RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
               RunFiling& filing, Character& ch, vt::Cells cells) {
+  if (code.unfinished) throw CodeRefused(UnfinishedCodeText());
   StartFromCode(code, source, ch);
   ReplayBackend script(code.keys, false);
   vt::Console con(&script, cells);
@@ -119,6 +120,8 @@ std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& d
   } catch (const AnswersDone&) {
     return starts;
   } catch (const vt::ScriptExhausted&) {
+    // A run broken off ends in the middle: its answers are those given.
+    if (code.unfinished) return starts;
   }
   throw CodeRefused(CodeFaultText(CodeFault::Damaged));
 }

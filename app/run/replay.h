@@ -36,7 +36,8 @@ void StartFromCode(const CodeHead& code, SeededSource& source, Character& ch);
 // Makes the run of `code` again into `ch` and files it through `filing`.
 // `source` is SeededSource(code.seed), the one `filing` was given.  Throws
 // CodeRefused when the answers do not make one whole run (too few of them,
-// or some left over), SaveError and vt::RunError as a run does.  With
+// or some left over, or a code of an unfinished run), SaveError and
+// vt::RunError as a run does.  With
 // vt::Cells::NotDrawn the screens are gone through without being drawn:
 // the same keys make the same character and the same record.
 RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& source,
@@ -44,8 +45,9 @@ RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& sourc
 
 // Where each answer of the code begins among its keys (an answer: a
 // menu's or a list's Enter, a field's Enter, a spending screen's confirmed
-// end), found by playing the answers with no screen and nothing filed.
-// Throws CodeRefused as Replay does.
+// end), found by playing the answers with no screen and nothing filed; of
+// an unfinished run's code, the answers given before its keys end.  Throws
+// CodeRefused as Replay does.
 std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& data);
 
 // `--take-back`: the keys given are played into the run without showing

@@ -209,6 +209,7 @@ void KeyRuns::appendBytes(std::vector<std::uint8_t>& out) const {
 void AppendCharacterCode(const CodeHead& head, const KeyRuns& keys, std::string& out) {
   const std::size_t from = out.size();
   BitWriter w(out);
+  if (head.unfinished) w.put(UNFINISHEDFORMAT, 6);
   w.put(head.table ? 2 : 1, 6);
   w.put(head.slowBuild ? 1 : 0, 1);
   if (head.table) {
@@ -253,10 +254,17 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
   if ((Crc32(body) & ((1u << (6 * kChecksumChars)) - 1)) != sum) return CodeFault::Damaged;
 
   BitReader r(body);
-  const auto format = static_cast<int>(r.get(6));
+  auto format = static_cast<int>(r.get(6));
   if (format == 0) return CodeFault::Damaged;
   if (format > CODEFORMAT) return CodeFault::Newer;
   CodeContent c;
+  if (format == UNFINISHEDFORMAT) {
+    // The mark, then the format of the run's own code: never the mark again.
+    c.unfinished = true;
+    format = static_cast<int>(r.get(6));
+    if (format == 0 || format == UNFINISHEDFORMAT || !r.ok()) return CodeFault::Damaged;
+    if (format > CODEFORMAT) return CodeFault::Newer;
+  }
   c.slowBuild = r.get(1) == 1;
   if (format == 2) {
     TableOrigin table;
@@ -326,6 +334,11 @@ CodeFault ReadCharacterCode(std::string_view text, CodeContent& content) {
   if (MakeCharacterCode(c, c.keys) != text) return CodeFault::Damaged;
   content = std::move(c);
   return CodeFault::None;
+}
+
+std::string UnfinishedCodeText() {
+  return "the character code is of a run broken off before its end: it makes no character "
+         "(vortelgen --replay goes on with it on a terminal)";
 }
 
 std::string CodeRefusalOf(const CodeHead& head, std::size_t keyBytes) {

@@ -30,6 +30,12 @@
 // 1 holds after its build word.  A run with other dice is still written in
 // format 1, so that its code is the one it always was.
 //
+// Format 3 is the code of a run broken off before its sheet: its first
+// character ('D') is followed by the code of format 1 or 2 of the keys read
+// so far, without its checksum, and the checksum of the whole.  It makes no
+// character; a terminal goes on from where the run stopped.  The code of a
+// finished run never starts with it, so that it is the one it always was.
+//
 // The encoding is this program's own rather than deflate: the keys of a run
 // are mostly a few arrow keys and Enter in runs, which a prefix code with
 // run lengths takes in fewer bits than deflate's headers and tables would
@@ -49,9 +55,11 @@
 
 namespace vg {
 
-// The newest format this program writes and reads; the code of a run with
-// dice of its own is still of format 1.
-inline constexpr int CODEFORMAT = 2;
+// The newest format this program writes and reads; the code of a finished
+// run with dice of its own is still of format 1.
+inline constexpr int CODEFORMAT = 3;
+// The format that marks a run broken off before its sheet.
+inline constexpr int UNFINISHEDFORMAT = 3;
 
 // What a code holds besides the keys.
 struct CodeHead {
@@ -62,6 +70,9 @@ struct CodeHead {
   bool slowBuild = false;  // the title line's build word is SLOW, not FAST
   // The seed came from a table's phrase and this player's name (format 2).
   std::optional<TableOrigin> table;
+  // The keys are those of a run broken off before all its answers were in
+  // (format 3): the code makes no character.
+  bool unfinished = false;
 };
 
 struct CodeContent : CodeHead {
@@ -165,5 +176,7 @@ enum class CodeFault {
 CodeFault ReadCharacterCode(std::string_view text, CodeContent& content);
 // The one line that says why a code was refused.
 std::string CodeFaultText(CodeFault fault);
+// The one line that says a code of an unfinished run makes no character.
+std::string UnfinishedCodeText();
 
 }  // namespace vg

@@ -204,14 +204,18 @@ class Output(unittest.TestCase):
             r.keys("Enter")
             self.assertEqual(r.wait_exit(), 0)
 
-    def test_nothing_is_said_after_ctrl_c(self):
+    def test_after_ctrl_c_only_the_way_to_go_on_is_said(self):
+        # At the notice every answer is in: the code is a finished run's,
+        # which --replay files as it is.
         with harness.Run(args=["--seed", "5"], rows=25) as r:
             r.answer_until("WHEN YOU ARE DONE LOOKING")
             r.keys("C-c")
             self.assertEqual(r.wait_exit(), 130)
             r.wait_for("vortelgen-e2e: exited")
             self.assertNotIn("appended to", r.joined_text())
-            self.assertEqual(r.stderr(), "")
+            self.assertRegex(r.stderr(), r"\Avortelgen-fast: broken off after \d+ answers, nothing "
+                                         r"filed; go on with: vortelgen-fast --replay "
+                                         r"B[A-Za-z0-9_-]+\n\Z")
 
 
 class OutputFaults(unittest.TestCase):

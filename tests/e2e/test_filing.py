@@ -142,9 +142,14 @@ class RunRecords(unittest.TestCase):
             page = rest.split(b"\r\n")
             self.assertEqual(len(page), 67)
             self.assertIn(b"VORTEL CHARACTER DATA", page[1])
-            line = json.loads(page[66].decode("utf-8"))
-            self.assertEqual(line["seed"], 6)
-            self.assertTrue(page[66].endswith(b"\n"))
+            line, go_on, end = page[66].split(b"\n")
+            self.assertEqual(json.loads(line.decode("utf-8"))["seed"], 6)
+            self.assertEqual(end, b"")
+            # Then the command that files the character, to the same files.
+            self.assertRegex(go_on.decode(), r"^vortelgen-fast: nothing filed after \d+ answers; "
+                                             r"go on with: vortelgen-fast --replay \S+ -o %s "
+                                             r"--json /dev/full$" %
+                             re.escape(os.path.join(r.cwd, "out.txt")))
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "out.txt")))
 
     def test_ctrl_c_leaves_no_file_behind(self):
@@ -447,7 +452,9 @@ class RunJsonPipe(unittest.TestCase):
             first, rest = r.stderr_bytes().split(b"\n", 1)
             self.assertEqual(first.decode(), ERROR % (32, "cannot write fifo: Broken pipe"))
             self.assertEqual(len(rest.split(b"\r\n")), 67)
-            self.assertEqual(json.loads(rest.split(b"\r\n")[66])["seed"], 6)
+            line, go_on, _ = rest.split(b"\r\n")[66].split(b"\n")
+            self.assertEqual(json.loads(line)["seed"], 6)
+            self.assertIn(b"; go on with: ", go_on)
             self.assertFalse(os.path.exists(os.path.join(r.cwd, "out.txt")))
             before, after = r.stty()
             self.assertEqual(before, after)

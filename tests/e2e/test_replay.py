@@ -290,10 +290,10 @@ class Refusals(unittest.TestCase):
                          read(os.path.join(self.dir, "made.txt")))
 
     def test_a_code_of_a_newer_format(self):
-        newer = rechecked("D" + self.code[1:-4])
+        newer = rechecked("E" + self.code[1:-4])
         self.refused(["--replay", newer],
                      "the character code is of a newer format than this program reads "
-                     "(format 2); a newer vortelgen makes it again")
+                     "(format 3); a newer vortelgen makes it again")
 
     def test_a_code_made_with_other_game_data_names_the_data_folder(self):
         house = os.path.join(self.dir, "house")

@@ -191,19 +191,45 @@ TEST(CharacterCode, ATableNameNoFieldHoldsIsDamaged) {
 TEST(CharacterCode, ANewerFormatIsToldApartFromDamage) {
   const std::string body = SampleCode().substr(0, SampleCode().size() - 4);
   vg::CodeContent read;
-  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("D" + body.substr(1)), read),
+  EXPECT_EQ(vg::ReadCharacterCode(Checksummed("E" + body.substr(1)), read),
             vg::CodeFault::Newer);
   EXPECT_EQ(vg::ReadCharacterCode(Checksummed("_x"), read), vg::CodeFault::Newer);
   EXPECT_NE(vg::CodeFaultText(vg::CodeFault::Newer), vg::CodeFaultText(vg::CodeFault::Damaged));
+}
+
+// The code of a run broken off is its finished code's characters behind a
+// mark of their own: a finished run's code is as it was, and the reader
+// tells the two apart.
+TEST(CharacterCode, AnUnfinishedRunIsMarkedAndOtherwiseTheSame) {
+  const Bytes keys = Join({{13, 13}, Ext(80, 3), Text("Ki")});
+  for (vg::CodeHead head : {Head(7047414, {12, 24, 2026}, 0xCAFEF00Du, true),
+                            TableHead(5, "Pat", 0xDEADBEEFu)}) {
+    const std::string finished = vg::MakeCharacterCode(head, keys);
+    head.unfinished = true;
+    const std::string broken = vg::MakeCharacterCode(head, keys);
+    EXPECT_EQ(broken[0], 'D');
+    EXPECT_EQ(broken, Checksummed("D" + finished.substr(0, finished.size() - 4)));
+    vg::CodeContent read;
+    ASSERT_EQ(vg::ReadCharacterCode(broken, read), vg::CodeFault::None) << broken;
+    EXPECT_TRUE(read.unfinished);
+    EXPECT_EQ(read.seed, head.seed);
+    EXPECT_EQ(read.slowBuild, head.slowBuild);
+    EXPECT_EQ(read.table, head.table);
+    EXPECT_EQ(read.keys, keys);
+    ASSERT_EQ(vg::ReadCharacterCode(finished, read), vg::CodeFault::None);
+    EXPECT_FALSE(read.unfinished);
+  }
 }
 
 // A code's characters bit by bit as the layout has them, whatever they
 // hold, and its checksum made by the code's own helper: codes no run makes.
 class Layout {
  public:
-  // The head up to the keys: format 1, a seed of `seedBits` bits all ones
-  // (1 for one bit), the day, data 0.
-  explicit Layout(vg::SheetDate day = {12, 25, 2026}, int seedBits = 1) {
+  // The head up to the keys: format 1 (after the formats `before` it), a
+  // seed of `seedBits` bits all ones (1 for one bit), the day, data 0.
+  explicit Layout(vg::SheetDate day = {12, 25, 2026}, int seedBits = 1,
+                  std::initializer_list<unsigned> before = {}) {
+    for (unsigned f : before) put(f, 6);
     put(1, 6).put(0, 1).put(static_cast<unsigned>(seedBits), 7);
     for (int i = 1; i < seedBits; ++i) put(1, 1);
     put(static_cast<unsigned>(day.year), 14);
@@ -305,6 +331,17 @@ std::vector<Hostile> HostileCodes() {
        Layout().gamma(2).put(0b1111, 4).put(80, 8).gamma(1).code(), F::Damaged},
       {"the layout of a run, as the writer makes it",
        Layout().gamma(2).put(0b101, 3).gamma(2).code(), F::None},
+      // The mark of an unfinished run: once, before a finished run's format.
+      {"the mark of an unfinished run", Layout({12, 25, 2026}, 1, {3}).gamma(2).put(0b101, 3)
+           .gamma(1).code(), F::None},
+      {"the mark twice", Layout({12, 25, 2026}, 1, {3, 3}).gamma(2).put(0b101, 3).gamma(1)
+           .code(), F::Damaged},
+      {"the mark before format 0", Layout({12, 25, 2026}, 1, {3, 0}).gamma(2).put(0b101, 3)
+           .gamma(1).code(), F::Damaged},
+      {"the mark before a newer format", Layout({12, 25, 2026}, 1, {3, 9}).gamma(2)
+           .put(0b101, 3).gamma(1).code(), F::Newer},
+      {"the mark alone", Checksummed("D"), F::Damaged},
+      {"the mark before a format 1 code", Checksummed("DB"), F::Damaged},
       // The seed.
       {"a seed of 64 bits", vg::MakeCharacterCode(Head(~std::uint64_t{0}, {1, 1, 2000}, 0), {}),
        F::None},
