@@ -309,7 +309,9 @@ class FilingFails(unittest.TestCase):
         # The character is not lost: its page follows the error line.
         lines = page.split("\r\n")
         self.assertEqual(len(lines), 67, page)
-        self.assertEqual(lines[-1], "")
+        # Then the way to file it once the fault is mended.
+        self.assertRegex(lines[-1], r"^vortelgen-fast: nothing filed after \d+ answers; go on "
+                                    r"with: vortelgen-fast --replay [A-Za-z0-9_-]+\n$")
         self.assertIn("VORTEL CHARACTER DATA", lines[1])
         self.assertTrue(lines[3].startswith("C"), lines[3])
         self.assertNotIn(CLOSING, "\n".join(screen))

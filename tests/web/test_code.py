@@ -149,7 +149,7 @@ class RefusedCode(web_driver.SessionCase):
 
     def test_newer_format(self):
         _, line = terminal_batch(SEED)
-        self.refused(with_bits(json.loads(line)["code"], 0, "000011"), "newer format")
+        self.refused(with_bits(json.loads(line)["code"], 0, "000100"), "newer format")
 
     def test_made_with_other_game_data(self):
         # Seed 5 is 3 bits long: the fingerprint's first bit follows the
