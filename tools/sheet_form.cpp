@@ -226,12 +226,14 @@ Form MakeForm(const ReadSheet& sheet, double width, double height, int page, int
         spoken.push_back(Text(sheet.character.langs[i].name.view()));
     const std::size_t rows = (spoken.size() + kLanguageColumns - 1) / kLanguageColumns;
     const double colW = W * 0.48 / kLanguageColumns;
-    for (std::size_t i = 0; i < spoken.size(); ++i)
-      f.boxes.push_back({{kMargin + W * 0.52 + colW * static_cast<double>(i / rows),
+    for (std::size_t i = 0; i < spoken.size(); ++i) {
+      const std::size_t column = i / rows;  // whole columns, top to bottom
+      f.boxes.push_back({{kMargin + W * 0.52 + colW * static_cast<double>(column),
                           b.y + kLanguageRow * static_cast<double>(i % rows), colW, kLanguageRow},
                          {},
                          spoken[i],
                          {}});
+    }
     const double languages = b.y + kLanguageRow * static_cast<double>(rows);
     Close(h, careers);
     Close(l, languages);
@@ -252,12 +254,14 @@ Form MakeForm(const ReadSheet& sheet, double width, double height, int page, int
     FormHeading& h = b.heading("Skills", 0, W);
     b.y += kHeading;
     const double colW = W / kSkillColumns;
-    for (std::size_t i = 0; i < held.size(); ++i)
-      f.boxes.push_back({{kMargin + colW * static_cast<double>(i / rows),
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      const std::size_t column = i / rows;  // whole columns, top to bottom
+      f.boxes.push_back({{kMargin + colW * static_cast<double>(column),
                           b.y + rowH * static_cast<double>(i % rows), colW, rowH},
                          {},
                          Text(held[i]->name.view()),
                          Number(held[i]->total)});
+    }
     b.y += rowH * static_cast<double>(rows);
     Close(h, b.y);
     b.y += kGap;
