@@ -67,12 +67,13 @@ void WriteForm(const Form& f, std::string& out) {
              FORMLABELSIZE, 3);
     FormRect v = b.valueArea();
     const double valueSize = b.label.empty() ? std::min(FORMVALUESIZE, v.h * 0.8) : FORMVALUESIZE;
-    if (!b.level.empty()) {
-      const double w = static_cast<double>(Characters(b.level)) * CHARWIDTH * valueSize;
-      p.text("level", b.level, {v.x + v.w - w, v.y, w, v.h}, valueSize, valueSize);
-      v.w = std::max(0.0, v.w - w - 3);
-    }
+    // The level at the right, the name in what is left (written first, so
+    // that the document reads as the form does).
+    const double levelW = static_cast<double>(Characters(b.level)) * CHARWIDTH * valueSize;
+    const FormRect level{v.x + v.w - levelW, v.y, levelW, v.h};
+    if (!b.level.empty()) v.w = std::max(0.0, v.w - levelW - 3);
     p.text("value", b.value, v, valueSize, FORMSMALLESTVALUE);
+    p.text("level", b.level, level, valueSize, valueSize);
   }
   for (const FormTicks& t : f.ticks) {
     const double side = t.at.h;
