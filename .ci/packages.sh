@@ -7,8 +7,9 @@
 #     test    the test stack: GoogleTest, Python with jsonschema, tmux, man-db
 #             (manual page check), dpkg-dev and file (the package test),
 #             poppler-utils (reading the printed PDF back), qpdf (its outline
-#             and page labels), zbar-tools (its QR codes read back) and
-#             locales (the sources of a locale whose paper is letter)
+#             and page labels), zbar-tools (its QR codes read back),
+#             cmark-gfm (the Markdown export rendered) and locales (the
+#             sources of a locale whose paper is letter)
 #     deb     what `make deb` needs besides the build: dpkg-dev and file
 #     clang   clang++ and clang-tidy for the second compiler's build
 #     fuzz    clang++ and libclang-rt-14-dev (libFuzzer, sanitizer runtimes) for
@@ -77,6 +78,7 @@ for want in "$@"; do
       need_cmd pdftotext poppler-utils
       need_cmd qpdf qpdf
       need_cmd zbarimg zbar-tools
+      need_cmd cmark-gfm cmark-gfm
       need_file locales /usr/share/i18n/locales/en_US
       ;;
     deb)

@@ -29,9 +29,12 @@
 #include "base/text_files.h"
 #include "base/whole_output.h"
 #include "programs/command_line.h"
+#include "tools/character_line.h"
 #include "tools/data_check.h"
 #include "tools/data_dump.h"
 #include "tools/data_sources.h"
+#include "tools/exports.h"
+#include "tools/form_html.h"
 #include "tools/name_sources.h"
 #include "tools/page_list.h"
 #include "tools/party.h"
@@ -57,6 +60,8 @@ std::string UsageLines(const std::string& prog) {
          "                          [-o <file>] <sheet file>\n"
          "       " + prog + " print [--layout form|page] [--paper <paper>] [-o <PDF file>]\n"
          "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
+         "       " + prog + " export --as markdown|html|foundry [--paper <paper>]\n"
+         "                          [-o <file or folder>] <JSON Lines file> [<lines>]\n"
          "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
          "       " + prog + " verify --table PHRASE [--players LIST] [--allow-typed]\n"
          "                          [--data DIR] <JSON Lines file>... [<sheet file>]\n"
@@ -101,6 +106,19 @@ int Help(const std::string& prog) {
               "         PDF goes to the file of -o, or to standard output when\n"
               "         that is no terminal; --json adds each character's code,\n"
               "         in full, and on the form its QR code\n"
+              "  export write the characters of a JSON Lines file (vortelgen\n"
+              "         --json): every line, or the list <lines> (as print's\n"
+              "         <pages>), as Markdown with a table for each group of\n"
+              "         fields (--as markdown, for forums, play by post and\n"
+              "         wikis), as the printed form in one HTML file that prints\n"
+              "         from the browser on the paper of --paper or the system's\n"
+              "         (--as html), or as a journal entry holding one page of\n"
+              "         text that any game system imports (--as foundry, the\n"
+              "         entry's Import Data); one character goes to standard\n"
+              "         output or the file of -o, several to one file each in\n"
+              "         the folder of -o, named after the character; a line that\n"
+              "         holds no character is named on standard error and left\n"
+              "         out, and the exit status is then 1\n"
               "  -o     dump, sheets, print and roster write to the file of -o in place\n"
               "         of standard output (-o - is standard output), whole or\n"
               "         not at all: a write that fails leaves the file as it was;\n"
@@ -173,8 +191,8 @@ int Version(const std::string& prog) {
   return vt::FlushOutput(stdout) ? 0 : 1;
 }
 
-constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "verify",
-                                    "roster", "table"};
+constexpr const char* kCommands[] = {"build", "dump", "check", "sheets", "print", "export",
+                                    "verify", "roster", "table"};
 
 // The bytes of a file named on the command line, or nothing after a line
 // on stderr saying why not.
@@ -477,6 +495,139 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
     if (!out.failed()) throw;
   }
   out.commit();
+  return faults == 0 ? 0 : 1;
+}
+
+// A file name for a character's export: its name with every run of
+// characters that are not letters or digits (of ASCII, or any of UTF-8's
+// beyond it) made one dash, never empty, never beginning with a dot, never
+// a path; `taken` holds the names given already, and a name given again
+// gets "-2", "-3"...
+std::string ExportFileName(const std::string& name, long line, const std::string& extension,
+                           std::set<std::string>& taken) {
+  std::string base;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) != 0 || u >= 0x80) {
+      base += c;
+    } else if (!base.empty() && base.back() != '-') {
+      base += '-';
+    }
+    if (base.size() >= 64 && (u & 0xC0) != 0x80) break;
+  }
+  while (!base.empty() && base.back() == '-') base.pop_back();
+  if (base.empty()) base = "character-" + std::to_string(line);
+  std::string file = base + extension;
+  for (int n = 2; !taken.insert(file).second; ++n) file = base + "-" + std::to_string(n) + extension;
+  return file;
+}
+
+// vortel-data export: characters of a JSON Lines file as Markdown, as their
+// form in HTML, or as journal entries for a virtual tabletop.
+int Export(const std::string& prog, const std::vector<std::string>& args) {
+  CommandLine line = ParseCommandLine(args, {"--as", "-o", "--paper"}, {});
+  if (!line.fault.empty()) return BadCommandLine(prog, "export", line.fault);
+  if (line.operands.empty() || line.operands.size() > 2)
+    return BadCommandLine(prog, "export",
+                          line.operands.empty() ? "no JSON Lines file named"
+                                                : "more than a JSON Lines file and a list of lines");
+  const auto as = line.values.find("--as");
+  if (as == line.values.end())
+    return BadCommandLine(prog, "export", "name the format with --as (markdown, html or foundry)");
+  const std::string format = as->second;
+  if (format != "markdown" && format != "html" && format != "foundry")
+    return BadCommandLine(prog, "export",
+                          "unknown format '" + format + "' (markdown, html or foundry)");
+  const std::string extension = format == "markdown" ? ".md" : format == "html" ? ".html" : ".json";
+  const std::optional<vd::Paper> paper = PaperOf(prog, "export", line);
+  if (!paper) return 2;
+  const std::string& file = line.operands[0];
+  vd::PageList chosen;
+  if (line.operands.size() == 2) {
+    const std::optional<vd::PageList> list = vd::PageList::Parse(line.operands[1]);
+    if (!list)
+      return BadCommandLine(prog, "export", "'" + line.operands[1] +
+                                                "' is no list of lines (such as 3, 2-5, 1,4 or 7-)");
+    chosen = *list;
+  }
+  std::string fault;
+  const std::optional<std::string> outName = OutputOf(line, {file}, fault);
+  if (!outName) return BadCommandLine(prog, "export", fault);
+
+  const std::optional<std::string> text = ReadInput(prog, file);
+  if (!text) return 1;
+  const std::vector<std::string_view> lines = vd::JsonLines(*text);
+  struct Taken {
+    long line;
+    vd::LineCharacter character;
+  };
+  std::vector<Taken> taken;
+  int faults = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const long number = static_cast<long>(i) + 1;
+    if (!chosen.has(static_cast<int>(number))) continue;
+    std::string why;
+    std::optional<vd::LineCharacter> ch = vd::CharacterOfLine(lines[i], why);
+    if (!ch) {
+      ++faults;
+      std::fprintf(stderr, "%s: %s line %ld: %s; not exported\n", prog.c_str(), file.c_str(),
+                   number, why.c_str());
+      continue;
+    }
+    taken.push_back({number, std::move(*ch)});
+  }
+  if (static_cast<std::size_t>(chosen.highestNamed()) > lines.size()) {
+    std::fprintf(stderr, "%s: export: %s has %zu line%s: there is no line %d\n", prog.c_str(),
+                 file.c_str(), lines.size(), lines.size() == 1 ? "" : "s", chosen.highestNamed());
+    return 1;
+  }
+  if (taken.empty()) {
+    std::fprintf(stderr, "%s: export: no character of %s to export\n", prog.c_str(), file.c_str());
+    return 1;
+  }
+  const auto document = [&](const Taken& t) {
+    const vd::ReadSheet& sheet = t.character.sheet;
+    if (format == "html") {
+      const vd::Form form = vd::MakeForm(sheet, paper->width, paper->height, 1, 1, t.character.code);
+      return vd::FormsHtml({form}, form.name.empty() ? "VORTEL character" : form.name);
+    }
+    const vd::ExportSheet e = vd::ExportOf(sheet, t.character.code);
+    return format == "markdown" ? vd::MarkdownOf(e) : vd::JournalEntryOf(e);
+  };
+  std::error_code ec;
+  const bool folder = !outName->empty() && std::filesystem::is_directory(*outName, ec);
+  if (taken.size() == 1 && !folder) {
+    vt::WholeOutput out(*outName);
+    out.write(document(taken.front()));
+    out.commit();
+    return faults == 0 ? 0 : 1;
+  }
+  if (outName->empty())
+    return BadCommandLine(prog, "export",
+                          std::to_string(taken.size()) +
+                              " characters to export: name a folder for their files with -o");
+  if (!folder && !std::filesystem::create_directory(*outName, ec)) {
+    std::fprintf(stderr, "%s: export: cannot make the folder %s: %s\n", prog.c_str(),
+                 outName->c_str(), ec ? ec.message().c_str() : "a file of that name is there");
+    return 1;
+  }
+  // One file a character, each written whole before the next is begun.
+  std::set<std::string> names;
+  for (const Taken& t : taken) {
+    const std::string target =
+        (std::filesystem::path(*outName) /
+         ExportFileName(vt::Utf8FromCp437(vt::CEW(t.character.sheet.character.traits.name.view())),
+                        t.line, extension, names))
+            .string();
+    if (OverwritesInput(target, {file})) {
+      std::fprintf(stderr, "%s: export: %s would be written over %s\n", prog.c_str(),
+                   target.c_str(), file.c_str());
+      return 1;
+    }
+    vt::WholeOutput out(target);
+    out.write(document(t));
+    out.commit();
+  }
   return faults == 0 ? 0 : 1;
 }
 
@@ -820,6 +971,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "dump") return Dump(prog, rest);
     if (args[0] == "print") return Print(prog, rest);
+    if (args[0] == "export") return Export(prog, rest);
     if (args[0] == "sheets") return Sheets(prog, rest);
     if (args[0] == "verify") return Verify(prog, rest);
     if (args[0] == "table") return Table(prog, rest);

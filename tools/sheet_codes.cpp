@@ -119,6 +119,11 @@ std::string ShownOfPage(const ReadSheet& sheet) {
   return Shown(nlohmann::json::parse(vg::CharacterJsonLine(sheet.character, facts)));
 }
 
+std::string ShownOfLine(std::string_view line) {
+  nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+  return object.is_object() ? Shown(std::move(object)) : std::string();
+}
+
 CodePairing::CodePairing(std::string text) : text_(std::move(text)) {
   const std::vector<std::string_view> all = JsonLines(text_);
   lines_.reserve(all.size());

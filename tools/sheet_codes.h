@@ -68,5 +68,8 @@ class CodePairing {
 // character: the line's fields but the run's own (the seed, the code, the
 // edition, the version, the party...), which a page does not show.
 std::string ShownOfPage(const ReadSheet& sheet);
+// The same for a JSON line, from its own fields; empty for a line that is
+// no JSON object.
+std::string ShownOfLine(std::string_view line);
 
 }  // namespace vd
