@@ -17,7 +17,7 @@ import harness
 from screens import (CLOSING, NOTICE, SHEET_MARK, TERM_METHOD,
                      assert_terminal_back, finish_run, to_edition_menu)
 
-PROGRAM = os.path.basename(harness.binary_path("fast"))
+PROGRAM = "vortelgen-fast"  # the fast build, as the harness runs it
 BROKEN_OFF = re.compile(r"^%s: broken off after (\d+) answers?, nothing filed; go on with: "
                         r"(%s --replay (D[A-Za-z0-9_-]+).*)$" % (PROGRAM, PROGRAM))
 NOT_FILED = re.compile(r"^%s: nothing filed after (\d+) answers?; go on with: "
