@@ -366,9 +366,13 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
                                                 : "more than a sheet file and a page list");
   const std::string& file = line.operands[0];
   const std::string layout = line.values.count("--layout") != 0 ? line.values["--layout"] : "form";
-  if (layout != "form" && layout != "page")
-    return BadCommandLine(prog, "print", "unknown layout '" + layout + "' (form or page)");
+  if (layout != "form" && layout != "cards" && layout != "page")
+    return BadCommandLine(prog, "print",
+                          "unknown layout '" + layout + "' (form, cards or page)");
   const bool form = layout == "form";
+  const bool cards = layout == "cards";
+  // A page the reader refuses has no form or card.
+  const bool readsSheet = form || cards;
   const std::optional<vd::Paper> paper = PaperOf(prog, "print", line);
   if (!paper) return 2;
   vd::PageList pages;
@@ -403,7 +407,7 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
       *bytes,
       [&](int page, long, const std::vector<std::string>& lines) {
         if (!pages.has(page)) return;
-        if (form) {
+        if (readsSheet) {
           try {
             vd::ReadPage(lines);
           } catch (const vd::SheetFault&) {
@@ -418,9 +422,20 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
   int faults = 0, count = 0, printed = 0;
   try {
     // Each page is drawn as it is read, and its part of the document
-    // written: the document is never held whole.
+    // written: the document is never held whole, nor more than a page of
+    // cards.
     vd::SheetsPdfWriter pdf(*paper, std::filesystem::path(file).filename().string(),
                             [&out](std::string_view part) { return out.write(part); });
+    std::vector<vd::Card> onPage;
+    std::vector<std::string> outlines;
+    std::vector<int> numbers;
+    const auto endCards = [&] {
+      if (onPage.empty()) return;
+      pdf.add(onPage, outlines, vd::CardPageLabel(numbers));
+      onPage.clear();
+      outlines.clear();
+      numbers.clear();
+    };
     vd::SplitPages(
         *bytes,
         [&](int page, long firstLine, const std::vector<std::string>& lines) {
@@ -435,8 +450,8 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
           } catch (const vd::SheetFault& e) {
             if (pages.has(page)) {
               const vd::PageFault read = vd::FaultOfPage(page, firstLine, e.row, e.what());
-              if (form) {
-                // No form can be made of it: named, and left out.
+              if (readsSheet) {
+                // No form or card can be made of it: named, and left out.
                 ++faults;
                 std::fprintf(stderr, "%s: %s %s; not printed\n", prog.c_str(), file.c_str(),
                              read.message.c_str());
@@ -451,7 +466,15 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
           if (sheet) marks.outline = vt::Utf8FromCp437(vt::CEW(sheet->character.traits.name.view()));
           if (marks.outline.empty()) marks.outline = "page " + std::to_string(page);
           ++printed;
-          if (form)
+          if (cards) {
+            onPage.push_back(vd::MakeCard(
+                *sheet,
+                vd::CardSlot(paper->width, paper->height, static_cast<int>(onPage.size())),
+                paper->width, paper->height, code));
+            outlines.push_back(marks.outline);
+            numbers.push_back(page);
+            if (onPage.size() == vd::CARDSAPAGE) endCards();
+          } else if (form)
             pdf.add(vd::MakeForm(*sheet, paper->width, paper->height, printed, total, code), marks);
           else
             pdf.add(lines, code, marks);
@@ -471,6 +494,7 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
       std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
       return 1;
     }
+    endCards();
     pdf.finish();
   } catch (const std::runtime_error&) {
     // A write that failed is told as such, below.
