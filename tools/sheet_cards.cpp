@@ -24,7 +24,8 @@ constexpr double kGap = 3.0;  // between groups
 constexpr double kSkillRow = 13.0;
 constexpr double kLeastSkillRow = 10.0;
 constexpr int kSkillColumns = 2;
-constexpr double kQrSide = 64.0;
+constexpr double kQrSide = 64.0;   // at most
+constexpr double kQrModule = 1.4;  // a QR code's module, when the side allows
 // A QR code's module at least this wide (points, about 0.35 mm) scans from
 // paper; a code whose QR code would take smaller ones is written alone.
 constexpr double kLeastModule = 1.0;
@@ -171,20 +172,23 @@ Card MakeCard(const ReadSheet& sheet, const FormRect& at, double paperWidth, dou
   }
 
   // The foot of the card: the code, and its QR code at the right when its
-  // modules are large enough.
+  // modules are large enough.  The skills keep room for two rows at least:
+  // a code longer than what is left is written smaller.
   const double bottom = at.y + at.h - kPad;
+  const double footRoom = std::max(0.0, bottom - (y + kHeading + 2 * kLeastSkillRow + kGap));
   double foot = bottom;
   if (code && !code->empty()) {
     f.code = *code;
     std::optional<FormQr> qr = QrOf(*code);
-    if (qr && kQrSide / (qr->size + 4) < kLeastModule) qr.reset();
-    const double textW = qr ? W - kQrSide - kGap : W;
+    const double side = qr ? std::min(kQrSide, (qr->size + 4) * kQrModule) : 0;
+    if (qr && (side / (qr->size + 4) < kLeastModule || side > footRoom)) qr.reset();
+    const double textW = qr ? W - side - kGap : W;
     const double need = WrappedHeight(code->size(), textW, kCodeType) + 2;
-    const double h = std::max(qr ? kQrSide : 0.0, need);
+    const double h = std::min(std::max(qr ? side : 0.0, need), footRoom);
     foot = bottom - h;
     f.codeArea = {x, foot, textW, h};
     if (qr) {
-      qr->at = {x + W - kQrSide, bottom - kQrSide, kQrSide, kQrSide};
+      qr->at = {x + W - side, bottom - side, side, side};
       f.qr = std::move(qr);
     }
   }
