@@ -217,8 +217,9 @@ Card MakeCard(const ReadSheet& sheet, const FormRect& at, double paperWidth, dou
     const std::size_t rows = (places + kSkillColumns - 1) / kSkillColumns;
     const double colW = W / kSkillColumns;
     for (std::size_t i = 0; i < places; ++i) {
-      const FormRect place{x + colW * static_cast<double>(i / rows),
-                           y + rowH * static_cast<double>(i % rows), colW, rowH};
+      const std::size_t column = i / rows, line = i % rows;
+      const FormRect place{x + colW * static_cast<double>(column),
+                           y + rowH * static_cast<double>(line), colW, rowH};
       if (i < best.shown.size()) {
         const vg::ASkill& s = sheet.character.skills[best.shown[i]];
         f.boxes.push_back({place, {}, Text(s.name.view()), Number(s.total)});

@@ -132,6 +132,7 @@ TEST_P(CardsOnPaper, EveryValueLiesInsideItsOwnBoxAndCard) {
   const std::vector<std::pair<const vd::ReadSheet*, std::optional<std::string>>> people = {
       {&golden, usual}, {&longest, long_code}, {&golden, std::nullopt}, {&longest, usual}};
   std::vector<vd::Card> cards;
+  cards.reserve(people.size());
   for (const auto& [sheet, code] : people)
     cards.push_back(vd::MakeCard(*sheet,
                                  vd::CardSlot(paper.width, paper.height,
@@ -230,7 +231,7 @@ TEST_P(BestSkillsChosen, ByLevelWithTiesKeptOrMarked) {
   const PickCase& c = GetParam();
   vg::MainSkills skills;
   for (std::size_t i = 1; i <= vg::MAXSKILLS; ++i)
-    skills[i].total = i <= c.levels.size() ? static_cast<std::int16_t>(c.levels[i - 1]) : -1;
+    skills[i].total = static_cast<std::int16_t>(i <= c.levels.size() ? c.levels[i - 1] : -1);
   const vd::CardSkills best = vd::PickBestSkills(skills, c.room);
   EXPECT_EQ(best.shown, c.shown);
   EXPECT_EQ(best.more, c.more);
