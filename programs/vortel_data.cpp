@@ -58,8 +58,9 @@ std::string UsageLines(const std::string& prog) {
          "       " + prog + " sheets [--json|--summary|--stats] [-o <file>] <sheet file>\n"
          "       " + prog + " sheets --csv [--json <JSON Lines file>]\n"
          "                          [-o <file>] <sheet file>\n"
-         "       " + prog + " print [--layout form|page] [--paper <paper>] [-o <PDF file>]\n"
-         "                         [--json <JSON Lines file>] <sheet file> [<pages>]\n"
+         "       " + prog + " print [--layout form|cards|page] [--paper <paper>]\n"
+         "                         [-o <PDF file>] [--json <JSON Lines file>]\n"
+         "                         <sheet file> [<pages>]\n"
          "       " + prog + " export --as markdown|html|foundry [--paper <paper>]\n"
          "                          [-o <file or folder>] <JSON Lines file> [<lines>]\n"
          "       " + prog + " verify [--data DIR] <JSON Lines file> [<sheet file>]\n"
@@ -99,13 +100,16 @@ int Help(const std::string& prog) {
               "         paper each: every page, or the list <pages> (3, 2-5,\n"
               "         1,4 or 7- for page 7 to the last); --layout form (the\n"
               "         default) prints each character as a form of labelled\n"
-              "         boxes with room for gear and notes, --layout page the\n"
-              "         page's own lines; the paper is libpaper's (PAPERSIZE,\n"
-              "         /etc/papersize), else the locale's (LC_PAPER), unless\n"
-              "         --paper says (a4, letter or another libpaper name); the\n"
-              "         PDF goes to the file of -o, or to standard output when\n"
-              "         that is no terminal; --json adds each character's code,\n"
-              "         in full, and on the form its QR code\n"
+              "         boxes with room for gear and notes, --layout cards four\n"
+              "         characters to a page of paper, each on a card with its\n"
+              "         name, careers, age, attributes, best skills, languages\n"
+              "         and code, --layout page the page's own lines; the\n"
+              "         paper is libpaper's (PAPERSIZE, /etc/papersize), else\n"
+              "         the locale's (LC_PAPER), unless --paper says (a4,\n"
+              "         letter or another libpaper name); the PDF goes to the\n"
+              "         file of -o, or to standard output when that is no\n"
+              "         terminal; --json adds each character's code, in full,\n"
+              "         and on the form and the cards its QR code\n"
               "  export write the characters of a JSON Lines file (vortelgen\n"
               "         --json): every line, or the list <lines> (as print's\n"
               "         <pages>), as Markdown with a table for each group of\n"
@@ -384,9 +388,13 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
                                                 : "more than a sheet file and a page list");
   const std::string& file = line.operands[0];
   const std::string layout = line.values.count("--layout") != 0 ? line.values["--layout"] : "form";
-  if (layout != "form" && layout != "page")
-    return BadCommandLine(prog, "print", "unknown layout '" + layout + "' (form or page)");
+  if (layout != "form" && layout != "cards" && layout != "page")
+    return BadCommandLine(prog, "print",
+                          "unknown layout '" + layout + "' (form, cards or page)");
   const bool form = layout == "form";
+  const bool cards = layout == "cards";
+  // A page the reader refuses has no form or card.
+  const bool readsSheet = form || cards;
   const std::optional<vd::Paper> paper = PaperOf(prog, "print", line);
   if (!paper) return 2;
   vd::PageList pages;
@@ -421,7 +429,7 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
       *bytes,
       [&](int page, long, const std::vector<std::string>& lines) {
         if (!pages.has(page)) return;
-        if (form) {
+        if (readsSheet) {
           try {
             vd::ReadPage(lines);
           } catch (const vd::SheetFault&) {
@@ -436,9 +444,20 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
   int faults = 0, count = 0, printed = 0;
   try {
     // Each page is drawn as it is read, and its part of the document
-    // written: the document is never held whole.
+    // written: the document is never held whole, nor more than a page of
+    // cards.
     vd::SheetsPdfWriter pdf(*paper, std::filesystem::path(file).filename().string(),
                             [&out](std::string_view part) { return out.write(part); });
+    std::vector<vd::Card> onPage;
+    std::vector<std::string> outlines;
+    std::vector<int> numbers;
+    const auto endCards = [&] {
+      if (onPage.empty()) return;
+      pdf.add(onPage, outlines, vd::CardPageLabel(numbers));
+      onPage.clear();
+      outlines.clear();
+      numbers.clear();
+    };
     vd::SplitPages(
         *bytes,
         [&](int page, long firstLine, const std::vector<std::string>& lines) {
@@ -453,8 +472,8 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
           } catch (const vd::SheetFault& e) {
             if (pages.has(page)) {
               const vd::PageFault read = vd::FaultOfPage(page, firstLine, e.row, e.what());
-              if (form) {
-                // No form can be made of it: named, and left out.
+              if (readsSheet) {
+                // No form or card can be made of it: named, and left out.
                 ++faults;
                 std::fprintf(stderr, "%s: %s %s; not printed\n", prog.c_str(), file.c_str(),
                              read.message.c_str());
@@ -469,7 +488,15 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
           if (sheet) marks.outline = vt::Utf8FromCp437(vt::CEW(sheet->character.traits.name.view()));
           if (marks.outline.empty()) marks.outline = "page " + std::to_string(page);
           ++printed;
-          if (form)
+          if (cards) {
+            onPage.push_back(vd::MakeCard(
+                *sheet,
+                vd::CardSlot(paper->width, paper->height, static_cast<int>(onPage.size())),
+                paper->width, paper->height, code));
+            outlines.push_back(marks.outline);
+            numbers.push_back(page);
+            if (onPage.size() == vd::CARDSAPAGE) endCards();
+          } else if (form)
             pdf.add(vd::MakeForm(*sheet, paper->width, paper->height, printed, total, code), marks);
           else
             pdf.add(lines, code, marks);
@@ -489,6 +516,7 @@ int Print(const std::string& prog, const std::vector<std::string>& args) {
       std::fprintf(stderr, "%s: print: no page of %s to print\n", prog.c_str(), file.c_str());
       return 1;
     }
+    endCards();
     pdf.finish();
   } catch (const std::runtime_error&) {
     // A write that failed is told as such, below.

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -283,16 +286,21 @@ struct SheetsPdfWriter::Parts {
   std::string text;  // one line, as UTF-8
   int pages = 0;     // the pages drawn so far
 
+  // An entry in the outline for the page being drawn, pointing at its
+  // point (x, y) when one is given.
+  void outline(const std::string& title, std::optional<std::pair<double, double>> at = {}) {
+    if (title.empty()) return;
+    const Owned<char> name(g_utf8_make_valid(title.data(), static_cast<gssize>(title.size())));
+    std::string link = "page=" + std::to_string(pages + 1);
+    if (at) link += " pos=[" + std::to_string(at->first) + " " + std::to_string(at->second) + "]";
+    cairo_pdf_surface_add_outline(surface.get(), CAIRO_PDF_OUTLINE_ROOT, name.get(), link.c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
+  }
+
   // The marks of the page being drawn, then the page ended.
   void endPage(const PageMarks& marks) {
+    outline(marks.outline);
     ++pages;
-    if (!marks.outline.empty()) {
-      const Owned<char> name(g_utf8_make_valid(marks.outline.data(),
-                                               static_cast<gssize>(marks.outline.size())));
-      const std::string link = "page=" + std::to_string(pages);
-      cairo_pdf_surface_add_outline(surface.get(), CAIRO_PDF_OUTLINE_ROOT, name.get(),
-                                    link.c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
-    }
     if (!marks.label.empty()) {
       const Owned<char> label(g_utf8_make_valid(marks.label.data(),
                                                 static_cast<gssize>(marks.label.size())));
@@ -378,6 +386,27 @@ void SheetsPdfWriter::add(const std::vector<std::string>& lines,
 void SheetsPdfWriter::add(const Form& form, const PageMarks& marks) {
   Parts& p = *parts_;
   DrawForm(p.cr.get(), *p.face, form);
+  p.endPage(marks);
+}
+
+void SheetsPdfWriter::add(const std::vector<Card>& cards, const std::vector<std::string>& outlines,
+                          const std::string& label) {
+  Parts& p = *parts_;
+  cairo_t* cr = p.cr.get();
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const Card& card = cards[i];
+    // The card's edge, dashed for the scissors, then its parts as a form's.
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    const double dash[] = {3.0, 2.0};
+    cairo_set_dash(cr, dash, 2, 0);
+    Stroke(cr, card.at, 0.6);
+    cairo_restore(cr);
+    DrawForm(cr, *p.face, card.parts);
+    if (i < outlines.size()) p.outline(outlines[i], std::pair{card.at.x, card.at.y});
+  }
+  PageMarks marks;
+  marks.label = label;
   p.endPage(marks);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/sheet_cards.h"
 #include "tools/sheet_form.h"
 
 namespace vd {
@@ -90,6 +91,11 @@ class SheetsPdfWriter {
            const PageMarks& marks = {});
   // One page: a character's form, as it is laid out for this paper.
   void add(const Form& form, const PageMarks& marks = {});
+  // One page: up to CARDSAPAGE cards, each with its entry in the outline
+  // (`outlines[i]` for `cards[i]`, none when empty) pointing at the card,
+  // the page labelled `label` (none when empty).
+  void add(const std::vector<Card>& cards, const std::vector<std::string>& outlines,
+           const std::string& label);
   // Ends the document.  Throws std::runtime_error when it could not be
   // made, or when the sink refused its bytes.
   void finish();

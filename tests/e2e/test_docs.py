@@ -239,6 +239,8 @@ class BashCompletion(unittest.TestCase):
              ["a4", "letter"]),
             ("vortel-data.bash-completion", ["vortel-data", "print", "-"],
              data_tool_options("print") + ["-o"]),
+            ("vortel-data.bash-completion", ["vortel-data", "print", "--layout", ""],
+             ["cards", "form", "page"]),
             ("vortel-data.bash-completion", ["vortel-data", "sheets", "my"], ["my sheets.txt"]),
             ("vortel-data.bash-completion", ["vortel-data", "dump", "--as", ""],
              data_tool_kinds()),

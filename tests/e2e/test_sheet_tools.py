@@ -281,7 +281,7 @@ class Print(SheetFiles):
         cases = [
             (["--paper", "b99", sheets], 2,
              "print: unknown paper 'b99' (a4, letter or a name libpaper knows)"),
-            (["--layout", "poster", sheets], 2, "print: unknown layout 'poster' (form or page)"),
+            (["--layout", "poster", sheets], 2, "print: unknown layout 'poster' (form, cards or page)"),
             (["--paper"], 2, "print: option '--paper' needs a value"),
             (["--frobnicate", sheets], 2, "print: unknown option '--frobnicate'"),
             ([], 2, "print: no sheet file named"),
@@ -453,6 +453,76 @@ class Form(SheetFiles):
         self.assertTrue(lines[0].endswith("; not printed"), lines)
         self.assertEqual(pdf_facts(out)["Pages"], "2")
         self.assertIn("page 2 of 2", poppler("pdftotext", out, "-"))
+
+
+class Cards(SheetFiles):
+    """The cards (--layout cards): four characters to a page."""
+
+    def test_nine_characters_on_three_pages_each_in_its_own_card(self):
+        sheets = self.make(9, 700, "--json", "own.jsonl")
+        r = tool("sheets", sheets)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        characters = [json.loads(line) for line in r.stdout.decode().splitlines()]
+        with open(self.path("own.jsonl"), encoding="utf-8") as f:
+            codes = [json.loads(line)["code"] for line in f]
+        for paper, (width, height) in (("a4", A4), ("letter", LETTER)):
+            with self.subTest(paper=paper):
+                out = self.print_pdf("--layout", "cards", "--paper", paper,
+                                     "--json", self.path("own.jsonl"), sheets)
+                self.assertEqual(pdf_facts(out)["Pages"], "3")
+                pages = words_on_pages(out)
+                self.assertEqual(len(pages), 3)
+                for n, (ch, code) in enumerate(zip(characters, codes)):
+                    with self.subTest(card=n + 1):
+                        # Across then down: the card's quarter of its page.
+                        left = n % 2 == 0
+                        top = n % 4 < 2
+                        words = [w for w in pages[n // 4]
+                                 if (w[2] <= width / 2) == left and (w[3] <= height / 2) == top]
+                        text = " ".join(w[4] for w in words).replace("&apos;", "'")
+                        self.assertIn(ch["name"], text)
+                        self.assertIn(str(ch["age"]), [w[4] for w in words])
+                        for c in ch["careers"]:
+                            self.assertIn(c["name"], text)
+                        # The best skill, and every code whole.
+                        best = max(ch["skills"], key=lambda s: s["level"])
+                        self.assertIn("%s %d" % (best["name"], best["level"]), text)
+                        self.assertIn(code, "".join(w[4] for w in words))
+                if shutil.which("qpdf") is None:
+                    continue
+                facts = json.loads(poppler("qpdf", "--json", out))
+                self.assertEqual([o["title"] for o in facts["outlines"]],
+                                 [ch["name"] for ch in characters])
+                self.assertEqual([o["destpageposfrom1"] for o in facts["outlines"]],
+                                 [1, 1, 1, 1, 2, 2, 2, 2, 3])
+                # Each entry points at its own card's top left corner.
+                corners = [(o["dest"][2], height - o["dest"][3]) for o in facts["outlines"]]
+                for n, (x, y) in enumerate(corners):
+                    self.assertEqual((x < width / 2, y < height / 2), (n % 2 == 0, n % 4 < 2))
+                # The pages labelled with the sheet pages they hold.
+                # (qpdf writes a text string as "u:" and its text.)
+                labels = {r["index"]: r["label"].get("/P", "u:")[2:] + str(r["label"]["/St"])
+                          for r in facts["pagelabels"]}
+                self.assertEqual(labels, {0: "1-4", 1: "5-8", 2: "9"})
+
+    def test_a_page_the_reader_refuses_is_named_and_not_printed(self):
+        sheets = self.make(5, 44)
+        saved = pages(sheets)
+        saved[1][9] = b"stray text where the sheet has none"
+        odd = self.write("odd.txt", b"".join(l + b"\r\n" for p in saved for l in p))
+        out = self.path("out.pdf")
+        r = tool("print", "--layout", "cards", "-o", out, odd, "2-5")
+        self.assertEqual(r.returncode, 1)
+        lines = r.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1)
+        self.assertTrue(lines[0].startswith("vortel-data: %s page 2 row 10" % odd), lines)
+        self.assertTrue(lines[0].endswith("; not printed"), lines)
+        self.assertEqual(pdf_facts(out)["Pages"], "1")
+        names = [saved_text(p)[3][:26].strip() for p in saved]
+        text = poppler("pdftotext", out, "-")
+        for n in (3, 4, 5):
+            self.assertIn(names[n - 1], text)
+        self.assertNotIn(names[0], text)
 
 
 class Table(SheetFiles):
