@@ -141,14 +141,14 @@
     placeCursor();
     turnHint();
   }
-  // The sheet's own keys while the stage scrolls through it: they move the
-  // view, as the terminal's sheet display moves its rows, and the program
-  // never sees them (on its 50 rows any key would go on).
+  // The sheet's own keys: they move the view of the stage, as the
+  // terminal's sheet display moves its rows, and the program never sees
+  // them (on its 50 rows any key would go on).  Going on is the other keys'
+  // and the Go on button's.
   const SHEET_SCROLL = new Set(['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End']);
   function sheetScrolled(name) {
+    if (!running || rows <= SCREEN_ROWS || !SHEET_SCROLL.has(name)) return false;
     const stage = $('stage');
-    if (!running || rows <= SCREEN_ROWS || !SHEET_SCROLL.has(name) ||
-        !stage.classList.contains('scrolls')) return false;
     const row = page.cell ? page.cell.height : 16;
     const pageStep = Math.max(stage.clientHeight - row, row);
     const to = { ArrowUp: stage.scrollTop - row, ArrowDown: stage.scrollTop + row,

@@ -293,7 +293,10 @@ class KeyWaits(unittest.TestCase):
                 page.press(*(["ArrowDown"] * steps if steps > 0 else ["ArrowUp"] * -steps))
                 page.press("Enter")
             elif "VORTEL CHARACTER DATA" in screen:
-                page.press("PageDown", "End", "Home", "ArrowDown", "Enter")
+                # The scroll keys move the page's view of the sheet; Enter goes on.
+                for k in ("PageDown", "End", "Home", "ArrowDown"):
+                    page.page.key(k)
+                page.press("Enter")
             elif "cycle colonies" in screen or "confirm/accept" in screen:
                 page.press("ArrowDown", "ArrowDown", "ArrowUp", "Enter")
             else:
