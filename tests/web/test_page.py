@@ -40,6 +40,9 @@ class Phone(web_driver.SessionCase):
         self.assertLessEqual(right, page.value("innerWidth"))
         self.assertFalse(page.value("document.getElementById('keys').hidden"))
         self.assertTrue(guarded(page))
+        # A name typed on the phone's keyboard.
+        page.answer_until(FIELD)
+        page.type("Kim")
         # Once the character is stored, on the closing page, leaving loses nothing.
         page.answer_until(web_driver.CLOSING)
         page.page.wait_until("VortelPage.storedWrites > 0", "the character to be stored")
