@@ -10,11 +10,17 @@
   const CELL_RATIO = 2;      // a cell is twice as high as it is wide
   const MAX_CELL = 14;       // the widest cell, in CSS pixels: zoom makes it larger
   const MIN_CELL = 3;        // in device pixels
+  const SCREEN_ROWS = 25;    // the rows of every screen but the sheet's
+  // The sheet shows its 50 rows whole only in a font at least this large
+  // (CSS pixels); otherwise it keeps the cell of the other screens, and the
+  // stage scrolls through it.
+  const MIN_SHEET_FONT = 10;
   const SEED_MAX = '18446744073709551615';
   // The keys the program reads besides typed characters (KeyboardEvent.key).
   const NAMED_KEYS = new Set([
     'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
-    'PageUp', 'PageDown', 'Insert', 'Delete', 'Enter', 'Backspace', 'Escape', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10']);
+    'PageUp', 'PageDown', 'Insert', 'Delete', 'Enter', 'Backspace', 'Escape']);
+  // (The function keys are the browser's: the program has no use for them.)
   // What stays in the hidden text field, so that a phone's Backspace always
   // has something to delete.
   const SENTINEL = ' ';
@@ -98,23 +104,33 @@
     screen.removeChild(probe);
     if (w > 0) advance = w / 1000;
   }
+  // The cell's width in device pixels that fits `shown` rows into the stage.
+  function cellFor(width, height, shown, dpr) {
+    const byWidth = width * dpr / VISIBLE_X;
+    const byHeight = height * dpr / (shown * CELL_RATIO);
+    return Math.max(Math.floor(Math.min(byWidth, byHeight, MAX_CELL * dpr)), MIN_CELL);
+  }
+  function fontFor(cellW, cellH) { return Math.min(cellH * 0.85, cellW / advance); }
   function fit() {
     const dpr = window.devicePixelRatio || 1;
     const stage = $('stage');
-    const width = stage.clientWidth - 8 - 4;   // its padding, the screen's border
+    // Its padding and the screen's border; the sheet's scroll bar aside.
+    const width = stage.offsetWidth - 8 - 4;
     const height = stage.clientHeight - 8 - 4;
-    const byWidth = width * dpr / VISIBLE_X;
-    const byHeight = height * dpr / (rows * CELL_RATIO);
-    let cw = Math.floor(Math.min(byWidth, byHeight, MAX_CELL * dpr));
-    cw = Math.max(cw, MIN_CELL);
+    let cw = cellFor(width, height, Math.min(rows, SCREEN_ROWS), dpr);
+    if (rows > SCREEN_ROWS) {
+      const whole = cellFor(width, height, rows, dpr);
+      if (fontFor(whole / dpr, whole * CELL_RATIO / dpr) >= MIN_SHEET_FONT) cw = whole;
+    }
     const ch = cw * CELL_RATIO;
     const cellW = cw / dpr, cellH = ch / dpr;
-    const font = Math.min(cellH * 0.85, cellW / advance);
+    const font = fontFor(cellW, cellH);
     const style = screen.style;
     style.setProperty('--cw', cellW + 'px');
     style.setProperty('--ch', cellH + 'px');
     style.setProperty('--font', font + 'px');
     style.setProperty('--spacing', (cellW - font * advance) + 'px');
+    stage.classList.toggle('scrolls', rows * cellH > height + 0.5);
     // The grid starts on a device pixel.
     style.transform = '';
     const box = rowsBox.getBoundingClientRect();
@@ -123,6 +139,41 @@
     if (dx || dy) style.transform = 'translate(' + dx + 'px,' + dy + 'px)';
     page.cell = { width: cellW, height: cellH, devicePixels: cw };
     placeCursor();
+    turnHint();
+  }
+  // The sheet's own keys: they move the view of the stage, as the
+  // terminal's sheet display moves its rows, and the program never sees
+  // them (on its 50 rows any key would go on).  Going on is the other keys'
+  // and the Go on button's.
+  const SHEET_SCROLL = new Set(['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End']);
+  function sheetScrolled(name) {
+    if (!running || rows <= SCREEN_ROWS || !SHEET_SCROLL.has(name)) return false;
+    const stage = $('stage');
+    const row = page.cell ? page.cell.height : 16;
+    const pageStep = Math.max(stage.clientHeight - row, row);
+    const to = { ArrowUp: stage.scrollTop - row, ArrowDown: stage.scrollTop + row,
+      PageUp: stage.scrollTop - pageStep, PageDown: stage.scrollTop + pageStep,
+      Home: 0, End: stage.scrollHeight }[name];
+    stage.scrollTop = to;
+    return true;
+  }
+  $('goon').addEventListener('click', function (e) {
+    give('Enter');
+    backToScreen(e);
+  });
+  // Turning a phone held upright is worth it when the cell would grow by a
+  // quarter or more: held sideways, the 80 columns have its height less the
+  // keys beside the screen (about two keys wide), and the rows its width
+  // less the bar.
+  const SIDE_KEYS = 104;
+  function turnHelps() {
+    if (!page.cell) return false;
+    const dpr = window.devicePixelRatio || 1;
+    // (The bar, as wide again as it is, takes about as much less height.)
+    const bar = $('bar').offsetHeight * window.innerWidth / window.innerHeight;
+    const sideways = cellFor(window.innerHeight - SIDE_KEYS - 12,
+      window.innerWidth - bar - 12, SCREEN_ROWS, dpr);
+    return sideways >= page.cell.devicePixels * 1.25;
   }
   function turnHint() {
     const touch = keyBar.hidden === false;
@@ -130,7 +181,7 @@
     try { told = localStorage.getItem('vortelgen-turn-told') === '1'; } catch (e) { /* none */ }
     const portrait = window.innerHeight > window.innerWidth;
     if (touch && !portrait) remember();
-    $('turn').hidden = !(touch && portrait && !told);
+    $('turn').hidden = !(touch && portrait && !told && turnHelps());
   }
   function remember() {
     try { localStorage.setItem('vortelgen-turn-told', '1'); } catch (e) { /* none */ }
@@ -141,9 +192,10 @@
     fit();
   });
   function layout() {
-    const touch = !keyBar.hidden;
+    // A touch screen's: its key bar, or the stored characters in its place.
+    const touch = !keyBar.hidden || !$('stored').hidden;
     document.body.classList.toggle('side', touch && window.innerWidth > window.innerHeight);
-    turnHint();
+    document.body.classList.toggle('touch', touch);
     fit();
   }
   window.addEventListener('resize', layout);
@@ -179,7 +231,8 @@
       (navigator.maxTouchPoints || 0) > 0;
   }
   function showKeyBar() {
-    if (!keyBar.hidden) return;
+    // (After the run the stored characters have the key bar's place.)
+    if (!keyBar.hidden || page.status !== null) return;
     keyBar.hidden = false;
     layout();
   }
@@ -197,7 +250,7 @@
       typing.focus();
       return;
     }
-    give(button.dataset.key);
+    if (!sheetScrolled(button.dataset.key)) give(button.dataset.key);
   });
 
   // --- keys --------------------------------------------------------------------------
@@ -243,7 +296,7 @@
     const name = programKey(e);
     if (name === null) return;
     e.preventDefault();
-    give(name);
+    if (!sheetScrolled(name)) give(name);
   });
   // Pasted text goes in as typed keys, its first line only; a character the
   // program takes nowhere rings its bell as a typed one would.
@@ -579,6 +632,9 @@
       rows = n;
       for (let y = 0; y < VISIBLE_Y; ++y) rowEls[y].hidden = y >= n;
       screen.dataset.rows = String(n);
+      // Only the sheet has more rows than the other screens.
+      $('goon').hidden = n <= SCREEN_ROWS;
+      $('stage').scrollTop = 0;
       fit();
     },
     answers: 0,        // the answers the run has been given, while it is asking
@@ -720,6 +776,14 @@
       fieldEl.hidden = true;
       cursorAt = null;
       placeCursor();
+      $('goon').hidden = true;
+      // On a touch screen the stored characters take the key bar's place.
+      if (!keyBar.hidden) {
+        keyBar.hidden = true;
+        $('stored').appendChild($('files'));
+        $('stored').hidden = false;
+        layout();
+      }
       showSaved();
     },
     // The screen's rows as text, for scripts and tests.

@@ -40,6 +40,9 @@ class Phone(web_driver.SessionCase):
         self.assertLessEqual(right, page.value("innerWidth"))
         self.assertFalse(page.value("document.getElementById('keys').hidden"))
         self.assertTrue(guarded(page))
+        # A name typed on the phone's keyboard.
+        page.answer_until(FIELD)
+        page.type("Kim")
         # Once the character is stored, on the closing page, leaving loses nothing.
         page.answer_until(web_driver.CLOSING)
         page.page.wait_until("VortelPage.storedWrites > 0", "the character to be stored")
@@ -293,7 +296,10 @@ class KeyWaits(unittest.TestCase):
                 page.press(*(["ArrowDown"] * steps if steps > 0 else ["ArrowUp"] * -steps))
                 page.press("Enter")
             elif "VORTEL CHARACTER DATA" in screen:
-                page.press("PageDown", "End", "Home", "ArrowDown", "Enter")
+                # The scroll keys move the page's view of the sheet; Enter goes on.
+                for k in ("PageDown", "End", "Home", "ArrowDown"):
+                    page.page.key(k)
+                page.press("Enter")
             elif "cycle colonies" in screen or "confirm/accept" in screen:
                 page.press("ArrowDown", "ArrowDown", "ArrowUp", "Enter")
             else:

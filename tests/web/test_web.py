@@ -172,8 +172,11 @@ class Screens(web_driver.SessionCase):
         page.settled()
         self.assertTrue(field().startswith("Ann"), field())
         # Extended keys type nothing; the next letter lands right after "Ann".
-        page.press("ArrowUp", "ArrowLeft", "Home", "End", "PageUp", "PageDown", "F1",
-                   "F10", "Delete", "Insert")
+        # (The function keys are the browser's: the program never sees them.)
+        page.press("ArrowUp", "ArrowLeft", "Home", "End", "PageUp", "PageDown", "Delete",
+                   "Insert")
+        page.page.key("F1")
+        page.page.key("F10")
         page.type("x")
         page.settled()
         self.assertTrue(field().startswith("Annx"), field())

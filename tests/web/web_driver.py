@@ -136,7 +136,7 @@ class GenPage:
                     self.press("q")
             else:
                 self.press("Enter")
-                if self.settled() == screen:
+                if self.settled() == screen and not self.ended():
                     self.type("Kim")
                     self.press("Enter")
         raise browser.BrowserError("the run did not reach %r\n%s" % (text, self.text()))
