@@ -3,56 +3,21 @@
 // code is whole; the best skills chosen by level, ties kept or marked.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pdf_words.h"
 #include "temp_dir.h"
 #include "tools/sheet_cards.h"
 #include "tools/sheet_print.h"
 
 namespace {
 
-struct Word {
-  vd::FormRect at;
-  std::string text;
-};
+using Word = vgtest::PdfWord;
 
-std::string Unescaped(std::string s) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&amp;", "&"},
-                                 {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}})
-    for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
-  return s;
-}
-
-// The words of the PDF's first page with their boxes.
-std::vector<Word> WordsOf(const std::string& pdf) {
-  const vgtest::TempDir dir;
-  dir.put("cards.pdf", pdf);
-  const std::string command = "pdftotext -bbox -f 1 -l 1 '" + dir.path("cards.pdf") + "' -";
-  FILE* p = ::popen(command.c_str(), "r");
-  EXPECT_NE(p, nullptr);
-  std::string html;
-  char buf[4096];
-  for (std::size_t n; p != nullptr && (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-    html.append(buf, n);
-  if (p != nullptr) {
-    EXPECT_EQ(::pclose(p), 0);
-  }
-  static const std::regex word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<Word> words;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
-       ++it) {
-    const double x0 = std::stod((*it)[1]), y0 = std::stod((*it)[2]);
-    const double x1 = std::stod((*it)[3]), y1 = std::stod((*it)[4]);
-    words.push_back({{x0, y0, x1 - x0, y1 - y0}, Unescaped((*it)[5])});
-  }
-  return words;
-}
+std::vector<Word> WordsOf(const std::string& pdf) { return vgtest::PdfWordsOf(pdf); }
 
 // The text without its blanks: how a value wrapped over lines is compared.
 std::string Joined(const std::string& text) {

@@ -2,23 +2,19 @@
 // -bbox) lies inside its own box, the longest values the record holds too.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pdf_words.h"
 #include "temp_dir.h"
 #include "tools/sheet_form.h"
 #include "tools/sheet_print.h"
 
 namespace {
 
-struct Word {
-  vd::FormRect at;
-  std::string text;
-};
+using Word = vgtest::PdfWord;
 
 std::vector<std::string> Split(const std::string& text) {
   std::istringstream in(text);
@@ -27,38 +23,7 @@ std::vector<std::string> Split(const std::string& text) {
   return words;
 }
 
-// The words of the PDF's first page with their boxes.
-std::vector<Word> WordsOf(const std::string& pdf) {
-  const vgtest::TempDir dir;
-  dir.put("form.pdf", pdf);
-  const std::string command = "pdftotext -bbox -f 1 -l 1 '" + dir.path("form.pdf") + "' -";
-  FILE* p = ::popen(command.c_str(), "r");
-  EXPECT_NE(p, nullptr);
-  std::string html;
-  char buf[4096];
-  for (std::size_t n; p != nullptr && (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-    html.append(buf, n);
-  if (p != nullptr) {
-    EXPECT_EQ(::pclose(p), 0);
-  }
-  static const std::regex word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<Word> words;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
-       ++it) {
-    const double x0 = std::stod((*it)[1]), y0 = std::stod((*it)[2]);
-    const double x1 = std::stod((*it)[3]), y1 = std::stod((*it)[4]);
-    words.push_back({{x0, y0, x1 - x0, y1 - y0}, (*it)[5]});
-  }
-  return words;
-}
-
-std::string Unescaped(std::string s) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&amp;", "&"},
-                                 {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}})
-    for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
-  return s;
-}
+std::vector<Word> WordsOf(const std::string& pdf) { return vgtest::PdfWordsOf(pdf); }
 
 vd::ReadSheet GoldenSheet() {
   std::ifstream in(std::string(VORTEL_TEST_FIXTURES) + "/golden/CareerSwitchSourcebooksFast.txt",
@@ -126,7 +91,7 @@ TEST_P(FormOnPaper, EveryValueLiesInsideItsOwnBox) {
       const std::vector<std::string> want = Split(text);
       std::string inside;
       for (const Word& w : words)
-        if (box.at.contains(w.at, 0.5)) inside += Unescaped(w.text);
+        if (box.at.contains(w.at, 0.5)) inside += w.text;
       std::string joined;
       for (const std::string& w : want) joined += w;
       EXPECT_NE(inside.find(joined), std::string::npos)
