@@ -843,20 +843,10 @@ int Roster(const std::string& prog, const std::vector<std::string>& args) {
   bool faults = gathered.refused > 0;
   std::vector<bool> hold(gathered.lines.size(), true);
   if (table != line.values.end()) {
-#ifdef VORTEL_INSTALLED_DATADIR
-    const std::string installed = VORTEL_INSTALLED_DATADIR;
-#else
-    const std::string installed;
-#endif
-    const vg::DataSearchResult found = vg::FindDataFolder(
-        vg::DataSearchHere(data != line.values.end() ? data->second : "", installed),
-        vg::DataFolderLacks);
-    if (found.folder.empty()) {
-      std::fprintf(stderr, "%s: %s\n", prog.c_str(), found.problem.c_str());
-      return 1;
-    }
-    const std::unique_ptr<vg::GameData> game = vg::LoadGameData(found.folder);
-    hold = vd::HoldAtTable(files, gathered.lines, rules, *game, found.folder,
+    const std::optional<vd::DataToMakeWith> made =
+        vd::LoadDataToMakeWith(prog, data != line.values.end() ? data->second : "");
+    if (!made) return 1;
+    hold = vd::HoldAtTable(files, gathered.lines, rules, *made->data, made->folder,
                            [&prog](const std::string& message) {
                              std::fprintf(stderr, "%s: %s\n", prog.c_str(), message.c_str());
                            });

@@ -196,18 +196,8 @@ std::vector<TableVerdict> JudgeAtTable(const std::vector<TableEntry>& entries,
 }
 
 int VerifyTableCommand(const std::string& prog, const TableVerify& asked) {
-#ifdef VORTEL_INSTALLED_DATADIR
-  const std::string installed = VORTEL_INSTALLED_DATADIR;
-#else
-  const std::string installed;
-#endif
-  const vg::DataSearchResult found =
-      vg::FindDataFolder(vg::DataSearchHere(asked.dataFolder, installed), vg::DataFolderLacks);
-  if (found.folder.empty()) {
-    std::fprintf(stderr, "%s: %s\n", prog.c_str(), found.problem.c_str());
-    return 1;
-  }
-  const std::unique_ptr<vg::GameData> data = vg::LoadGameData(found.folder);
+  const std::optional<DataToMakeWith> made = LoadDataToMakeWith(prog, asked.dataFolder);
+  if (!made) return 1;
   std::optional<std::string> sheets;
   if (asked.sheets) {
     int err = 0;
@@ -238,7 +228,7 @@ int VerifyTableCommand(const std::string& prog, const TableVerify& asked) {
     bool lastJson = true;
     const std::size_t first = entries.size();
     VerifyCharacters(
-        lines, sheets, *data, found.folder,
+        lines, sheets, *made->data, made->folder,
         [&](FaultIn in, const std::string& l) {
           std::printf("%s: %s\n", (in == FaultIn::Lines ? file : *asked.sheets).c_str(),
                       l.c_str());

@@ -476,6 +476,21 @@ Verified VerifyCharacters(std::string_view lines, const std::optional<std::strin
   return v;
 }
 
+std::optional<DataToMakeWith> LoadDataToMakeWith(const std::string& prog, const std::string& asked) {
+#ifdef VORTEL_INSTALLED_DATADIR
+  const std::string installed = VORTEL_INSTALLED_DATADIR;
+#else
+  const std::string installed;
+#endif
+  const vg::DataSearchResult found =
+      vg::FindDataFolder(vg::DataSearchHere(asked, installed), vg::DataFolderLacks);
+  if (found.folder.empty()) {
+    std::fprintf(stderr, "%s: %s\n", prog.c_str(), found.problem.c_str());
+    return std::nullopt;
+  }
+  return DataToMakeWith{found.folder, vg::LoadGameData(found.folder)};
+}
+
 int VerifyCommand(const std::string& prog, const VerifyFiles& files) {
   std::string lines;
   std::optional<std::string> sheets;
@@ -492,20 +507,10 @@ int VerifyCommand(const std::string& prog, const VerifyFiles& files) {
     if (f == 0) lines = std::move(*bytes);
     else sheets = std::move(*bytes);
   }
-#ifdef VORTEL_INSTALLED_DATADIR
-  const std::string installed = VORTEL_INSTALLED_DATADIR;
-#else
-  const std::string installed;
-#endif
-  const vg::DataSearchResult found =
-      vg::FindDataFolder(vg::DataSearchHere(files.dataFolder, installed), vg::DataFolderLacks);
-  if (found.folder.empty()) {
-    std::fprintf(stderr, "%s: %s\n", prog.c_str(), found.problem.c_str());
-    return 1;
-  }
-  const std::unique_ptr<vg::GameData> data = vg::LoadGameData(found.folder);
+  const std::optional<DataToMakeWith> made = LoadDataToMakeWith(prog, files.dataFolder);
+  if (!made) return 1;
   const Verified v = VerifyCharacters(
-      lines, sheets, *data, found.folder,
+      lines, sheets, *made->data, made->folder,
       [&](FaultIn in, const std::string& l) {
         std::printf("%s: %s\n", (in == FaultIn::Lines ? files.lines : *files.sheets).c_str(),
                     l.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,15 @@ struct VerifyFiles {
   std::string lines;                  // the JSON Lines file
   std::optional<std::string> sheets;  // the sheet file
 };
+
+// The game data the characters are made again with: the folder `asked`
+// (--data), or the one vortelgen would find; nothing after a line on
+// stderr when there is none.
+struct DataToMakeWith {
+  std::string folder;
+  std::unique_ptr<vg::GameData> data;
+};
+std::optional<DataToMakeWith> LoadDataToMakeWith(const std::string& prog, const std::string& asked);
 
 // `vortel-data verify`: returns the exit status (0 all made again as
 // filed, 1 a difference or a file that cannot be read).
