@@ -78,6 +78,7 @@
       const span = document.createElement('span');
       span.className = cellClass(attrs[y * VISIBLE_X + start]);
       span.textContent = rowString(y, start, x);
+      span.setAttribute('aria-hidden', 'true');  // the row's label is read instead
       runs.push(span);
       start = x;
     }
@@ -625,9 +626,12 @@
     if (shown) rowsBox.setAttribute('aria-hidden', 'true');
     else rowsBox.removeAttribute('aria-hidden');
     if (!shown) return;
+    // (The title's row, and a text across the columns' parting, is read whole.)
+    const title = now.findIndex(function (t) { return t.trim() !== ''; });
     const left = [], right = [];
     now.forEach(function (t, y) {
-      if (y === 0) left.push(words(t));
+      const across = t.charAt(SHEET_SPLIT - 1) !== ' ' && t.charAt(SHEET_SPLIT) !== ' ';
+      if (y === title || across) left.push(words(t));
       else {
         left.push(words(t.slice(0, SHEET_SPLIT)));
         right.push(words(t.slice(SHEET_SPLIT)));
