@@ -950,9 +950,19 @@
   // program's script has already set its program and stored files loading;
   // at the latest, before the program runs.
   let screenStarted = false;
+  // While a run is on, Tab stays in the screen: its label names the access
+  // keys that reach the page's buttons.
+  function nameAccessKeys() {
+    const named = Array.from(document.querySelectorAll('#bar [accesskey]'))
+      .map(function (b) { return b.accessKey.toUpperCase() + ' ' + b.textContent.trim(); });
+    screen.setAttribute('aria-label', screen.getAttribute('aria-label') + '. During a run ' +
+      'the page\'s buttons are reached by their access keys (Alt+Shift and the key; ' +
+      'Control+Option on a Mac): ' + named.join(', ') + '.');
+  }
   function startScreen() {
     if (screenStarted) return;
     screenStarted = true;
+    nameAccessKeys();
     measureFont();
     layout();
     renderDirty();

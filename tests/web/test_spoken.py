@@ -125,3 +125,12 @@ class EveryScreenSpoken(web_driver.SessionCase):
         page.answer_until(web_driver.CLOSING)
         self.assert_clean(page, "closing page")
         self.assertEqual(self.announced(page), web_driver.CLOSING)
+
+    def test_screen_label_names_the_access_keys(self):
+        page = self.session.open(seed=3)
+        page.wait_for("Press enter/return key to continue.")
+        label = [name for role, name in self.heard(page) if role == "application"]
+        self.assertEqual(len(label), 1, label)
+        for named in ("Alt+Shift", "S Start over", "B Take back the last answer", "G Go on",
+                      "D Download VRTLCHAR.TXT", "C Clear VRTLCHAR.TXT"):
+            self.assertIn(named, label[0])
