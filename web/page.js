@@ -665,13 +665,20 @@
   // A field reached: its prompt and label; then each character typed into
   // it, or taken out.
   let fieldSaid = null;
-  function tellField(field, fresh, title) {
+  // (The prompt is the new screen's title, or the lines that came with a
+  // screen's first field.)
+  function tellField(field, fresh, title, now) {
     const was = fieldSaid;
     fieldSaid = field;
     if (!field) return '';
     if (!was || was.row !== field.row || was.label !== field.label || fresh) {
-      const prompt = fresh && title && !title.startsWith(field.label) ? title + '. ' : '';
-      return prompt + field.label + ', text field' + (field.value ? ', ' + field.value : '');
+      const label = words(field.label);
+      const prompt = fresh ? (title && !title.startsWith(label) ? [title] : [])
+        : !was ? changedLines(now, field.row - 1) : [];
+      return prompt.concat([label + ', text field' + (field.value ? ', ' + field.value : '')])
+        .map(function (t, i, all) {
+          return i < all.length - 1 && !/[.:?!]$/.test(t) ? t + '.' : t;
+        }).join(' ');
     }
     if (field.value === was.value) return '';
     if (field.value.startsWith(was.value)) return field.value.slice(was.value.length);
@@ -804,7 +811,7 @@
       } else {
         const moved = markBar(this.menu);
         const title = fresh ? titleLine(now) : '';
-        said = tellField(field, fresh, title);
+        said = tellField(field, fresh, title, now);
         if (!said && fresh) said = moved && moved !== title ? title + '. ' + moved : title;
         else if (!said && moved) said = moved;
         else if (!said && !field) said = changedLines(now, -1).slice(0, 4).join('. ');

@@ -126,6 +126,20 @@ class EveryScreenSpoken(web_driver.SessionCase):
         self.assert_clean(page, "closing page")
         self.assertEqual(self.announced(page), web_driver.CLOSING)
 
+    def test_a_screens_first_field_tells_the_lines_that_came_with_it(self):
+        page = self.session.open(seed=SEED)
+        page.answer_until("Select how to generate character attributes")
+        page.press("ArrowDown", "Enter")
+        page.wait_for("[__]")
+        page.settled()
+        self.assert_clean(page, "a roll's field")
+        self.assertEqual(self.announced(page),
+                         "Roll 4d6-4 ( reroll if zero) for each below: Size 1-20, text field")
+        for key, said in (("1", "1"), ("2", "2"), ("Enter", "Dexterity 1-20, text field")):
+            page.press(key)
+            page.settled()
+            self.assertEqual(self.announced(page), said)
+
     def test_screen_label_names_the_access_keys(self):
         page = self.session.open(seed=3)
         page.wait_for("Press enter/return key to continue.")
