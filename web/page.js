@@ -532,6 +532,14 @@
     const fresh = lines.find(function (t, y) { return readable(t, y) && now[y] !== lastRows[y]; });
     return fresh || first;
   }
+  // A menu's question: the nearest line above it.
+  function question(now, menu) {
+    for (let y = menu.top - 2; y >= 0; --y) {
+      const t = words(spoken(now[y]));
+      if (t !== '') return y === 0 && HEADER.test(t) ? '' : t;
+    }
+    return '';
+  }
   // The lines that changed on the screen, read as a sighted player sees
   // them come (a question under the last answer, a new roll).
   function changedLines(now, except) {
@@ -812,7 +820,13 @@
         const moved = markBar(this.menu);
         const title = fresh ? titleLine(now) : '';
         said = tellField(field, fresh, title, now);
-        if (!said && fresh) said = moved && moved !== title ? title + '. ' + moved : title;
+        if (!said && fresh) {
+          const asked = this.menu ? question(now, this.menu) : '';
+          // (The bar's line is told even where the screen before had it.)
+          const line = this.menu ? barText : '';
+          said = [title].concat(asked && asked !== title ? [asked] : [],
+            line && line !== title ? [line] : []).join('. ');
+        }
         else if (!said && moved) said = moved;
         else if (!said && !field) said = changedLines(now, -1).slice(0, 4).join('. ');
       }

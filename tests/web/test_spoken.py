@@ -140,6 +140,18 @@ class EveryScreenSpoken(web_driver.SessionCase):
             page.settled()
             self.assertEqual(self.announced(page), said)
 
+    def test_a_menu_tells_its_question_and_the_bars_line(self):
+        page = self.session.open(seed=SEED)
+        # (The second has its bar on the line the first had.)
+        for question in ("Select your gender", "Select your homeworld's category",
+                         "Reroll which physical attribute", "What do you wish to do"):
+            page.answer_until(question)
+            menu = page.value("VortelPage.menu")
+            line = words(page.rows()[menu["bar"] - 1][menu["left"] - 1:menu["right"]])
+            said = self.announced(page)
+            self.assertIn(question, said)
+            self.assertTrue(said.endswith(". " + line), (said, line))
+
     def test_screen_label_names_the_access_keys(self):
         page = self.session.open(seed=3)
         page.wait_for("Press enter/return key to continue.")
