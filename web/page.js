@@ -627,6 +627,7 @@
 
   // The sheet: its title, then its left column, then its right.
   const SHEET_SPLIT = 40;
+  let sheetText = '';
   function showSheet(now) {
     const sheet = $('sheet');
     const shown = rows > SCREEN_ROWS;
@@ -646,6 +647,8 @@
       }
     });
     const lines = left.concat(right).filter(function (t) { return t !== ''; });
+    if (lines.join('\n') === sheetText) return;
+    sheetText = lines.join('\n');
     const els = lines.map(function (t) {
       const p = document.createElement('p');
       p.textContent = t;
