@@ -829,9 +829,12 @@
           const line = this.menu ? barText : '';
           said = [title].concat(asked && asked !== title ? [asked] : [],
             line && line !== title ? [line] : []).join('. ');
+        } else if (!said && moved) {
+          said = moved;
+        } else if (!said && !field) {
+          // (Only the first few: a screen filled in place is told by its title.)
+          said = changedLines(now, -1).slice(0, 4).join('. ');
         }
-        else if (!said && moved) said = moved;
-        else if (!said && !field) said = changedLines(now, -1).slice(0, 4).join('. ');
       }
       if (!field) fieldSaid = null;
       announce(said);
