@@ -78,12 +78,32 @@
       const span = document.createElement('span');
       span.className = cellClass(attrs[y * VISIBLE_X + start]);
       span.textContent = rowString(y, start, x);
+      span.setAttribute('aria-hidden', 'true');  // the row's label is read instead
       runs.push(span);
       start = x;
     }
     row.replaceChildren.apply(row, runs);
-    // A screen reader reads the row as one line, whatever its colours.
-    row.setAttribute('aria-label', rowString(y, 0, VISIBLE_X).trimEnd() || ' ');
+    // A screen reader reads the row as one line, whatever its colours, and
+    // without its box's lines; a row with nothing to read is no option.
+    const said = spoken(rowString(y, 0, VISIBLE_X));
+    if (said) {
+      row.setAttribute('role', 'option');
+      row.setAttribute('aria-label', said);
+      row.removeAttribute('aria-hidden');
+    } else {
+      row.setAttribute('role', 'none');
+      row.removeAttribute('aria-label');
+      row.setAttribute('aria-hidden', 'true');
+    }
+  }
+  // Line drawing (U+2500 to U+257F) is read as a break between the texts
+  // it parts, never as characters.
+  const BOX = /[\u2500-\u257f]+/;
+  function panes(text) {
+    return text.split(BOX).map(function (t) { return t.trim(); });
+  }
+  function spoken(text) {
+    return panes(text).filter(function (t) { return t !== ''; }).join(', ');
   }
   function renderDirty() {
     dirtyRows.forEach(renderRow);
@@ -497,11 +517,35 @@
     for (let y = 0; y < rows; ++y) out.push(rowString(y, 0, VISIBLE_X).trimEnd());
     return out;
   }
-  // A new screen's title: its first line that the screen before did not show.
+  // Runs of spaces read as one.
+  function words(text) { return text.replace(/\s+/g, ' ').trim(); }
+  // The program's own line at the top of most screens.
+  const HEADER = /^VORTEL Character Generator\s+Version /;
+  // A new screen's title: its first line that the screen before did not
+  // show, the program's header aside once the first screen has shown it.
   function titleLine(now) {
-    const first = now.find(function (t) { return t.trim() !== ''; }) || '';
-    const fresh = now.find(function (t, y) { return t.trim() !== '' && t !== lastRows[y]; });
-    return (fresh || first).trim();
+    const lines = now.map(function (t) { return words(spoken(t)); });
+    const readable = function (t, y) {
+      return t !== '' && !(y === 0 && lastRows.length > 0 && HEADER.test(t));
+    };
+    const first = lines.find(readable) || '';
+    const fresh = lines.find(function (t, y) { return readable(t, y) && now[y] !== lastRows[y]; });
+    return fresh || first;
+  }
+  // A menu's question: the nearest line above it.
+  function question(now, menu) {
+    for (let y = menu.top - 2; y >= 0; --y) {
+      const t = words(spoken(now[y]));
+      if (t !== '') return y === 0 && HEADER.test(t) ? '' : t;
+    }
+    return '';
+  }
+  // The lines that changed on the screen, read as a sighted player sees
+  // them come (a question under the last answer, a new roll).
+  function changedLines(now, except) {
+    return now.map(function (t, y) {
+      return t !== lastRows[y] && y !== except ? words(spoken(t)) : '';
+    }).filter(function (t) { return t !== ''; });
   }
   function announce(text) {
     if (!text) return;
@@ -516,25 +560,141 @@
       if (barRow) rowEls[barRow - 1].removeAttribute('aria-selected');
       if (row) rowEls[row - 1].setAttribute('aria-selected', 'true');
     }
-    const text = menu ? rowString(menu.bar - 1, menu.left - 1, menu.right).trim() : '';
+    const text = menu ? words(rowString(menu.bar - 1, menu.left - 1, menu.right)) : '';
     const moved = menu && (row !== barRow || text !== barText);
     barRow = row;
     barText = text;
     return moved ? text : '';
   }
+
+  // The spending screen: two boxes side by side, the skills on the left
+  // and the term's points on the right.
+  const POINTS_LEFT = 'Points Remaining Free';
+  function spendingScreen(now) {
+    return now.some(function (t) { return t.includes(POINTS_LEFT) && BOX.test(t); });
+  }
+  function leftPane(text) { return words(panes(text)[1] || ''); }
+  function rightPane(text) { return words(panes(text)[2] || ''); }
+  // A skill's line: its name, the cost to raise it and its level ("-":
+  // none yet), marked when its points were spent this term.
+  function skillSaid(text) {
+    const spent = text.includes('*');
+    const m = /^(.*?\S)\s+(\d+)\s+(\S+)$/.exec(words(text.replace(/\*/g, ' ')));
+    if (!m) return text;
+    return m[1] + ', level ' + (m[3] === '-' ? 'none' : m[3]) + ', ' + m[2] + ' to raise' +
+      (spent ? ', raised this term' : '');
+  }
+  function tellSpending(now, fresh, menu) {
+    const skill = menu ? skillSaid(leftPane(now[menu.bar - 1])) : '';
+    const right = now.map(rightPane).filter(function (t) { return t !== ''; });
+    if (fresh) {
+      return 'Skills, the left pane: ' + skill + '. ' + (right[0] || '') + ', the right pane: ' +
+        right.slice(1).join('. ');
+    }
+    const said = [];
+    const before = lastRows.map(rightPane);
+    const skillNow = menu ? leftPane(now[menu.bar - 1]) : '';
+    if (menu && (menu.bar !== barRow || skillNow !== leftPane(lastRows[menu.bar - 1] || ''))) {
+      said.push(skill);
+    }
+    now.forEach(function (t, y) {
+      const r = rightPane(t);
+      if (r && r !== before[y]) said.push(r);
+    });
+    return said.join('. ');
+  }
+
+  // The colony and nation browsers: a record of fields ("Label [value]"),
+  // another at each arrow key.
+  const RECORD_FIELD = /^\s*(\S.*?)\s*\[([^\]_]*)\]\s*$/;
+  function recordFields(now) {
+    return now.map(function (t) { return RECORD_FIELD.exec(t); })
+      .filter(function (m) { return m !== null; })
+      .map(function (m) { return words(m[1]) + ' ' + words(m[2]); });
+  }
+  function browserScreen(now, menu) {
+    return !menu && recordFields(now).length >= 3 &&
+      !now.some(function (t) { return /\[[^\]]*_[^\]]*\]/.test(t); });
+  }
+  function tellBrowser(now, fresh) {
+    const record = recordFields(now).join(', ');
+    if (!fresh) return record;
+    const rest = now.filter(function (t) { return !RECORD_FIELD.test(t); })
+      .map(function (t) { return words(spoken(t)); })
+      .filter(function (t) { return t !== '' && !HEADER.test(t); });
+    return [record].concat(rest).join('. ');
+  }
+
+  // The sheet: its title, then its left column, then its right.
+  const SHEET_SPLIT = 40;
+  let sheetText = '';
+  function showSheet(now) {
+    const sheet = $('sheet');
+    const shown = rows > SCREEN_ROWS;
+    sheet.hidden = !shown;
+    if (shown) rowsBox.setAttribute('aria-hidden', 'true');
+    else rowsBox.removeAttribute('aria-hidden');
+    if (!shown) return;
+    // (The title's row, and a text across the columns' parting, is read whole.)
+    const title = now.findIndex(function (t) { return t.trim() !== ''; });
+    const left = [], right = [];
+    now.forEach(function (t, y) {
+      const across = t.charAt(SHEET_SPLIT - 1) !== ' ' && t.charAt(SHEET_SPLIT) !== ' ';
+      if (y === title || across) left.push(words(t));
+      else {
+        left.push(words(t.slice(0, SHEET_SPLIT)));
+        right.push(words(t.slice(SHEET_SPLIT)));
+      }
+    });
+    const lines = left.concat(right).filter(function (t) { return t !== ''; });
+    if (lines.join('\n') === sheetText) return;
+    sheetText = lines.join('\n');
+    const els = lines.map(function (t) {
+      const p = document.createElement('p');
+      p.textContent = t;
+      return p;
+    });
+    sheet.replaceChildren.apply(sheet, els);
+  }
+
   // The typed field the cursor is in ("Label [text___]"), shown to screen
   // readers as a text box.
-  function showField(column, row) {
+  function showField(column, row, now) {
     const text = row >= 1 && row <= rows ? rowString(row - 1, 0, VISIBLE_X) : '';
     const at = column - 1;
     const open = text.lastIndexOf('[', at);
     const close = text.indexOf(']', at);
     const inside = open >= 0 && close > open && text.lastIndexOf(']', at - 1) < open;
-    fieldEl.hidden = !inside || page.menu !== null;
-    if (fieldEl.hidden) return;
-    fieldEl.setAttribute('aria-label', text.slice(0, open).trim() || 'Field');
+    fieldEl.hidden = !inside || page.menu !== null || browserScreen(now, page.menu);
+    if (fieldEl.hidden) return null;
+    const label = text.slice(0, open).trim() || 'Field';
+    fieldEl.setAttribute('aria-label', label);
     const value = text.slice(open + 1, close).replace(/_+\s*$/, '').trimEnd();
     if (fieldEl.textContent !== value) fieldEl.textContent = value;
+    return { row: row, label: label, value: value };
+  }
+  // A field reached: its prompt and label; then each character typed into
+  // it, or taken out.
+  let fieldSaid = null;
+  // (The prompt is the new screen's title, or the lines that came with a
+  // screen's first field.)
+  function tellField(field, fresh, title, now) {
+    const was = fieldSaid;
+    fieldSaid = field;
+    if (!field) return '';
+    if (!was || was.row !== field.row || was.label !== field.label || fresh) {
+      const label = words(field.label);
+      const prompt = fresh ? (title && !title.startsWith(label) ? [title] : [])
+        : !was ? changedLines(now, field.row - 1) : [];
+      return prompt.concat([label + ', text field' + (field.value ? ', ' + field.value : '')])
+        .map(function (t, i, all) {
+          return i < all.length - 1 && !/[.:?!]$/.test(t) ? t + '.' : t;
+        }).join(' ');
+    }
+    if (field.value === was.value) return '';
+    if (field.value.startsWith(was.value)) return field.value.slice(was.value.length);
+    if (was.value.startsWith(field.value)) return was.value.slice(field.value.length) + ' deleted';
+    return field.value;
   }
 
   // --- the cursor ---------------------------------------------------------------------------
@@ -648,16 +808,37 @@
       placeCursor();
       this.menu = bar ? { left: left, right: right, top: top, bottom: bottom, bar: bar } : null;
       const now = rowsNow();
-      const moved = markBar(this.menu);
-      if (screens !== screensSeen) {
-        screensSeen = screens;
-        const title = titleLine(now);
-        announce(moved && moved !== title ? title + '. ' + moved : title);
-      } else if (moved) {
-        announce(moved);
+      const fresh = screens !== screensSeen;
+      screensSeen = screens;
+      const field = showField(column, row, now);
+      showSheet(now);
+      let said;
+      if (spendingScreen(now)) {
+        said = tellSpending(now, fresh, this.menu);
+        markBar(this.menu);
+      } else if (browserScreen(now, this.menu)) {
+        said = now.join() !== lastRows.join() || fresh ? tellBrowser(now, fresh) : '';
+        markBar(this.menu);
+      } else {
+        const moved = markBar(this.menu);
+        const title = fresh ? titleLine(now) : '';
+        said = tellField(field, fresh, title, now);
+        if (!said && fresh) {
+          const asked = this.menu ? question(now, this.menu) : '';
+          // (The bar's line is told even where the screen before had it.)
+          const line = this.menu ? barText : '';
+          said = [title].concat(asked && asked !== title ? [asked] : [],
+            line && line !== title ? [line] : []).join('. ');
+        } else if (!said && moved) {
+          said = moved;
+        } else if (!said && !field) {
+          // (Only the first few: a screen filled in place is told by its title.)
+          said = changedLines(now, -1).slice(0, 4).join('. ');
+        }
       }
+      if (!field) fieldSaid = null;
+      announce(said);
       lastRows = now;
-      showField(column, row);
     },
     bell: function () {
       this.bells += 1;
@@ -796,9 +977,19 @@
   // program's script has already set its program and stored files loading;
   // at the latest, before the program runs.
   let screenStarted = false;
+  // While a run is on, Tab stays in the screen: its label names the access
+  // keys that reach the page's buttons.
+  function nameAccessKeys() {
+    const named = Array.from(document.querySelectorAll('#bar [accesskey]'))
+      .map(function (b) { return b.accessKey.toUpperCase() + ' ' + b.textContent.trim(); });
+    screen.setAttribute('aria-label', screen.getAttribute('aria-label') + '. During a run ' +
+      'the page\'s buttons are reached by their access keys (Alt+Shift and the key; ' +
+      'Control+Option on a Mac): ' + named.join(', ') + '.');
+  }
   function startScreen() {
     if (screenStarted) return;
     screenStarted = true;
+    nameAccessKeys();
     measureFont();
     layout();
     renderDirty();
