@@ -85,7 +85,7 @@ EM_ASYNC_JS(void, vortel_end_filing, (int filed), {
 EM_JS(void, vortel_answers_held, (const char* words), {
   globalThis.VortelPage.answersHeld(UTF8ToString(words));
 });
-void AnswersHeld(const vg::Filed& filed, const vg::GameData& data) {
+void TellAnswersHeld(const vg::Filed& filed, const vg::GameData& data) {
   if (const std::optional<std::size_t> held = vg::AnswersHeld(filed, data))
     vortel_answers_held(vg::AnswerWords(*held).c_str());
 }
@@ -136,7 +136,7 @@ void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
     });
     vg::Dice dice(source);
     try {
-      AnswersHeld(vg::Generate(con, dice, ch, data, filing).filed, data);
+      TellAnswersHeld(vg::Generate(con, dice, ch, data, filing).filed, data);
       return;
     } catch (TakenBack& taken) {
       played = std::move(taken.played);
@@ -198,7 +198,7 @@ int ReplayCode(const std::string& text, bool takeBack) {
     if (!refusal.empty()) throw vg::CodeRefused(refusal);
     if (!takeBack) {
       // Nothing is shown.
-      AnswersHeld(vg::Replay(code, data, source, filing, ch, vt::Cells::NotDrawn).filed, data);
+      TellAnswersHeld(vg::Replay(code, data, source, filing, ch, vt::Cells::NotDrawn).filed, data);
       return;
     }
     const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);

@@ -15,7 +15,7 @@ import zlib
 import harness
 
 SUMMARY = re.compile(r"^vortelgen-(?:fast|slow): (.+) appended to (\S+) \((?:page (\d+), )?"
-                     r"dice seed (\d+), code ([A-Za-z0-9_-]+)\)$", re.M)
+                     r"dice seed (\d+), code ([A-Za-z0-9_-]+), (\d+) answers\)$", re.M)
 ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
 DAMAGED = "the character code is damaged (its checksum or its layout is wrong)"
 
