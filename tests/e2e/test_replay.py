@@ -314,7 +314,8 @@ class Refusals(unittest.TestCase):
         r = replay(self.dir, "--replay", code, preexec_fn=None if harness.sanitized() else limit_memory)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stderr, "")
-        self.assertTrue(r.stdout.endswith(", code %s)\n" % code), r.stdout[:200])
+        # The idle letters are no answers: the count is the code's it was made from.
+        self.assertRegex(r.stdout, r", code %s, \d+ answers\)\n$" % re.escape(code))
         self.assertEqual(read(os.path.join(self.dir, "VRTLCHAR.TXT")),
                          read(os.path.join(self.dir, "made.txt")))
 
