@@ -60,9 +60,10 @@ int Print(const std::string& text) {
 }
 
 // The line after a finished run: who went where, the seed to repeat it and
-// the code that makes it again.
+// the code that makes it again, with how many answers it holds (the most
+// --take-back takes back).
 std::string Summary(const std::string& prog, const vg::Character& ch, const vg::Filed& filed,
-                    const vg::SeededSource& source) {
+                    const vg::SeededSource& source, const vg::GameData& data) {
   const std::uint64_t seed = source.lastSeed();
   std::string name;
   std::mbstate_t state{};
@@ -87,6 +88,8 @@ std::string Summary(const std::string& prog, const vg::Character& ch, const vg::
   line += source.table() ? "dice from the table (seed " + std::to_string(seed) + ")"
                          : "dice seed " + std::to_string(seed);
   if (const std::string code = vg::CodeWords(filed); !code.empty()) line += ", " + code;
+  if (const std::optional<std::size_t> held = vg::AnswersHeld(filed, data))
+    line += ", " + vg::AnswerWords(*held);
   return line + ")\n";
 }
 
@@ -225,7 +228,7 @@ int ReplayRun(const std::string& prog, const vg::CodeContent& code, const vg::Ga
     auto character = std::make_unique<vg::Character>();
     // Nobody sees the screens of a replay: they are gone through undrawn.
     const vg::RunEnd end = vg::Replay(code, data, source, filing, *character, vt::Cells::NotDrawn);
-    return Summary(prog, *character, end.filed, source);
+    return Summary(prog, *character, end.filed, source, data);
   }));
 }
 
@@ -385,7 +388,7 @@ int main(int argc, char** argv) {
     }
     vg::RunFiling filing(outputs, kVersion, &source);
     const vg::RunEnd end = vg::Generate(con, dice, *character, *data, filing, vg::Today, &progress);
-    return Summary(prog, *character, end.filed, source);
+    return Summary(prog, *character, end.filed, source, *data);
   });
   backend->restore();
   if ((outcome.ending == Outcome::Ending::BrokenOff ||

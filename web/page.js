@@ -890,6 +890,8 @@
       line.textContent = 'Dice from the table\'s phrase, for ' + player;
     },
     code: null,        // the character code of the character filed
+    held: null,        // how many answers it holds, in words ("27 answers")
+    answersHeld: function (words) { this.held = words; },
     codeFiled: function (code) {
       this.code = code;
       $('codeline').replaceChildren(document.createTextNode('code '), codeLink(code));
@@ -943,6 +945,7 @@
         if (this.code) {
           const line = document.createElement('span');
           line.append(' Its code, a link that makes it again: ', codeLink(this.code));
+          if (this.held) line.append(' (' + this.held + ')');
           overlay.insertBefore(line, overlay.firstElementChild);
           const back = document.createElement('button');
           back.type = 'button';

@@ -80,6 +80,15 @@ EM_ASYNC_JS(void, vortel_begin_filing, (), {
 EM_ASYNC_JS(void, vortel_end_filing, (int filed), {
   if (Module.endFiling) await Module.endFiling(filed !== 0);
 });
+// The character filed: how many answers its code holds, for the closing
+// overlay.
+EM_JS(void, vortel_answers_held, (const char* words), {
+  globalThis.VortelPage.answersHeld(UTF8ToString(words));
+});
+void TellAnswersHeld(const vg::Filed& filed, const vg::GameData& data) {
+  if (const std::optional<std::size_t> held = vg::AnswersHeld(filed, data))
+    vortel_answers_held(vg::AnswerWords(*held).c_str());
+}
 EM_JS(void, vortel_finished, (int status, const char* message), {
   globalThis.VortelPage.finished(status, UTF8ToString(message));
 });
@@ -127,7 +136,7 @@ void Play(vg::SeededSource& source, vg::Character& ch, const vg::GameData& data,
     });
     vg::Dice dice(source);
     try {
-      vg::Generate(con, dice, ch, data, filing);
+      TellAnswersHeld(vg::Generate(con, dice, ch, data, filing).filed, data);
       return;
     } catch (TakenBack& taken) {
       played = std::move(taken.played);
@@ -188,7 +197,8 @@ int ReplayCode(const std::string& text, bool takeBack) {
     const std::string refusal = vg::ReplayRefusal(code, data, "this page");
     if (!refusal.empty()) throw vg::CodeRefused(refusal);
     if (!takeBack) {
-      vg::Replay(code, data, source, filing, ch, vt::Cells::NotDrawn);  // nothing is shown
+      // Nothing is shown.
+      TellAnswersHeld(vg::Replay(code, data, source, filing, ch, vt::Cells::NotDrawn).filed, data);
       return;
     }
     const std::vector<std::size_t> starts = vg::AnswerStarts(code, data);

@@ -126,6 +126,21 @@ std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& d
   throw CodeRefused(CodeFaultText(CodeFault::Damaged));
 }
 
+std::optional<std::size_t> AnswersHeld(const Filed& filed, const GameData& data) {
+  if (filed.code.empty()) return std::nullopt;
+  CodeContent code;
+  if (ReadCharacterCode(filed.code, code) != CodeFault::None) return std::nullopt;
+  try {
+    return AnswerStarts(code, data).size();
+  } catch (const CodeRefused&) {
+    return std::nullopt;
+  }
+}
+
+std::string AnswerWords(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " answer" : " answers");
+}
+
 TakeBackBackend::TakeBackBackend(std::span<const std::uint8_t> keys, vt::Backend& terminal)
     : keys_(keys.begin(), keys.end()), terminal_(terminal) {
   terminal_.setResizeHandler([this] { resized(); });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ RunEnd Replay(const CodeContent& code, const GameData& data, SeededSource& sourc
 // an unfinished run's code, the answers given before its keys end.  Throws
 // CodeRefused as Replay does.
 std::vector<std::size_t> AnswerStarts(const CodeContent& code, const GameData& data);
+
+// How many answers the code of a character filed holds (AnswerStarts'
+// count): the most that --take-back takes back.  Nothing for a filing with
+// no code, or with one that does not make a run on `data`.
+std::optional<std::size_t> AnswersHeld(const Filed& filed, const GameData& data);
+
+// The line after a run's words for that count: "27 answers".
+std::string AnswerWords(std::size_t count);
 
 // `--take-back`: the keys given are played into the run without showing
 // anything; then the terminal takes over, showing the screen as it is, as

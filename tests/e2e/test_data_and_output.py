@@ -16,7 +16,7 @@ FILES = ["SKILLS.DAT", "SKILLSX.DAT", "CAREERS.DAT", "CAREERSX.DAT",
 FIRST_PAGE = "Press enter/return key to continue."
 CLOSING = "The program is done."
 SUMMARY = re.compile(r"^vortelgen-fast: (.+) appended to (\S+) \((?:page (\d+), )?dice seed (\d+), "
-                     r"code ([A-Za-z0-9_-]+)\)$",
+                     r"code ([A-Za-z0-9_-]+), \d+ answers\)$",
                      re.M)
 
 

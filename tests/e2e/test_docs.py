@@ -453,7 +453,7 @@ def is_on_the_terminal(command):
 
 def without_code(line):
     """A line after a run with its character code left out."""
-    return re.sub(r"code [A-Za-z0-9_-]+\)", "code ...)", line)
+    return re.sub(r"code [A-Za-z0-9_-]+,", "code ...,", line)
 
 
 class Examples(unittest.TestCase):
@@ -545,7 +545,7 @@ class Examples(unittest.TestCase):
             for m in re.finditer(r"(?:--replay[ =]|\"code\":\"|, code )([A-Za-z0-9_-]{20,})", text):
                 found.add(m.group(1))
             for m in re.finditer(r"vortelgen: (.+?) appended to \S+ \((?:page \d+, )?dice seed (\d+), "
-                                 r"code ([A-Za-z0-9_-]+)\)", text):
+                                 r"code ([A-Za-z0-9_-]+), \d+ answers\)", text):
                 codes.setdefault(m.group(3), set()).add((m.group(1), m.group(2)))
             if doc != "vortel-data.1":  # the page of the data tool shows none
                 with self.subTest(doc=doc):
@@ -562,7 +562,7 @@ class Examples(unittest.TestCase):
                 finally:
                     folder.close()
                 self.assertEqual((p.returncode, p.stderr), (0, ""))
-                m = re.match(r"vortelgen-fast: (.+) appended to \S+ \(page 1, dice seed (\d+), code (\S+)\)$",
+                m = re.match(r"vortelgen-fast: (.+) appended to \S+ \(page 1, dice seed (\d+), code (\S+), \d+ answers\)$",
                              p.stdout)
                 self.assertIsNotNone(m, p.stdout)
                 self.assertEqual(m.group(3), code)

@@ -270,7 +270,7 @@ class TwoWriters(test_batch.InDataFolder):
                 for code, p in zip(codes, replays):
                     status, out, said = self.finish(p)
                     self.assertEqual(status, 0, said)
-                    page = re.search(r"\(page (\d+), dice seed \d+, code (\S+)\)$", out)
+                    page = re.search(r"\(page (\d+), dice seed \d+, code (\S+), \d+ answers\)$", out)
                     self.assertIsNotNone(page, out)
                     self.assertEqual(page.group(2), code)
                     # The page the message names holds that character.

@@ -15,7 +15,7 @@ import zlib
 import harness
 
 SUMMARY = re.compile(r"^vortelgen-(?:fast|slow): (.+) appended to (\S+) \((?:page (\d+), )?"
-                     r"dice seed (\d+), code ([A-Za-z0-9_-]+)\)$", re.M)
+                     r"dice seed (\d+), code ([A-Za-z0-9_-]+), (\d+) answers\)$", re.M)
 ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
 DAMAGED = "the character code is damaged (its checksum or its layout is wrong)"
 
@@ -211,6 +211,35 @@ class TakeBack(unittest.TestCase):
                                    r"--take-back 9999 is more than that\n$")
 
 
+    def test_the_line_after_a_run_counts_the_answers_take_back_takes_back(self):
+        with harness.Run(args=["--seed", "21", "-o", "first.txt"], rows=25) as r:
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            r.wait_for("vortelgen-e2e: exited")
+            m = SUMMARY.search(r.joined_text())
+            self.assertIsNotNone(m, r.joined_text())
+            code, held = m.group(5), int(m.group(6))
+            self.assertGreaterEqual(held, 10)
+            first = read(os.path.join(r.cwd, "first.txt"))
+            over = replay(r.cwd, "--replay", code, "--take-back", str(held + 1))
+        self.assertEqual((over.returncode, over.stdout), (2, ""))
+        self.assertEqual(over.stderr, "vortelgen-fast: the character code holds %d answers: "
+                                      "--take-back %d is more than that\n" % (held, held + 1))
+        # Every answer taken back: the run starts again at the first question,
+        # and the same answers make the same character, with the same count.
+        with harness.Run(args=["--replay", code, "--take-back", str(held), "-o", "again.txt"],
+                         rows=25) as r:
+            r.wait_for("Select which Career/Skill Database")
+            r.answer_until(None)
+            self.assertEqual(r.wait_exit(), 0, r.stderr())
+            r.wait_for("vortelgen-e2e: exited")
+            m2 = SUMMARY.search(r.joined_text())
+            self.assertIsNotNone(m2, r.joined_text())
+            self.assertEqual((m2.group(1), m2.group(4), m2.group(6)),
+                             (m.group(1), "21", str(held)))
+            self.assertEqual(read(os.path.join(r.cwd, "again.txt")), first)
+
+
 class Refusals(unittest.TestCase):
 
     def setUp(self):
@@ -285,7 +314,8 @@ class Refusals(unittest.TestCase):
         r = replay(self.dir, "--replay", code, preexec_fn=None if harness.sanitized() else limit_memory)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stderr, "")
-        self.assertTrue(r.stdout.endswith(", code %s)\n" % code), r.stdout[:200])
+        # The idle letters are no answers: the count is the code's it was made from.
+        self.assertRegex(r.stdout, r", code %s, \d+ answers\)\n$" % re.escape(code))
         self.assertEqual(read(os.path.join(self.dir, "VRTLCHAR.TXT")),
                          read(os.path.join(self.dir, "made.txt")))
 

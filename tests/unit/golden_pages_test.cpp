@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -401,6 +402,33 @@ TEST_P(GoldenPages, CodeMadeAgainInMemoryGivesTheFiledRecord) {
   EXPECT_EQ(kept.filed.code, code);
   EXPECT_EQ(kept.page, ReadBytes(first.pageFile));
   EXPECT_EQ(kept.line, ReadBytes(first.jsonFile));
+}
+
+// The line after a run says how many answers its code holds: as many as
+// the player gave, and as many as --take-back finds in the code.
+TEST_P(GoldenPages, CodeHoldsTheAnswersTheRunWasGiven) {
+  const Plan& plan = GetParam();
+  vgtest::TempDir dir;
+  BuildWordFor word(plan.buildWord);
+  Player player(plan);
+  vg::SeededSource source(plan.seed);
+  vg::RunFiling filing(vg::Outputs{dir.path("first.txt"), {}}, "1.3", &source);
+  vt::Console con(&player);
+  player.watch(con);
+  std::vector<std::size_t> given;
+  con.recordAnswers(&given);
+  vg::Dice dice(source);
+  auto character = std::make_unique<vg::Character>();
+  const vg::Filed filed =
+      vg::Generate(con, dice, *character, ShippedData(), filing, StoredDay).filed;
+  vg::CodeContent content;
+  ASSERT_EQ(vg::ReadCharacterCode(filed.code, content), vg::CodeFault::None);
+
+  const std::optional<std::size_t> held = vg::AnswersHeld(filed, ShippedData());
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(*held, vg::AnswerStarts(content, ShippedData()).size());
+  EXPECT_EQ(*held, given.size());
+  EXPECT_GE(*held, 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, GoldenPages, testing::ValuesIn(Cases()),

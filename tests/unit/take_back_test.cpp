@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,28 @@ TEST(TakeBack, AnswerStartsRefuseAnswersThatDoNotMakeARun) {
   content.data = data->fingerprint;
   content.keys = {13, 13, 13};
   EXPECT_THROW(vg::AnswerStarts(content, *data), vg::CodeRefused);
+}
+
+// A filing with no code, or with a code that makes no run, tells no count.
+TEST(TakeBack, AnswersHeldOnlyOfACodeThatMakesARun) {
+  auto data = vg::LoadGameData(VORTEL_GAME_DATA);
+  vg::Filed filed{"VRTLCHAR.TXT", 1, "", "the run read more keys than a code holds"};
+  EXPECT_EQ(vg::AnswersHeld(filed, *data), std::nullopt);
+  filed.code = "BCWAfrEi6mi4eFKJNYMcK9XHyEqAYOAuerj5NeiJmHcgp792ewf3MX";  // checksum broken
+  EXPECT_EQ(vg::AnswersHeld(filed, *data), std::nullopt);
+  vg::CodeHead head;
+  head.seed = 3;
+  head.data = data->fingerprint;
+  vg::KeyRuns keys;
+  keys.add(13, false, 3);
+  filed.code.clear();
+  vg::AppendCharacterCode(head, keys, filed.code);  // too few answers
+  EXPECT_EQ(vg::AnswersHeld(filed, *data), std::nullopt);
+}
+
+TEST(TakeBack, AnswerWords) {
+  EXPECT_EQ(vg::AnswerWords(1), "1 answer");
+  EXPECT_EQ(vg::AnswerWords(27), "27 answers");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ a refused code filing nothing, and printing one paper page a character."""
 import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -32,6 +33,22 @@ def terminal_files(*args):
         return saved, lines
     finally:
         shutil.rmtree(folder)
+
+
+def answers_held(code):
+    """How many answers the terminal program's line after --replay CODE says
+    the code holds."""
+    folder = tempfile.mkdtemp(prefix="vortel-code-")
+    try:
+        done = subprocess.run([harness.binary_path("fast"), "--replay", code, "--data",
+                               os.path.join(harness.build_dir(), "gamedata")],
+                              cwd=folder, check=True, capture_output=True, text=True, timeout=120)
+    finally:
+        shutil.rmtree(folder)
+    m = re.search(r", code %s, (\d+) answers\)$" % re.escape(code), done.stdout)
+    if m is None:
+        raise AssertionError("no count in " + done.stdout)
+    return int(m.group(1))
 
 
 def terminal_batch(seed):
@@ -108,6 +125,9 @@ class CodeOfATerminalRun(web_driver.SessionCase):
         self.assertEqual(self.first.value("VortelPage.keysSeen"), 0)
         self.assertIn("the character is in VRTLCHAR.TXT", overlay(self.first))
         self.assertIn(self.code, overlay(self.first))
+        # How many answers the code holds, as the terminal's line says.
+        self.assertIn("%s (%d answers)" % (self.code, answers_held(self.code)),
+                      overlay(self.first))
 
     def test_print_gives_a_paper_page_a_character(self):
         self.assertEqual(pdf_pages(self.second), 2)
@@ -299,7 +319,8 @@ class CodeOfAPageRun(web_driver.SessionCase):
         self.assertFalse(page.value("document.getElementById('codeline').hidden"))
         page.press("Enter")
         wait_end(page)
-        self.assertIn(line["code"], overlay(page))
+        self.assertIn("%s (%d answers)" % (line["code"], answers_held(line["code"])),
+                      overlay(page))
         saved = page.saved_bytes()
         again = self.session.open(query="?code=" + line["code"])
         wait_end(again)
