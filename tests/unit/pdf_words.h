@@ -1,10 +1,12 @@
-// The words of a PDF's first page with their boxes, as poppler's pdftotext
-// -bbox reads them back: how the print tests find each value in its place.
+// What the print tests share: a golden page read as the sheet reader reads
+// it, and the words of a PDF's first page with their boxes, as poppler's
+// pdftotext -bbox reads them back, to find each value in its place.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 
 #include "temp_dir.h"
 #include "tools/sheet_form.h"
+#include "tools/sheet_reader.h"
 
 namespace vgtest {
 
@@ -26,6 +29,18 @@ inline std::string Unescaped(std::string s) {
                                  {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}})
     for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
   return s;
+}
+
+// A stored golden page, read back.
+inline vd::ReadSheet GoldenSheet() {
+  std::ifstream in(std::string(VORTEL_TEST_FIXTURES) + "/golden/CareerSwitchSourcebooksFast.txt",
+                   std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line) && lines.size() < 66;) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return vd::ReadPage(lines);
 }
 
 inline std::vector<PdfWord> PdfWordsOf(const std::string& pdf) {

@@ -3,7 +3,6 @@
 // code is whole; the best skills chosen by level, ties kept or marked.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,16 +40,7 @@ bool Overlap(const vd::FormRect& a, const vd::FormRect& b) {
          b.y + kSlack < a.y + a.h;
 }
 
-vd::ReadSheet GoldenSheet() {
-  std::ifstream in(std::string(VORTEL_TEST_FIXTURES) + "/golden/CareerSwitchSourcebooksFast.txt",
-                   std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line) && lines.size() < 66;) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return vd::ReadPage(lines);
-}
+using vgtest::GoldenSheet;
 
 // The sheet with each text field as long as the record holds, in wide
 // letters, both careers, every skill held at one level and every language.

@@ -2,7 +2,6 @@
 // -bbox) lies inside its own box, the longest values the record holds too.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,16 +24,7 @@ std::vector<std::string> Split(const std::string& text) {
 
 std::vector<Word> WordsOf(const std::string& pdf) { return vgtest::PdfWordsOf(pdf); }
 
-vd::ReadSheet GoldenSheet() {
-  std::ifstream in(std::string(VORTEL_TEST_FIXTURES) + "/golden/CareerSwitchSourcebooksFast.txt",
-                   std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line) && lines.size() < 66;) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return vd::ReadPage(lines);
-}
+using vgtest::GoldenSheet;
 
 // The sheet with each text field as long as the record holds, in wide letters.
 vd::ReadSheet Longest(vd::ReadSheet s) {
