@@ -5,6 +5,7 @@ tmux, for the files of a table's characters."""
 
 import hashlib
 import os
+import subprocess
 
 import harness
 import screens
@@ -22,6 +23,18 @@ def table_seed(phrase, name):
 
 def phrase_mark(phrase):
     return hashlib.sha256(b"vortelgen phrase 1\0" + phrase.encode("utf-8")).hexdigest()[:8]
+
+
+def seeded_line(folder, *options):
+    """The JSON line of one --seed 5 batch character (dice not from a table),
+    made in `folder` with `options` besides."""
+    r = subprocess.run([harness.binary_path("fast"), "--data",
+                        os.path.join(harness.build_dir(), "gamedata"), "--batch", "1",
+                        "--seed", "5", *options, "--json", "b.jsonl", "-o", "b.txt"],
+                       cwd=folder, capture_output=True, text=True, timeout=600)
+    assert r.returncode == 0, r.stderr
+    with open(os.path.join(folder, "b.jsonl"), encoding="utf-8") as f:
+        return f.read()
 
 
 def table_run(test, phrase, player, steer=None, edition_down=False):

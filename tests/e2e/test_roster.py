@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 import harness
-from tables import phrase_mark, table_run
+from tables import phrase_mark, seeded_line, table_run
 
 PLAYERS = (("pat.jsonl", "Pat", 4, 11), ("sam.jsonl", "Sam Ng", 3, 40), ("kim.jsonl", "Kim", 5, 77))
 ATTRIBUTES = ("size", "strength", "dexterity", "endurance", "determination", "intelligence",
@@ -235,13 +235,7 @@ class RosterAtTable(unittest.TestCase):
         older["age"] += 1
         cls.lines["sam, older"] = json.dumps(older, ensure_ascii=False,
                                              separators=(",", ":")) + "\n"
-        r = subprocess.run([harness.binary_path("fast"), "--data",
-                            os.path.join(harness.build_dir(), "gamedata"), "--batch", "1",
-                            "--seed", "5", "--player", "Lee", "--json", "b.jsonl", "-o", "b.txt"],
-                           cwd=cls.dir, capture_output=True, text=True, timeout=600)
-        assert r.returncode == 0, r.stderr
-        with open(os.path.join(cls.dir, "b.jsonl"), encoding="utf-8") as f:
-            cls.lines["seeded"] = f.read()
+        cls.lines["seeded"] = seeded_line(cls.dir, "--player", "Lee")
 
     @classmethod
     def tearDownClass(cls):

@@ -13,7 +13,7 @@ import unittest
 import urllib.parse
 
 import harness
-from tables import phrase_mark, table_run, table_seed
+from tables import phrase_mark, seeded_line, table_run, table_seed
 
 PHRASE = "night of the long dice"
 OTHER = "a quite different evening"
@@ -155,13 +155,7 @@ class VerifyTable(unittest.TestCase):
             "pat2": table_run(t, PHRASE, "pat", edition_down=True)[0],
             "ann": table_run(t, OTHER, "Ann")[0],
         }
-        r = subprocess.run([harness.binary_path("fast"), "--data",
-                            os.path.join(harness.build_dir(), "gamedata"), "--batch", "1",
-                            "--seed", "5", "--json", "b.jsonl", "-o", "b.txt"],
-                           cwd=cls.dir, capture_output=True, text=True, timeout=600)
-        assert r.returncode == 0, r.stderr
-        with open(os.path.join(cls.dir, "b.jsonl"), encoding="utf-8") as f:
-            cls.lines["seeded"] = f.read()
+        cls.lines["seeded"] = seeded_line(cls.dir)
 
     @classmethod
     def tearDownClass(cls):
