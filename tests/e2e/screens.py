@@ -115,10 +115,9 @@ def saved_lines(run):
     return text.split("\r\n")[:-1], data
 
 
-def finish_run(test, run):
+def close_run(test, run):
     """Whatever is still asked up to the notice, then the sheet and the
-    closing page; the run ends with 0 and its saved page's 66 lines are
-    returned."""
+    closing page; the run ends with 0."""
     run.answer_until(NOTICE)
     run.keys("Enter")
     run.wait_for(SHEET_MARK)
@@ -126,6 +125,12 @@ def finish_run(test, run):
     run.wait_for(CLOSING)
     run.keys("Enter")
     test.assertEqual(run.wait_exit(), 0, run.stderr())
+
+
+def finish_run(test, run):
+    """The run closed as close_run closes it; its saved page's 66 lines are
+    returned."""
+    close_run(test, run)
     lines, _ = saved_lines(run)
     test.assertEqual(len(lines), 66)
     return lines

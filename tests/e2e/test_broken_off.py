@@ -14,8 +14,8 @@ import tempfile
 import unittest
 
 import harness
-from screens import (CLOSING, NOTICE, SHEET_MARK, TERM_METHOD,
-                     assert_terminal_back, finish_run, to_edition_menu)
+from screens import (TERM_METHOD, assert_terminal_back, close_run, finish_run,
+                     to_edition_menu)
 
 PROGRAM = "vortelgen-fast"  # the fast build, as the harness runs it
 BROKEN_OFF = re.compile(r"^%s: broken off after (\d+) answers?, nothing filed; go on with: "
@@ -94,7 +94,7 @@ class BrokenOff(unittest.TestCase):
                 going_on.wait_for(TERM_METHOD)
                 going_on.settled_text()
                 self.assertEqual(going_on.screen(), at_break)
-                finish_run_to(self, going_on)
+                close_run(self, going_on)
             self.assertEqual(read(os.path.join(r.cwd, "my pages.txt")), expected)
 
     def test_sigterm_and_sighup_print_the_line(self):
@@ -158,17 +158,6 @@ class BrokenOff(unittest.TestCase):
             again = harness.run_plain(shlex.split(m.group(2))[1:], cwd=r.cwd)
             self.assertEqual(again.returncode, 0, again.stderr)
             self.assertEqual(len(read(os.path.join(r.cwd, "VRTLCHAR.TXT")).split(b"\r\n")), 67)
-
-
-def finish_run_to(test, run):
-    """The rest of a run from wherever it stands, to its closing page."""
-    run.answer_until(NOTICE)
-    run.keys("Enter")
-    run.wait_for(SHEET_MARK)
-    run.keys("x")
-    run.wait_for(CLOSING)
-    run.keys("Enter")
-    test.assertEqual(run.wait_exit(), 0, run.stderr())
 
 
 if __name__ == "__main__":
