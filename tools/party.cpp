@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/sheet_codes.h"
 #include "tools/table_check.h"
 #include "tools/verify.h"
 
@@ -84,19 +85,7 @@ struct FileLines {
 };
 
 FileLines LinesOf(std::string_view text) {
-  FileLines out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    out.lastEnded = end != std::string_view::npos;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.lines.push_back(line);
-    at = end + 1;
-  }
-  if (!out.lines.empty() && out.lines.back().empty() && out.lastEnded) out.lines.pop_back();
-  return out;
+  return {JsonLines(text), text.empty() || text.back() == '\n'};
 }
 
 // The number of code points of UTF-8 text: its width in columns.
